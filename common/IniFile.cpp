@@ -1,0 +1,131 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <SimpleIni.h>
+
+#include <algorithm>
+#include <list>
+
+namespace lmt {
+
+namespace {
+// Ini files are small; anything bigger is not one of ours and is not read.
+constexpr qint64 MaxIniBytes = 4 * 1024 * 1024;
+
+std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
+} // namespace
+
+struct IniFile::Impl {
+    CSimpleIniCaseA ini{/*isUtf8*/ false, /*multiKey*/ false, /*multiLine*/ false};
+};
+
+IniFile::IniFile(QString path) : path_(std::move(path)), impl_(std::make_unique<Impl>()) {
+    Load();
+}
+
+IniFile::~IniFile() = default;
+
+bool IniFile::Load() {
+    impl_->ini.Reset();
+    impl_->ini.SetSpaces(false);
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxIniBytes)
+        return false;
+    const QByteArray data = file.read(MaxIniBytes);
+    if (impl_->ini.LoadData(data.constData(), size_t(data.size())) < 0) {
+        impl_->ini.Reset();
+        impl_->ini.SetSpaces(false);
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::Save(QString* error) const {
+    std::string out;
+    if (impl_->ini.Save(out) < 0) {
+        if (error)
+            *error = QStringLiteral("cannot format %1").arg(path_);
+        return false;
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(out.data(), qint64(out.size())) != qint64(out.size()) || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::HasKey(const QString& section, const QString& key) const {
+    return impl_->ini.GetValue(Bytes(section).c_str(), Bytes(key).c_str(), nullptr) != nullptr;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const char* v = impl_->ini.GetValue(Bytes(section).c_str(), Bytes(key).c_str(), nullptr);
+    return v ? QString::fromUtf8(v) : def;
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    bool ok = false;
+    const int v = ReadString(section, key).trimmed().toInt(&ok);
+    return ok ? v : def;
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool def,
+                       const QString& trueWord, const QString& falseWord) const {
+    const QString v = ReadString(section, key);
+    if (v == trueWord)
+        return true;
+    if (v == falseWord)
+        return false;
+    return def;
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    // Values are one line: a line break would split the key.
+    QString clean = value;
+    clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    impl_->ini.SetValue(Bytes(section).c_str(), Bytes(key).c_str(), Bytes(clean).c_str());
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString& section, const QString& key, bool value,
+                        const QString& trueWord, const QString& falseWord) {
+    WriteString(section, key, value ? trueWord : falseWord);
+}
+
+void IniFile::DeleteKey(const QString& section, const QString& key) {
+    impl_->ini.Delete(Bytes(section).c_str(), Bytes(key).c_str());
+}
+
+void IniFile::EraseSection(const QString& section) {
+    impl_->ini.Delete(Bytes(section).c_str(), nullptr);
+}
+
+QStringList IniFile::Sections() const {
+    CSimpleIniCaseA::TNamesDepend names;
+    impl_->ini.GetAllSections(names);
+    names.sort(CSimpleIniCaseA::Entry::LoadOrder());
+    QStringList out;
+    for (const auto& n : names)
+        out << QString::fromUtf8(n.pItem);
+    return out;
+}
+
+QStringList IniFile::Keys(const QString& section) const {
+    CSimpleIniCaseA::TNamesDepend names;
+    impl_->ini.GetAllKeys(Bytes(section).c_str(), names);
+    names.sort(CSimpleIniCaseA::Entry::LoadOrder());
+    QStringList out;
+    for (const auto& n : names)
+        out << QString::fromUtf8(n.pItem);
+    return out;
+}
+
+} // namespace lmt
