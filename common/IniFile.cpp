@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+// Ini files are byte strings here; text decoding is ours (UTF-8).
+#define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
 #include <algorithm>

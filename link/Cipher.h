@@ -29,6 +29,8 @@ QChar ShuffleData(QChar letter, int number);
 // 32-letter response to a 32-letter challenge; empty when the challenge is not 32 long.
 // Calculatepass is the server's name, CalculatePassword the client's: the same function.
 QString Calculatepass(const QString& challenge);
+// The same with another key (tests of the mixing rule).
+QString Calculatepass(const QString& challenge, const QString& key);
 inline QString CalculatePassword(const QString& challenge) { return Calculatepass(challenge); }
 
 } // namespace lmt
