@@ -5,6 +5,7 @@
 
 // Ini files are byte strings here; text decoding is ours (UTF-8).
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <algorithm>

@@ -1,0 +1,115 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <random>
+
+using lmt::IniFile;
+
+namespace {
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+// A file another installation wrote: blanks in keys, exact case, a comment,
+// an unknown key. Changing one key keeps everything else as it was.
+TEST(IniFile, RoundTripKeepsKeysCommentsAndOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LMT9Server.ini");
+    WriteAll(path,
+             "; written by hand\r\n"
+             "[Logging]\r\n"
+             "Enable logging=TRUE\r\n"
+             "Syslog server=10.0.0.5\r\n"
+             "[Monitor]\r\n"
+             "Unknown key=kept\r\n"
+             "Visible=FALSE\r\n");
+    IniFile ini(path);
+    EXPECT_TRUE(ini.ReadBool("Logging", "Enable logging", false));
+    EXPECT_EQ(ini.ReadString("Logging", "Syslog server"), "10.0.0.5");
+    EXPECT_EQ(ini.ReadString("logging", "Enable logging", "none"), "none");  // case matters
+    EXPECT_EQ(ini.ReadString("Logging", "enable logging", "none"), "none");
+    ini.WriteBool("Monitor", "Visible", true);
+    ini.WriteString("Monitor", "Level", "2");
+    ASSERT_TRUE(ini.Save());
+
+    const QByteArray saved = ReadAll(path);
+    EXPECT_TRUE(saved.contains("; written by hand"));
+    EXPECT_TRUE(saved.contains("Enable logging=TRUE"));
+    EXPECT_TRUE(saved.contains("Unknown key=kept"));
+    EXPECT_TRUE(saved.contains("Visible=TRUE"));
+    EXPECT_LT(saved.indexOf("[Logging]"), saved.indexOf("[Monitor]"));
+    EXPECT_LT(saved.indexOf("Unknown key"), saved.indexOf("Visible"));
+
+    IniFile again(path);
+    EXPECT_EQ(again.ReadInteger("Monitor", "Level", 0), 2);
+    EXPECT_EQ(again.Keys("Monitor"), QStringList({"Unknown key", "Visible", "Level"}));
+}
+
+TEST(IniFile, MissingKeysAndBadValuesTakeTheDefault) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ini");
+    WriteAll(path, "[S]\nNumber=12x\nFlag=true\nYes=Yes\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("S", "Number", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("S", "Missing", 9), 9);
+    EXPECT_TRUE(ini.ReadBool("S", "Flag", true));    // "true" is not the word "TRUE"
+    EXPECT_FALSE(ini.ReadBool("S", "Flag", false));
+    EXPECT_TRUE(ini.ReadBool("S", "Yes", false, "Yes", "No"));
+    EXPECT_FALSE(ini.HasKey("S", "Missing"));
+}
+
+TEST(IniFile, UnreadableOrMissingFileGivesDefaults) {
+    QTemporaryDir dir;
+    IniFile missing(dir.filePath("none.ini"));
+    EXPECT_EQ(missing.ReadString("A", "B", "def"), "def");
+    IniFile folder(dir.path());  // a folder is not a file
+    EXPECT_EQ(folder.ReadInteger("A", "B", 3), 3);
+}
+
+TEST(IniFile, SaveIsAtomicAndReportsFailure) {
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("no/such/folder/x.ini"));
+    ini.WriteString("A", "B", "C");
+    QString error;
+    EXPECT_FALSE(ini.Save(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(IniFile, ValuesStayOnOneLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.ini");
+    IniFile ini(path);
+    ini.WriteString("A", "Text", "one\r\n[Injected]\nKey=1");
+    ASSERT_TRUE(ini.Save());
+    IniFile again(path);
+    EXPECT_EQ(again.Sections(), QStringList({"A"}));
+}
+
+TEST(IniFile, AnyBytesReadWithoutCrashing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("junk.ini");
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray junk;
+        const int n = int(rng() % 400);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t r = rng() % 8;
+            junk.append(r == 0 ? '[' : r == 1 ? '=' : r == 2 ? '\n' : char(rng() % 256));
+        }
+        WriteAll(path, junk);
+        IniFile ini(path);
+        ini.ReadString("A", "B");
+        for (const QString& s : ini.Sections())
+            ini.Keys(s);
+    }
+}
