@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ConfigImage.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+// The tool's configuration file: 538 bytes with the slot and bypass tables,
+// little-endian, ending in the marker "#LUMOR LMT" and seven zero bytes.
+namespace lmt::config {
+
+constexpr int ConfigFileSize = 538;
+constexpr int ConfigFileMinimum = 488; // the end of the last bypass period
+
+QByteArray EncodeConfigFile(const ConfigImage& image);
+// Replaces the slot and bypass tables from `data` (PrevAttenuation stays).
+// Invalid dates become today (start) or tomorrow (end), UTC. Data shorter
+// than the last bypass period is refused and changes nothing.
+bool DecodeConfigFile(const QByteArray& data, ConfigImage& image, const QDate& todayUtc);
+
+// Written atomically; false with a reason when it could not be.
+bool SaveConfigFile(const QString& path, const ConfigImage& image, QString* error = nullptr);
+// False with a reason when the file could not be read or is too short.
+bool LoadConfigFile(const QString& path, ConfigImage& image, const QDate& todayUtc,
+                    QString* error = nullptr);
+
+} // namespace lmt::config

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ConfigImage.h"
+#include "Protocol.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <array>
+#include <cstdint>
+
+// The limiter's 183-byte table (slots Monday first, then 20 bypass periods of
+// six two-digit numbers) and the write commands built from the image.
+namespace lmt::config {
+
+using DeviceTable = std::array<std::uint8_t, DeviceTableSize>;
+
+// The limiter's clock as its date reply gives it; kept, shown nowhere.
+struct DeviceClock {
+    int Weekday = 0;
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+};
+
+// Image index (0 Sunday .. 6 Saturday) of the limiter's day d (1 Monday .. 7 Sunday).
+inline int ImageDayOfLimiterDay(int d) { return d % 7; }
+
+// Two-digit year of the DST base year and of today's date and the clock in
+// the write commands: 1993..1999 as year - 1900, otherwise (year - 2000) mod 256.
+int CommandYear(int year);
+// Two-digit year of a bypass date: year - 1900 before 2000, year mod 1000 after.
+int BypassCommandYear(int year);
+// A bypass year as the table gives it: 97 and above is 19xx, below 2000 + value.
+int BypassYearFromTable(int value);
+
+// The byte of one DST rule: start x 16 + end - 3 when enabled, 0 otherwise.
+// A start month above 9 is first set to 9, in the rule too.
+std::uint8_t DstRuleByte(DstRule& rule);
+
+// Fills the slot and bypass tables of the image from the limiter's table.
+// Invalid bypass dates give a disabled period from today to tomorrow (UTC).
+void ApplyDeviceTable(ConfigImage& image, const DeviceTable& table, const QDate& todayUtc);
+
+// ":WT" + 476 payload characters + checksum. `localToday` is today's local
+// date. DST start months above 9 are corrected in the image. The result is
+// 481 characters unless the image holds a number that does not fit in two
+// digits (CommandFits() tells).
+QByteArray BuildWriteTable(ConfigImage& image, const QDate& localToday);
+// ":WD" + ISO weekday digit + year, month, day, hour, minute, second + checksum.
+QByteArray BuildWriteDate(const QDateTime& localNow);
+
+// True when `command` has the fixed length of its kind, so no number of the
+// image overflowed its two digits.
+bool CommandFits(const QByteArray& command);
+
+} // namespace lmt::config

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <Language.h>
+
+#include <array>
+
+// Every user-visible text of lmtconfig, in English and Dutch. French and
+// German are not offered; their columns fall back to English.
+namespace lmt::config::txt {
+
+// clang-format off
+
+// Main window and menu.
+inline constexpr LanguageEntry MainCaption{"LMT6RX/ LMT7RX Configuration software", "LMT6RX/ LMT7RX Configuratiesoftware", nullptr, nullptr};
+inline constexpr LanguageEntry MenuFile{"File", "Bestand", nullptr, nullptr};
+inline constexpr LanguageEntry FileLoad{"Open", "Laden", nullptr, nullptr};
+inline constexpr LanguageEntry FileSave{"Save", "Opslaan", nullptr, nullptr};
+inline constexpr LanguageEntry FileExit{"Exit", "Sluiten", nullptr, nullptr};
+inline constexpr LanguageEntry Config{"Configuration", "Configuratie", nullptr, nullptr};
+inline constexpr LanguageEntry ConfigTimeSlots{"TimeSlots", "Tijdsloten", nullptr, nullptr};
+inline constexpr LanguageEntry ConfigBypass{"Bypass", "Bypass", nullptr, nullptr};
+inline constexpr LanguageEntry ConfigDST{"DST Table", "Zomertijd tabel", nullptr, nullptr};
+inline constexpr LanguageEntry ConfigSystem{"System information", "Systeeminformatie", nullptr, nullptr};
+inline constexpr LanguageEntry Connection{"Connection", "Verbinding", nullptr, nullptr};
+inline constexpr LanguageEntry ConnectionPort{"Select comport", "Selecteer comport", nullptr, nullptr};
+inline constexpr LanguageEntry ConnectionUpload{"Upload settings", "Instellingen versturen", nullptr, nullptr};
+inline constexpr LanguageEntry ConnectionDownload{"Download settings", "Instellingen ophalen", nullptr, nullptr};
+inline constexpr LanguageEntry Options{"Options", "Opties", nullptr, nullptr};
+inline constexpr LanguageEntry OptionsLang{"Language", "Taal", nullptr, nullptr};
+inline constexpr LanguageEntry OptionsUpdates{"Updates", "Updates", nullptr, nullptr};
+inline constexpr LanguageEntry About{"About", "Meer", nullptr, nullptr};
+inline constexpr LanguageEntry LangEN{"English", "Engels", nullptr, nullptr};
+inline constexpr LanguageEntry LangNL{"Dutch", "Nederlands", nullptr, nullptr};
+
+// Update check.
+inline constexpr LanguageEntry NoUpdates{"No updates available", "Geen updates beschikbaar", nullptr, nullptr};
+inline constexpr LanguageEntry UpToDate{"Software up-to-date", "Software up-to-date", nullptr, nullptr};
+inline constexpr LanguageEntry UpdatesAvailable{"Updates available", "Updates beschikbaar", nullptr, nullptr};
+
+// Device information before anything was read from a limiter.
+inline constexpr LanguageEntry DefaultSettings{"LUMOR Default settings", "LUMOR Standaard instellingen", nullptr, nullptr};
+
+// Time slots.
+inline constexpr LanguageEntry TimeSlotsCaption{"Timeslot configuration", "Tijdslot configuratie", nullptr, nullptr};
+inline constexpr LanguageEntry SelectDay{"Select day", "Selecteer dag", nullptr, nullptr};
+inline constexpr std::array<LanguageEntry, 7> DayNames{{
+    {"Sunday", "Zondag", nullptr, nullptr},
+    {"Monday", "Maandag", nullptr, nullptr},
+    {"Tuesday", "Dinsdag", nullptr, nullptr},
+    {"Wednesday", "Woensdag", nullptr, nullptr},
+    {"Thursday", "Donderdag", nullptr, nullptr},
+    {"Friday", "Vrijdag", nullptr, nullptr},
+    {"Saturday", "Zaterdag", nullptr, nullptr},
+}};
+inline constexpr LanguageEntry HintSlot{"TimeSlot ", "Tijdslot ", nullptr, nullptr};
+inline constexpr LanguageEntry HintFrom{" from ", " van ", nullptr, nullptr};
+inline constexpr LanguageEntry HintTo{" to ", " tot ", nullptr, nullptr};
+inline constexpr LanguageEntry HintAttenuation{" attenuation: ", " demping: ", nullptr, nullptr};
+inline constexpr LanguageEntry HintDb{" dB", " dB", nullptr, nullptr};
+inline constexpr LanguageEntry SlotLabel{"Timeslot ", "Tijdslot", nullptr, nullptr};
+inline constexpr LanguageEntry Attenuation{"Attenuation", "Demping", nullptr, nullptr};
+inline constexpr LanguageEntry CopyDayTo{"Copy this day to", "Kopieer deze dag naar", nullptr, nullptr};
+inline constexpr LanguageEntry SelectADay{"Select a day", "Selecteer een dag", nullptr, nullptr};
+
+// Bypass periods.
+inline constexpr LanguageEntry BypassPeriod{"Bypass period ", "Bypass periode ", nullptr, nullptr};
+inline constexpr LanguageEntry BypassCaption{"Configure bypass periods", "Bypass periodes instellen", nullptr, nullptr};
+
+// Daylight saving.
+inline constexpr LanguageEntry DstCaption{"DST Table coniguration", "Zomertijd tabel configuratie", nullptr, nullptr};
+inline constexpr LanguageEntry SelectYear{"Select the year", "Selecteer het jaar", nullptr, nullptr};
+inline constexpr LanguageEntry StartMonth{"Start month", "Start zomertijd", nullptr, nullptr};
+inline constexpr LanguageEntry EndMonth{"End month", "Einde zomertijd", nullptr, nullptr};
+inline constexpr std::array<LanguageEntry, 12> MonthNames{{
+    {"Januari", "Januari", nullptr, nullptr},
+    {"Februari", "Februari", nullptr, nullptr},
+    {"March", "Maart", nullptr, nullptr},
+    {"April", "April", nullptr, nullptr},
+    {"May", "Mei", nullptr, nullptr},
+    {"June", "Juni", nullptr, nullptr},
+    {"July", "Juli", nullptr, nullptr},
+    {"August", "Augustus", nullptr, nullptr},
+    {"September", "September", nullptr, nullptr},
+    {"October", "Oktober", nullptr, nullptr},
+    {"November", "November", nullptr, nullptr},
+    {"December", "December", nullptr, nullptr},
+}};
+inline constexpr LanguageEntry NoTimeCorrection{"No time correction", "Geen zomertijd", nullptr, nullptr};
+
+// Port window.
+inline constexpr LanguageEntry ComCaption{"Comport configuration", "Comport configuratie", nullptr, nullptr};
+inline constexpr LanguageEntry SelectComport{"Select the comport", "Selecteer de comport", nullptr, nullptr};
+inline constexpr LanguageEntry NoPort{"No port available!", "Geen poort beschikbaar!", nullptr, nullptr};
+inline constexpr LanguageEntry Test{"Test", "Test", nullptr, nullptr};
+inline constexpr LanguageEntry TestResults{"Communicationtest results", "Resultaat communicatietest", nullptr, nullptr};
+inline constexpr LanguageEntry Found{"LMT6/7RX Found!", "LMT6/7RX gevonden!", nullptr, nullptr};
+inline constexpr LanguageEntry NoCommunication{"No communication with LMT...", "Geen communicatie met de LMT...", nullptr, nullptr};
+
+// Transfers.
+inline constexpr LanguageEntry ProgressCaption{"Progress indicator", "Voortgang", nullptr, nullptr};
+inline constexpr LanguageEntry CommFailure{"Communication failure", "Communicatiefout", nullptr, nullptr};
+inline constexpr LanguageEntry TransferError{"An error occured while tranferring the data", "Er heeft zich een probleem voorgedaan tijdens de data-overdracht", nullptr, nullptr};
+inline constexpr LanguageEntry UploadFinished{"Uploading finished", "Versturen voltooid", nullptr, nullptr};
+inline constexpr LanguageEntry UploadDone{"The settings have been transferred to the limiter", "De instellingen zijn naar de limiter verstuurd", nullptr, nullptr};
+
+// System information.
+inline constexpr LanguageEntry SystemCaption{"System information", "Systeeminformatie", nullptr, nullptr};
+inline constexpr LanguageEntry LastUpdatedBy{"Last updated by:", "Laatst gewijzigd door:", nullptr, nullptr};
+inline constexpr LanguageEntry LimiterOk{"Limiter OK", "Limiter OK", nullptr, nullptr};
+inline constexpr LanguageEntry ErrorCode{"Errorcode: ", "Foutcode: ", nullptr, nullptr};
+inline constexpr LanguageEntry InvalidConfiguration{"Invalid configuration", "Ongeldige configuratie", nullptr, nullptr};
+
+// About window.
+inline constexpr LanguageEntry SoftwareInformation{"Software information", "Software informatie", nullptr, nullptr};
+inline constexpr LanguageEntry ProgramLine{"LMT6/7RX configuration software", "LMT6/7RX configuratiesoftware", nullptr, nullptr};
+inline constexpr LanguageEntry AboutCaption{"About", "Informatie", nullptr, nullptr};
+inline constexpr LanguageEntry Back{"Back", "Terug", nullptr, nullptr};
+
+// Our own additions: the name the limiter keeps as "last updated by".
+inline constexpr LanguageEntry OperatorName{"Operator name (sent with every upload):", "Naam operator (wordt bij elke upload verstuurd):", nullptr, nullptr};
+
+// clang-format on
+
+} // namespace lmt::config::txt
