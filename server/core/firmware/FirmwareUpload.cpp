@@ -63,7 +63,7 @@ bool FirmwareUpload::ConfirmCloseConnections(Prompts& prompts, int connectedClie
 
 void FirmwareUpload::SetStep(Step step) {
     step_ = step;
-    qCInfo(lcUpload) << "step" << StepText(step);
+    qCDebug(lcUpload) << "step" << StepText(step);
     Q_EMIT StepChanged(step);
 }
 

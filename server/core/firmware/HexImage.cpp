@@ -115,6 +115,12 @@ bool ParseHexRecord(QByteArrayView line, HexRecord& record, QString& error) {
         error = QStringLiteral("checksum wrong");
         return false;
     }
+    // Anything after the checksum would be a second record run into this
+    // line (a file with LF line ends): it would be lost without a word.
+    if (line.size() > due) {
+        error = QStringLiteral("characters after the checksum");
+        return false;
+    }
     auto byteAt = [&](int index) { return HexASCToDec(line.sliced(1 + 2 * index, 2)); };
     record.Count = count;
     record.Address = uint16_t(byteAt(1) << 8 | byteAt(2));

@@ -55,7 +55,9 @@ struct HexRecord {
     QByteArray Data;
 };
 
-// Parses one line into a record; on failure error says why (without a line number).
+// Parses one line into a record: ":" first, digits only, as long as its byte
+// count says and not longer, correct checksum. On failure error says why
+// (without a line number).
 bool ParseHexRecord(QByteArrayView line, HexRecord& record, QString& error);
 
 // Builds the image from a firmware file, line by line. Data records (type 00)
