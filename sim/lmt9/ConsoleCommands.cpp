@@ -1,0 +1,79 @@
+#include "ConsoleCommands.h"
+
+#include "Lmt9Simulator.h"
+
+#include <QStringList>
+
+namespace lmt::sim {
+
+QString ConsoleHelp() {
+    return QStringLiteral(
+        "Commands:\n"
+        "  silent on|off       stop answering (and reading) the line, or talk again\n"
+        "  nack-next N         answer the next N good frames with NACK\n"
+        "  mic DBA             the sound level the microphone hears now (30..150)\n"
+        "  cover open|closed   open or close the limiter's cover (opening latches a mute)\n"
+        "  unplug SECONDS      pull the cable for 1..3600 seconds, then power up again\n"
+        "  status              device, line, link counters, bootloader and clock\n"
+        "  help                this list");
+}
+
+QString RunConsoleCommand(Lmt9Simulator& sim, const QString& line) {
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    const QString command = words[0].toLower();
+    const QString arg = words.size() > 1 ? words[1].toLower() : QString();
+    const auto error = [&](const QString& usage) {
+        return QStringLiteral("ERROR usage: ") + usage;
+    };
+    if (command == QLatin1String("help"))
+        return ConsoleHelp();
+    if (command == QLatin1String("status"))
+        return sim.StatusText();
+    static const QStringList withArgument = {
+        QStringLiteral("silent"), QStringLiteral("nack-next"), QStringLiteral("mic"),
+        QStringLiteral("cover"), QStringLiteral("unplug")};
+    if (!withArgument.contains(command))
+        return QStringLiteral("ERROR unknown command '%1' (try help)").arg(words[0]);
+    if (words.size() != 2)
+        return QStringLiteral("ERROR %1 needs one argument (try help)").arg(command);
+    bool ok = false;
+    if (command == QLatin1String("silent")) {
+        if (arg != QLatin1String("on") && arg != QLatin1String("off"))
+            return error(QStringLiteral("silent on|off"));
+        sim.SetSilent(arg == QLatin1String("on"));
+        return QStringLiteral("OK silent ") + arg;
+    }
+    if (command == QLatin1String("nack-next")) {
+        const int n = arg.toInt(&ok);
+        if (!ok || n < 0 || n > 1000)
+            return error(QStringLiteral("nack-next N (0..1000)"));
+        sim.NackNext(n);
+        return QStringLiteral("OK nack-next %1").arg(n);
+    }
+    if (command == QLatin1String("mic")) {
+        const double db = arg.toDouble(&ok);
+        if (!ok || db < 30 || db > 150)
+            return error(QStringLiteral("mic DBA (30..150)"));
+        sim.SetMicLevel(db);
+        return QStringLiteral("OK mic %1").arg(db);
+    }
+    if (command == QLatin1String("cover")) {
+        if (arg != QLatin1String("open") && arg != QLatin1String("closed"))
+            return error(QStringLiteral("cover open|closed"));
+        if (!sim.SetCoverOpen(arg == QLatin1String("open")))
+            return QStringLiteral("ERROR the display unit has no cover");
+        return QStringLiteral("OK cover ") + arg;
+    }
+    if (command == QLatin1String("unplug")) {
+        const int seconds = arg.toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600)
+            return error(QStringLiteral("unplug SECONDS (1..3600)"));
+        sim.Unplug(seconds);
+        return QStringLiteral("OK unplug %1").arg(seconds);
+    }
+    return {};
+}
+
+} // namespace lmt::sim

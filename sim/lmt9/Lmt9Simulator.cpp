@@ -1,0 +1,150 @@
+#include "Lmt9Simulator.h"
+
+#include "FactoryImage.h"
+#include "LogGenerator.h"
+
+#include <QLoggingCategory>
+
+namespace lmt::sim {
+
+Q_LOGGING_CATEGORY(lcSim, "lmt.sim")
+
+Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject* parent)
+    : QObject(parent),
+      config_(config),
+      faults_(config.seed),
+      memory_(host),
+      status_(host),
+      link_(faults_) {
+    faults_.SetDropProbability(config.drop);
+    faults_.SetCorruptProbability(config.corrupt);
+    boot_.SetImageFile(config.imageOut);
+
+    memory_.Rtc().Set(config.clockStart.isValid() ? config.clockStart
+                                                  : RealTimeClock::HostStandardTime(host));
+    const QDate today = memory_.Rtc().Now().date();
+    FillFactoryImage(memory_, today, config.serialNumber);
+    LogGenerator(config.seed, today).Fill(memory_, config.days);
+
+    if (config.display) {
+        auto display = std::make_unique<DisplayDevice>();
+        display_ = display.get();
+        if (config.firmwareSet)
+            display->SetFirmware(config.firmware);
+        device_ = std::move(display);
+    } else {
+        auto limiter = std::make_unique<Lmt9Device>(memory_, status_, config.seed);
+        limiter_ = limiter.get();
+        if (config.firmwareSet)
+            limiter->SetFirmware(config.firmware);
+        device_ = std::move(limiter);
+    }
+
+    connect(&link_, &LinkPeer::Output, this, &Lmt9Simulator::Send);
+    connect(&link_, &LinkPeer::Received, this, [this](const LimiterMessage& m) {
+        if (!boot_.Active())
+            device_->Handle(m);
+    });
+    connect(device_.get(), &DeviceModel::Answer, this,
+            [this](const LimiterMessage& m) { link_.Send(m); });
+    connect(device_.get(), &DeviceModel::Notice, this, &Lmt9Simulator::Notice);
+    connect(device_.get(), &DeviceModel::ResetRequested, this, [this] {
+        link_.Reset();
+        boot_.Enter();
+    });
+    connect(&boot_, &Bootloader::Output, this, &Lmt9Simulator::Send);
+    connect(&boot_, &Bootloader::Notice, this, &Lmt9Simulator::Notice);
+
+    plugTimer_.setSingleShot(true);
+    connect(&plugTimer_, &QTimer::timeout, this, &Lmt9Simulator::PlugIn);
+}
+
+Lmt9Simulator::~Lmt9Simulator() = default;
+
+void Lmt9Simulator::Feed(const QByteArray& bytes) {
+    if (unplugged_ || silent_)
+        return;
+    int taken = 0;
+    if (boot_.Active())
+        taken = boot_.Feed(bytes);
+    if (taken < bytes.size())
+        link_.Feed(taken ? bytes.mid(taken) : bytes);
+}
+
+void Lmt9Simulator::Send(const QByteArray& bytes) {
+    if (unplugged_ || silent_)
+        return;
+    emit Output(bytes);
+}
+
+void Lmt9Simulator::SetSilent(bool silent) {
+    if (silent == silent_)
+        return;
+    silent_ = silent;
+    link_.Reset();
+    if (silent)
+        emit LineCut();
+}
+
+bool Lmt9Simulator::SetCoverOpen(bool open) {
+    if (!limiter_)
+        return false;
+    limiter_->SetCoverOpen(open);
+    return true;
+}
+
+void Lmt9Simulator::Unplug(int seconds) {
+    unplugged_ = true;
+    link_.Reset();
+    boot_.PowerUp();  // the window or a half-read block does not survive
+    emit LineCut();
+    emit Notice(QStringLiteral("UNPLUGGED for %1 s").arg(seconds));
+    plugTimer_.start(seconds * 1000);
+}
+
+void Lmt9Simulator::PlugIn() {
+    unplugged_ = false;
+    link_.Reset();
+    boot_.PowerUp();
+    device_->PowerUp();
+    emit Notice(QStringLiteral("PLUGGED"));
+}
+
+QString Lmt9Simulator::StatusText() const {
+    const LinkPeer::Stats& s = link_.Statistics();
+    static const char* bootStates[] = {"off", "window", "probed", "programming"};
+    QStringList lines;
+    lines << QStringLiteral("device: ") + device_->Describe();
+    lines << QStringLiteral("line: %1%2 drop %3 corrupt %4 nack-next %5")
+                 .arg(silent_ ? QStringLiteral("silent") : QStringLiteral("talking"))
+                 .arg(unplugged_ ? QStringLiteral(" unplugged") : QString())
+                 .arg(faults_.DropProbability())
+                 .arg(faults_.CorruptProbability())
+                 .arg(faults_.PendingNacks());
+    lines << QStringLiteral("link: frames-in %1 bad-crc %2 faults %3 acks-in %4 nacks-in %5 "
+                            "sent %6 resends %7 given-up %8 dropped %9 corrupted %10")
+                 .arg(s.framesIn)
+                 .arg(s.badCrcIn)
+                 .arg(s.faultsIn)
+                 .arg(s.acksIn)
+                 .arg(s.nacksIn)
+                 .arg(s.transmissions)
+                 .arg(s.resends)
+                 .arg(s.givenUp)
+                 .arg(s.dropped)
+                 .arg(s.corrupted);
+    lines << QStringLiteral("bootloader: %1 uploads %2 blocks %3 refused %4 image-md5 %5")
+                 .arg(QLatin1String(bootStates[int(boot_.CurrentState())]))
+                 .arg(boot_.Uploads())
+                 .arg(boot_.BlocksAccepted())
+                 .arg(boot_.BlocksRefused())
+                 .arg(boot_.ImageMd5());
+    if (limiter_)
+        lines << QStringLiteral("clock: %1 standard time, daylight saving %2")
+                     .arg(memory_.Rtc().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                     .arg(LimiterStatus::DaylightSaving(memory_) ? QStringLiteral("on")
+                                                                 : QStringLiteral("off"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace lmt::sim

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Bootloader.h"
+#include "DeviceValues.h"
+#include "DisplayDevice.h"
+#include "FaultInjector.h"
+#include "LimiterStatus.h"
+#include "LinkPeer.h"
+#include "Lmt9Device.h"
+#include "MemoryImage.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace lmt::sim {
+
+struct SimConfig {
+    bool display = false;               // the display unit instead of the limiter
+    FirmwareVersion firmware{};         // used when firmwareSet
+    bool firmwareSet = false;
+    uint32_t seed = 1;
+    double drop = 0.0;
+    double corrupt = 0.0;
+    int days = 0;
+    uint32_t serialNumber = DefaultSerialNumber;
+    QString imageOut;                   // where an uploaded firmware image is saved
+    QDateTime clockStart;               // device clock at start; invalid: the host's
+};
+
+// The whole simulated device without its transport: bytes from the line go in
+// through Feed, bytes for the line come out through Output. The limiter (or
+// the display unit), its link peer and its bootloader live here, together with
+// the live controls of the console commands.
+class Lmt9Simulator : public QObject {
+    Q_OBJECT
+public:
+    Lmt9Simulator(const SimConfig& config, const Clock& host, QObject* parent = nullptr);
+    ~Lmt9Simulator() override;
+
+    void Feed(const QByteArray& bytes);
+
+    // Live controls.
+    void SetSilent(bool silent);
+    bool Silent() const { return silent_; }
+    void NackNext(int n) { faults_.NackNext(n); }
+    void SetMicLevel(double dbA) { device_->SetMicLevel(dbA); }
+    // False for the display unit, which has no cover.
+    bool SetCoverOpen(bool open);
+    // The cable is pulled for `seconds`; then power returns.
+    void Unplug(int seconds);
+    bool Unplugged() const { return unplugged_; }
+    QString StatusText() const;
+
+    const SimConfig& Config() const { return config_; }
+    MemoryImage& Memory() { return memory_; }
+    LinkPeer& Link() { return link_; }
+    Bootloader& Boot() { return boot_; }
+    FaultInjector& Faults() { return faults_; }
+    DeviceModel& Device() { return *device_; }
+    Lmt9Device* Limiter() { return limiter_; }
+    DisplayDevice* Display() { return display_; }
+    LimiterStatus& Status() { return status_; }
+
+signals:
+    void Output(const QByteArray& bytes);
+    void Notice(const QString& text);
+    // The line was cut: bytes on their way out are lost.
+    void LineCut();
+
+private:
+    void Send(const QByteArray& bytes);
+    void PlugIn();
+
+    SimConfig config_;
+    FaultInjector faults_;
+    MemoryImage memory_;
+    LimiterStatus status_;
+    LinkPeer link_;
+    Bootloader boot_;
+    std::unique_ptr<DeviceModel> device_;
+    Lmt9Device* limiter_ = nullptr;
+    DisplayDevice* display_ = nullptr;
+    QTimer plugTimer_;
+    bool silent_ = false;
+    bool unplugged_ = false;
+};
+
+} // namespace lmt::sim

@@ -1,0 +1,135 @@
+#include "PtyPort.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace lmt::sim {
+
+Q_LOGGING_CATEGORY(lcPty, "lmt.sim.pty")
+
+namespace {
+QString Errno(const char* what) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+} // namespace
+
+PtyPort::PtyPort(QObject* parent) : QObject(parent) {}
+
+PtyPort::~PtyPort() {
+    Close();
+}
+
+bool PtyPort::Open(QString* error) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) {
+        *error = Errno("posix_openpt");
+        return false;
+    }
+    char name[128] = {};
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
+        ::ptsname_r(master_, name, sizeof name) != 0) {
+        *error = Errno("pseudo-terminal setup");
+        Close();
+        return false;
+    }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    slavePath_ = QString::fromLocal8Bit(name);
+
+    // Holding the slave open keeps the master from reporting a hang-up (and
+    // its notifier from firing without end) while no program uses the line.
+    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave_ < 0) {
+        *error = Errno("open slave");
+        Close();
+        return false;
+    }
+    // A raw 8N1 line at 38400 baud, as a serial port would start.
+    termios tio{};
+    if (::tcgetattr(slave_, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        tio.c_cflag |= CLOCAL | CREAD;
+        ::cfsetispeed(&tio, B38400);
+        ::cfsetospeed(&tio, B38400);
+        ::tcsetattr(slave_, TCSANOW, &tio);
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &PtyPort::ReadAvailable);
+    return true;
+}
+
+bool PtyPort::MakeLink(const QString& path, QString* error) {
+    const QFileInfo existing(path);
+    if (existing.isSymLink()) {
+        QFile::remove(path);
+    } else if (existing.exists()) {
+        *error = QStringLiteral("%1 exists and is not a symbolic link").arg(path);
+        return false;
+    }
+    if (::symlink(slavePath_.toLocal8Bit().constData(), path.toLocal8Bit().constData()) != 0) {
+        *error = Errno("symlink");
+        return false;
+    }
+    linkPath_ = path;
+    return true;
+}
+
+void PtyPort::Close() {
+    notifier_.reset();
+    if (!linkPath_.isEmpty()) {
+        // Only our own link: another simulator may have taken the name since.
+        if (QFileInfo(linkPath_).symLinkTarget() == slavePath_)
+            QFile::remove(linkPath_);
+        linkPath_.clear();
+    }
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
+    slave_ = master_ = -1;
+}
+
+void PtyPort::ReadAvailable() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+            emit Received(QByteArray(buffer, int(n)));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // EOF or an error: the line is gone; stop watching instead of spinning.
+        qCWarning(lcPty).noquote() << Errno("read");
+        notifier_->setEnabled(false);
+        return;
+    }
+}
+
+void PtyPort::Write(const QByteArray& bytes) {
+    if (master_ < 0)
+        return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        qCDebug(lcPty) << bytes.size() - done << "bytes lost: nobody reads the line";
+        return;
+    }
+}
+
+} // namespace lmt::sim

@@ -1,0 +1,86 @@
+// lmtsim lmt9: the LMT9 limiter (or its display unit) on a pseudo-terminal.
+#include "ConsoleCommands.h"
+#include "LinePacer.h"
+#include "Lmt9Simulator.h"
+#include "Options.h"
+#include "PtyPort.h"
+#include "SignalPipe.h"
+#include "StdinLines.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+void Print(const QString& text) {
+    if (text.isEmpty())
+        return;
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int RunLmt9(int argc, char** argv) {
+    using namespace lmt::sim;
+    QCoreApplication app(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);  // a reader of our output that went away is no reason to die
+
+    Lmt9Options options;
+    QString text;
+    switch (ParseLmt9Options(app.arguments(), options, text)) {
+    case ParseResult::Help:
+    case ParseResult::Version:
+        Print(text);
+        return 0;
+    case ParseResult::Error:
+        std::fprintf(stderr, "lmtsim lmt9: %s\n", qPrintable(text));
+        return 2;
+    case ParseResult::Run:
+        break;
+    }
+
+    SignalPipe signalPipe;
+    if (!signalPipe.Install()) {
+        std::fprintf(stderr, "lmtsim lmt9: cannot catch signals\n");
+        return 1;
+    }
+    PtyPort pty;
+    QString error;
+    if (!pty.Open(&error)) {
+        std::fprintf(stderr, "lmtsim lmt9: %s\n", qPrintable(error));
+        return 1;
+    }
+    // The first line, for whoever started us (tests and the demo wait for it).
+    Print(QStringLiteral("PTY ") + pty.SlavePath());
+    if (!options.link.isEmpty() && !pty.MakeLink(options.link, &error)) {
+        std::fprintf(stderr, "lmtsim lmt9: --link: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    Lmt9Simulator sim(options.sim, lmt::SystemClock::Instance());
+    LinePacer pacer(options.baud, [&pty](const QByteArray& bytes) { pty.Write(bytes); });
+    QObject::connect(&pty, &PtyPort::Received, &sim, &Lmt9Simulator::Feed);
+    QObject::connect(&sim, &Lmt9Simulator::Output, &pacer, &LinePacer::Send);
+    QObject::connect(&sim, &Lmt9Simulator::LineCut, &pacer, &LinePacer::Clear);
+    QObject::connect(&sim, &Lmt9Simulator::Notice, &app, [](const QString& t) { Print(t); });
+
+    StdinLines console;
+    QObject::connect(&console, &StdinLines::Line, &sim,
+                     [&sim](const QString& line) { Print(RunConsoleCommand(sim, line)); });
+    console.Start();
+
+    QObject::connect(&signalPipe, &SignalPipe::Terminate, &app, [&app](int) { app.quit(); });
+
+    Print(QStringLiteral("LMT9 %1 ready, %2 baud%3")
+              .arg(options.sim.display ? QStringLiteral("display unit") : QStringLiteral("limiter"))
+              .arg(options.baud)
+              .arg(options.link.isEmpty() ? QString() : QStringLiteral(", link ") + options.link));
+    const int rc = app.exec();
+    pty.Close();
+    Print(QStringLiteral("BYE"));
+    return rc;
+}
