@@ -1,0 +1,347 @@
+#include "ClientCore.h"
+
+#include "ClientTexts.h"
+
+#include <Cipher.h>
+#include <Commands.h>
+#include <Language.h>
+#include <Prompts.h>
+
+#include <QLoggingCategory>
+
+namespace lmt::client {
+
+Q_LOGGING_CATEGORY(lcCore, "lmt.client.core")
+
+ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options options,
+                       QObject* parent)
+    : QObject(parent), language_(language), prompts_(prompts), options_(options),
+      session_(rx_, this),
+      queue_([this](const QByteArray& line) { return session_.WriteLine(line); }),
+      dispatcher_(*this, rx_), watchdog_(prompts, language, this) {
+    panels_[0] = Text(txt::NotConnected);
+
+    session_.SetHandOver([this] { dispatcher_.ProcessRXMessages(); });
+    connect(&session_, &ClientSession::Connected, this, [this] {
+        MenuState m = menus_;
+        m.communications = false;
+        SetMenus(m);
+        Q_EMIT ConnectFinished(true, {});
+    });
+    connect(&session_, &ClientSession::ConnectFailed, this, [this](const QString& error) {
+        qCInfo(lcCore) << "connect failed:" << error;
+        prompts_.Error(Text(txt::Error), error);
+        EnterIdle();
+        Q_EMIT ConnectFinished(false, error);
+    });
+    connect(&session_, &ClientSession::ClosedByPeer, this, &ClientCore::OnClosedByPeer);
+    connect(&session_, &ClientSession::GreetingReceived, this,
+            [this] { SetPanel(0, Text(txt::Negotiating)); });
+    connect(&session_, &ClientSession::LoginRetry, this,
+            [this] { SetPanel(0, Text(txt::Negotiating)); });
+    connect(&session_, &ClientSession::LoginAccepted, this, [this] {
+        MenuState m = menus_;
+        m.disconnect = true;
+        m.connect = false;
+        SetMenus(m);
+        SetPanel(0, Text(txt::Connected));
+        loggedIn_ = true;
+        presence_.start(options_.presenceMs);
+        Q_EMIT LoginAccepted();
+    });
+    auto refused = [this](const QString& reason) {
+        refused_ = true;
+        SetPanel(0, Text(txt::FailedToConnect));
+        MenuState m = menus_;
+        m.disconnect = false;
+        m.connect = true;
+        SetMenus(m);
+        Q_EMIT Refused(reason);
+    };
+    connect(&session_, &ClientSession::FarewellReceived, this, [this, refused] {
+        refused(QStringLiteral("the server ended the session"));
+        // Our side closed the socket: run what a close by the server runs.
+        OnClosedByPeer();
+    });
+    connect(&session_, &ClientSession::LoginRejected, this,
+            [refused] { refused(QStringLiteral("the server refused the login")); });
+    connect(&session_, &ClientSession::MaximumClients, this, [this] {
+        prompts_.Error(Text(txt::Error), Text(txt::MaximumClients));
+        Q_EMIT Refused(QStringLiteral("the maximum number of clients is connected"));
+    });
+    connect(&session_, &ClientSession::PasswordWindow, this,
+            &ClientCore::PasswordWindowRequested);
+    connect(&session_, &ClientSession::ServerStatusReceived, this, &ClientCore::OnServerStatus);
+    connect(&session_, &ClientSession::FreeSlots, this, &ClientCore::OnFreeSlots);
+    connect(&session_, &ClientSession::FrameDropped, this, &ClientCore::OnFrameDropped);
+
+    statusPoll_.setInterval(options_.statusPollMs);
+    connect(&statusPoll_, &QTimer::timeout, this, &ClientCore::OnStatusPoll);
+    statusPoll_.start();
+
+    presence_.setInterval(options_.presenceMs);
+    connect(&presence_, &QTimer::timeout, this, &ClientCore::PresenceExpired);
+
+    // The core's own consumers: the serial number is cached whoever asked, and
+    // the limiter's display language is remembered for the language menu.
+    dispatcher_.AddMemoryConsumer(
+        MemoryRoute::SerialNumber, nullptr, [] { return true; },
+        [this](const MemoryAnswer& a) {
+            if (a.address != 0x23E7 || a.count < 3)
+                return;
+            const auto* b = reinterpret_cast<const uint8_t*>(a.data.constData());
+            device_.serialNumber = Be24(b);
+            Q_EMIT SerialNumberArrived(*device_.serialNumber);
+        });
+    dispatcher_.AddMemoryConsumer(
+        MemoryRoute::DisplayLanguage, nullptr, [] { return true; },
+        [this](const MemoryAnswer& a) {
+            if (a.count != 1)
+                return;
+            int index = 4;
+            switch (a.Byte(0)) {
+            case 1: index = 0; break;
+            case 2: index = 1; break;
+            case 3: index = 3; break;
+            case 4: index = 2; break;
+            default: break;
+            }
+            SetLimiterLanguage(index);
+        });
+}
+
+ClientCore::~ClientCore() { session_.Close(); }
+
+QString ClientCore::Text(const LanguageEntry& entry) const {
+    return txt::Text(entry, language_.Index());
+}
+
+void ClientCore::SetPanel(int index, const QString& text) {
+    if (index < 0 || index > 3 || panels_[size_t(index)] == text)
+        return;
+    panels_[size_t(index)] = text;
+    Q_EMIT PanelChanged(index, text);
+}
+
+void ClientCore::SetMenus(const MenuState& menus) {
+    if (menus_ == menus)
+        return;
+    menus_ = menus;
+    Q_EMIT MenusChanged(menus_);
+}
+
+void ClientCore::SetServiceMode(bool on) {
+    serviceMode_ = on;
+    if (on)
+        Q_EMIT CountersChanged(txCount_, rxCount_);
+}
+
+void ClientCore::SetLimiterLanguage(int index) {
+    limiterLanguage_ = (index >= 0 && index <= 3) ? index : 4;
+    Q_EMIT LimiterLanguageChanged(limiterLanguage_);
+}
+
+void ClientCore::SetCoverMuted(bool muted) {
+    if (coverMuted_ == muted)
+        return;
+    coverMuted_ = muted;
+    Q_EMIT CoverMuteChanged(muted);
+}
+
+void ClientCore::CountTransmit() {
+    if (!serviceMode_)
+        return;
+    ++txCount_;
+    Q_EMIT CountersChanged(txCount_, rxCount_);
+}
+
+void ClientCore::CountReceive() {
+    if (!serviceMode_)
+        return;
+    ++rxCount_;
+    Q_EMIT CountersChanged(txCount_, rxCount_);
+}
+
+void ClientCore::ReleaseDeviceInfo() {
+    const bool had = !device_.Empty();
+    device_.Release();
+    if (had)
+        Q_EMIT DeviceInfoReleased();
+}
+
+// --- Connection ---------------------------------------------------------------
+
+void ClientCore::Connect(const QString& host) {
+    presence_.stop();
+    limiterPresent_ = displayPresent_ = loggedIn_ = false;
+    refused_ = false;
+    waitingForIdle_ = false;
+    MenuState m = menus_;
+    m.lmt = m.display = false;
+    SetMenus(m);
+    SetPanel(0, Text(txt::Connecting));
+    QString target = host;
+    target.remove(QLatin1Char(' '));
+    qCInfo(lcCore) << "connecting to" << target << options_.netPort;
+    session_.Open(target, options_.netPort, options_.connectTimeoutMs);
+}
+
+void ClientCore::EnterIdle() {
+    limiterPresent_ = displayPresent_ = loggedIn_ = false;
+    MenuState m = menus_;
+    m.lmt = m.display = false;
+    m.disconnect = false;
+    m.connect = true;
+    m.communications = true;
+    SetMenus(m);
+    SetPanel(0, Text(refused_ ? txt::FailedToConnect : txt::NotConnected));
+    SetPanel(1, QString());
+    SetPanel(2, QString());
+}
+
+void ClientCore::Disconnect() {
+    presence_.stop();
+    loggedIn_ = false;
+    MenuState m = menus_;
+    m.lmt = m.display = false;
+    SetMenus(m);
+    if (session_.IsConnected() && (limiterPresent_ || displayPresent_) && serverBusy_) {
+        // Let the server finish what we queued before we go.
+        if (!waitingForIdle_) {
+            waitingForIdle_ = true;
+            Q_EMIT BusyWait(true);
+        }
+        return;
+    }
+    FinishDisconnect();
+}
+
+void ClientCore::FinishDisconnect() {
+    if (waitingForIdle_) {
+        waitingForIdle_ = false;
+        Q_EMIT BusyWait(false);
+    }
+    if (session_.IsConnected() || session_.IsConnecting()) {
+        SetPanel(3, QString());
+        serverBusy_ = limiterPresent_ = loggedIn_ = false;
+        session_.Close();
+        MenuState m = menus_;
+        m.communications = true;
+        SetMenus(m);
+    }
+    ReleaseDeviceInfo();
+    Q_EMIT Disconnected();
+    EnterIdle();
+}
+
+void ClientCore::OnClosedByPeer() {
+    presence_.stop();
+    limiterPresent_ = displayPresent_ = loggedIn_ = false;
+    // Nothing is queued for us any more: no "Working..." without a connection.
+    serverBusy_ = false;
+    SetPanel(3, QString());
+    MenuState m = menus_;
+    m.lmt = m.display = false;
+    m.communications = true;
+    SetMenus(m);
+    FinishDisconnect();
+}
+
+// --- Server lines ---------------------------------------------------------------
+
+void ClientCore::OnServerStatus(const ServerStatus& status) {
+    if (status.device == ServerStatus::Device::NoDevice)
+        SetPanel(2, Text(txt::NoDevice));
+    switch (status.rights) {
+    case ServerStatus::Rights::ReadOnly: SetPanel(1, Text(txt::ServerReadOnly)); break;
+    case ServerStatus::Rights::ReadWrite: SetPanel(1, Text(txt::ServerReadWrite)); break;
+    case ServerStatus::Rights::None: SetPanel(1, Text(txt::ServerReady)); break;
+    }
+    Q_EMIT ServerStatusArrived(status);
+}
+
+void ClientCore::OnFreeSlots(int free, int total) {
+    serverBusy_ = free < total;
+    SetPanel(3, serverBusy_ ? Text(txt::Working) : QString());
+    Q_EMIT FreeSlotsChanged(free, total);
+    if (waitingForIdle_ && !serverBusy_)
+        FinishDisconnect();
+}
+
+void ClientCore::ServiceBox(const LanguageEntry& entry, const QString& dump) {
+    prompts_.Error(Text(txt::CommunicationsError), Text(entry) + dump);
+}
+
+void ClientCore::OnFrameDropped(FrameLineResult result, const QString& dump) {
+    if (!serviceMode_)
+        return;
+    if (result == FrameLineResult::BadlyFormed)
+        ServiceBox(txt::BadlyFormedMessage, dump);
+    else if (result == FrameLineResult::InvalidShape)
+        ServiceBox(txt::InvalidToken, dump);
+}
+
+// --- Timers ---------------------------------------------------------------------
+
+void ClientCore::OnStatusPoll() {
+    if (!loggedIn_)
+        return;
+    session_.WriteLine("STATUS");
+    if (limiterPresent_)
+        queue_.QueueCommand(Cmd::RequestStatus);
+}
+
+void ClientCore::RestartPresence() {
+    presence_.stop();
+    presence_.setInterval(options_.presenceMs);
+    presence_.start();
+}
+
+void ClientCore::PresenceExpired() {
+    qCInfo(lcCore) << "no device answered for" << options_.presenceMs << "ms";
+    SetPanel(2, Text(txt::NoDevice));
+    presence_.stop();
+    limiterPresent_ = displayPresent_ = false;
+    ReleaseDeviceInfo();
+    Q_EMIT DevicesLost();
+}
+
+// --- Requests -------------------------------------------------------------------
+
+void ClientCore::GetDataFromEEPROM(uint8_t area, int32_t address, uint8_t count) {
+    std::optional<LimiterMessage> m;
+    if (limiterPresent_) {
+        CountTransmit();
+        m = MakeReadRequest(area, address, count, false);
+    } else if (displayPresent_) {
+        m = MakeReadRequest(area, address, count, true);
+    } else {
+        return;
+    }
+    if (!m) {
+        qCWarning(lcCore) << "read request outside the memory map:" << area << address << count;
+        return;
+    }
+    queue_.Queue(*m);
+}
+
+void ClientCore::StoreDataToEEPROM(uint8_t area, int32_t address, const uint8_t* data,
+                                   uint8_t count) {
+    if (!limiterPresent_ && !displayPresent_)
+        return;
+    const auto m = MakeWriteRequest(area, address, data, count, !limiterPresent_);
+    if (!m) {
+        qCWarning(lcCore) << "write request outside the memory map:" << area << address << count;
+        return;
+    }
+    queue_.Queue(*m);
+}
+
+void ClientCore::RequestServerStatus() { session_.WriteLine("STATUS"); }
+
+void ClientCore::SendPassword(const QString& password) {
+    session_.WriteLine("LMT PASSWORD: " +
+                       EncodePassword(password.toUtf8(), PasswordLineBlock).toLatin1());
+}
+
+} // namespace lmt::client

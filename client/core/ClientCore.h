@@ -1,0 +1,209 @@
+#pragma once
+
+#include "ClientSession.h"
+#include "DeviceInfo.h"
+#include "Dispatcher.h"
+#include "LimiterStatus.h"
+#include "MemoryRoutes.h"
+#include "ReadingData.h"
+#include "ReceiveSlots.h"
+#include "RequestQueue.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <optional>
+
+namespace lmt {
+class Prompts;
+class ProgramLanguage;
+}
+
+namespace lmt::client {
+
+// Which menu commands the connection state allows.
+struct MenuState {
+    bool connect = true;
+    bool disconnect = false;
+    bool communications = true;
+    bool lmt = false;
+    bool display = false;
+    bool operator==(const MenuState&) const = default;
+};
+
+// The client-wide state and the whole client core without windows: the
+// connection and session, the request queue, the dispatcher, the status poll,
+// the presence and no-data watchdogs, the cached device information, and the
+// four status-bar panels. The main window, lmtctl and the tests drive it the
+// same way; windows observe it through its signals.
+class ClientCore : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        quint16 netPort = 10001;
+        int connectTimeoutMs = 10000;
+        int statusPollMs = 2000;
+        int presenceMs = 5000;
+    };
+
+    ClientCore(ProgramLanguage& language, Prompts& prompts, Options options,
+               QObject* parent = nullptr);
+    ClientCore(ProgramLanguage& language, Prompts& prompts, QObject* parent = nullptr)
+        : ClientCore(language, prompts, Options{}, parent) {}
+    ~ClientCore() override;
+
+    const Options& GetOptions() const { return options_; }
+    ProgramLanguage& Language() const { return language_; }
+    Prompts& GetPrompts() const { return prompts_; }
+    // The text of an entry in the program language.
+    QString Text(const LanguageEntry& entry) const;
+
+    // --- Connection (menu Connect / Disconnect) -------------------------------
+    void Connect(const QString& host);
+    // Disconnects; when a device answers and the server is busy, the socket
+    // is closed only once the server reports its queue empty (BusyWait).
+    void Disconnect();
+    bool SocketConnected() const { return session_.IsConnected(); }
+    bool DisconnectPending() const { return waitingForIdle_; }
+
+    // --- Client-wide state ------------------------------------------------------
+    bool LimiterPresent() const { return limiterPresent_; }
+    bool DisplayPresent() const { return displayPresent_; }
+    bool LoggedIn() const { return loggedIn_; }
+    bool ServerBusy() const { return serverBusy_; }
+    bool ServiceMode() const { return serviceMode_; }
+    void SetServiceMode(bool on);
+    bool CoverMuted() const { return coverMuted_; }
+    // The limiter's display language in program order (0..3), 4 = none.
+    int LimiterLanguage() const { return limiterLanguage_; }
+    void SetLimiterLanguage(int index);
+    bool DisplayServiceFlag() const { return displayServiceFlag_; }
+    void SetDisplayServiceFlag(bool on) { displayServiceFlag_ = on; }
+    quint32 TransmitCount() const { return txCount_; }
+    quint32 ReceiveCount() const { return rxCount_; }
+
+    QString Panel(int index) const { return panels_[size_t(index)]; }
+    void SetPanel(int index, const QString& text);
+    MenuState Menus() const { return menus_; }
+
+    DeviceInfo& Device() { return device_; }
+    const DeviceInfo& Device() const { return device_; }
+    // Releases the cached device information.
+    void ReleaseDeviceInfo();
+
+    // The newest firmware the update check found; a limiter reporting an older
+    // one raises FirmwareUpdateAvailable.
+    void SetLatestFirmware(std::optional<FirmwareVersion> latest) { latestFirmware_ = latest; }
+
+    // --- Requests ---------------------------------------------------------------
+    // Queues one read (at most 11 bytes); nothing is sent while no device answers.
+    void GetDataFromEEPROM(uint8_t area, int32_t address, uint8_t count);
+    // Queues one write of the first count (1..11) bytes of data.
+    void StoreDataToEEPROM(uint8_t area, int32_t address, const uint8_t* data, uint8_t count);
+    void StoreDataToEEPROM(uint8_t area, int32_t address, const QByteArray& data) {
+        StoreDataToEEPROM(area, address, reinterpret_cast<const uint8_t*>(data.constData()),
+                          uint8_t(data.size()));
+    }
+    // A plain command without parameters (80, 81, 91 ...).
+    void QueueCommand(uint8_t command) { queue_.QueueCommand(command); }
+    void QueueMessage(const LimiterMessage& message) { queue_.Queue(message); }
+    // "STATUS": the server answers with its status block.
+    void RequestServerStatus();
+    // "LMT PASSWORD: " + the enciphered password.
+    void SendPassword(const QString& password);
+
+    // --- Parts ------------------------------------------------------------------
+    Dispatcher& Dispatch() { return dispatcher_; }
+    NoDataWatchdog& Watchdog() { return watchdog_; }
+    ReceiveSlots& RxSlots() { return rx_; }
+    RequestQueue& Requests() { return queue_; }
+    ClientSession& Session() { return session_; }
+
+    // Timers, for tests.
+    QTimer& StatusPollTimer() { return statusPoll_; }
+    QTimer& PresenceTimer() { return presence_; }
+    void PresenceExpired();
+
+Q_SIGNALS:
+    void PanelChanged(int index, const QString& text);
+    void MenusChanged(const lmt::client::MenuState& menus);
+    void ConnectFinished(bool ok, const QString& error);
+    void LoginAccepted();
+    // The server refused us: maximum clients, failed login, or farewell.
+    void Refused(const QString& reason);
+    void ServerStatusArrived(const lmt::client::ServerStatus& status);
+    void FreeSlotsChanged(int free, int total);
+    void PasswordWindowRequested(bool show);
+    // Disconnect ran to its end: the clock, system status, about and display
+    // windows close.
+    void Disconnected();
+    // No device answered for 5 s: the clock, system status and about windows close.
+    void DevicesLost();
+    // The device information was released (about window values are stale).
+    void DeviceInfoReleased();
+    // Disconnect waits for the server's queue: the busy window shows (true) or hides.
+    void BusyWait(bool waiting);
+    void CountersChanged(quint32 transmitted, quint32 received);
+
+    // Dispatcher results.
+    void MessageArrived(const lmt::LimiterMessage& message);
+    void MemoryAnswerArrived(const lmt::client::MemoryAnswer& answer);
+    void LimiterStatusArrived(const lmt::client::LimiterStatus& status);
+    void CoverMuteChanged(bool muted);
+    void FirmwareInfoArrived(const lmt::client::FirmwareVersion& version);
+    void DisplayFirmwareInfoArrived(const lmt::client::FirmwareVersion& version);
+    void DisplayStatusArrived(const lmt::client::DisplayStatusRecord& record);
+    void SerialNumberArrived(quint32 serial);
+    void LimiterLanguageChanged(int index);
+    void FirmwareUpdateAvailable(const lmt::client::FirmwareVersion& latest,
+                                 const lmt::client::FirmwareVersion& installed);
+
+private:
+    friend class Dispatcher;
+    void SetMenus(const MenuState& menus);
+    void EnterIdle();
+    void FinishDisconnect();
+    void OnClosedByPeer();
+    void OnStatusPoll();
+    void OnFreeSlots(int free, int total);
+    void OnServerStatus(const ServerStatus& status);
+    void OnFrameDropped(FrameLineResult result, const QString& dump);
+    void RestartPresence();
+    void SetLimiterPresent(bool present) { limiterPresent_ = present; }
+    void SetDisplayPresent(bool present) { displayPresent_ = present; }
+    void SetCoverMuted(bool muted);
+    void CountTransmit();
+    void CountReceive();
+    void ServiceBox(const LanguageEntry& entry, const QString& dump);
+
+    ProgramLanguage& language_;
+    Prompts& prompts_;
+    Options options_;
+    ReceiveSlots rx_;
+    ClientSession session_;
+    RequestQueue queue_;
+    Dispatcher dispatcher_;
+    NoDataWatchdog watchdog_;
+    DeviceInfo device_;
+    QTimer statusPoll_;
+    QTimer presence_;
+
+    std::array<QString, 4> panels_;
+    MenuState menus_;
+    bool limiterPresent_ = false;
+    bool displayPresent_ = false;
+    bool loggedIn_ = false;
+    bool serverBusy_ = false;
+    bool serviceMode_ = false;
+    bool coverMuted_ = false;
+    bool displayServiceFlag_ = false;
+    bool waitingForIdle_ = false;
+    bool refused_ = false;  // the server turned the login down: panel 0 keeps saying so
+    int limiterLanguage_ = 4;
+    quint32 txCount_ = 0;
+    quint32 rxCount_ = 0;
+    std::optional<FirmwareVersion> latestFirmware_;
+};
+
+} // namespace lmt::client

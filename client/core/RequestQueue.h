@@ -1,0 +1,70 @@
+#pragma once
+
+#include <LimiterMessage.h>
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace lmt::client {
+
+// Memory areas as the client's callers name them.
+namespace Area {
+inline constexpr uint8_t Internal = 0;  // internal EEPROM, 0..255
+inline constexpr uint8_t External = 1;  // external EEPROM, linear 0..0x3FFFF
+inline constexpr uint8_t Nvram = 2;     // clock NVRAM, 0..255
+} // namespace Area
+
+inline constexpr int MaxRequestBytes = 11;  // data bytes per read or write request
+
+// The read request (88, or 9B to the display unit) for count bytes of an area,
+// or nothing when the request cannot be expressed (area above 2, address out
+// of the area, count 0 or above 11, the display asked for another area).
+std::optional<LimiterMessage> MakeReadRequest(uint8_t area, int32_t address, uint8_t count,
+                                              bool display);
+// The write request (87, or 9A) with the first count bytes of data.
+std::optional<LimiterMessage> MakeWriteRequest(uint8_t area, int32_t address,
+                                               const uint8_t* data, uint8_t count, bool display);
+
+// The frame line of a message: "$FD $LL ... $FF " and CR LF.
+QByteArray FrameLine(const LimiterMessage& message);
+
+struct TXMessageSlot {
+    LimiterMessage Message;
+    bool InUse = false;
+};
+
+inline constexpr int TransmitSlotCount = 10;
+
+// The client's 10 transmit slots and the send routine. Every queueing call
+// sends at once, so a slot is in use only while SendMessageToLMT runs.
+class RequestQueue {
+public:
+    // Writes one whole line on the connection; false when there is none.
+    using LineWriter = std::function<bool(const QByteArray& line)>;
+
+    explicit RequestQueue(LineWriter writer) : writer_(std::move(writer)) {}
+
+    // Number (1..10) of the first free slot, or -1.
+    int FindFreeTXMessageSlot() const;
+    // Takes a slot for the message, computes its CRC and sends it. False when
+    // it could not be written (no connection).
+    bool Queue(const LimiterMessage& message);
+    // A plain command without parameters (85, 83, 92, 80, 81 ...).
+    bool QueueCommand(uint8_t command);
+    // Writes every slot in use, in slot order, each as one line, and frees it.
+    // Without a connection the messages are dropped: they must not go out later
+    // on another connection.
+    bool SendMessageToLMT();
+
+    const TXMessageSlot& Slot(int number) const { return slots_[size_t(number - 1)]; }
+
+private:
+    LineWriter writer_;
+    std::array<TXMessageSlot, TransmitSlotCount> slots_{};
+};
+
+} // namespace lmt::client
