@@ -1,0 +1,153 @@
+#include "ClientConnection.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcConnection, "lmt.server.connection")
+
+namespace lmt::server {
+
+ClientConnection::ClientConnection(QTcpSocket* socket, ClientId id, QString peer,
+                                   SessionContext& context, Limits limits, QObject* parent)
+    : QObject(parent),
+      socket_(socket),
+      limits_(limits),
+      context_(context),
+      session_(id, std::move(peer), context, [this](const QString& line) { SendLine(line); }) {
+    socket_->setParent(this);
+    // Qt stops taking bytes from the system once this much waits unread, so
+    // a flooding client is held back by TCP itself.
+    socket_->setReadBufferSize(qint64(limits_.maxLine) * 4);
+    readTimer_.setSingleShot(true);
+    readTimer_.setInterval(limits_.readTimeoutMs);
+    connect(&readTimer_, &QTimer::timeout, this, &ClientConnection::OnTimeout);
+    connect(socket_, &QTcpSocket::readyRead, this, &ClientConnection::OnReadyRead);
+    connect(socket_, &QTcpSocket::disconnected, this, &ClientConnection::Finish);
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (socket_ && socket_->state() == QAbstractSocket::UnconnectedState)
+            Finish();
+    });
+    readTimer_.start();
+}
+
+ClientConnection::~ClientConnection() = default;
+
+quint16 ClientConnection::PeerPort() const { return socket_ ? socket_->peerPort() : 0; }
+
+void ClientConnection::SendLine(const QString& line) {
+    if (closing_ || !socket_)
+        return;
+    QByteArray bytes = line.toLatin1();
+    bytes.append('\n');
+    socket_->write(bytes);
+    if (socket_->bytesToWrite() > limits_.maxUnreadOutput) {
+        context_.NetworkMonitor(0, QStringLiteral("! ") + Peer() +
+                                       QStringLiteral(": client does not read; connection dropped"));
+        Abort();
+    }
+}
+
+void ClientConnection::CloseWith(const QString& lastLine) {
+    SendLine(lastLine);
+    BeginClose();
+}
+
+void ClientConnection::BeginClose() {
+    if (closing_)
+        return;
+    closing_ = true;
+    readTimer_.stop();
+    if (!socket_) {
+        Finish();
+        return;
+    }
+    socket_->disconnectFromHost();
+    if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
+        QTimer::singleShot(limits_.closeGraceMs, this, &ClientConnection::Abort);
+}
+
+void ClientConnection::Abort() {
+    closing_ = true;
+    readTimer_.stop();
+    if (socket_)
+        socket_->abort();
+    Finish();
+}
+
+void ClientConnection::Finish() {
+    if (finished_)
+        return;
+    finished_ = true;
+    closing_ = true;
+    readTimer_.stop();
+    // Removal from the client list waits until the caller's walk over it is done.
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT Closed(this); }, Qt::QueuedConnection);
+}
+
+void ClientConnection::OnReadyRead() {
+    if (!waiting_)
+        ProcessInput();
+}
+
+void ClientConnection::ProcessInput() {
+    while (!closing_ && !waiting_ && socket_) {
+        int nl = int(buffer_.indexOf('\n'));
+        if (nl < 0) {
+            const qint64 room = qint64(limits_.maxLine) + 2 - buffer_.size();
+            if (room > 0 && socket_->bytesAvailable() > 0) {
+                buffer_.append(socket_->read(room));
+                continue;
+            }
+            if (buffer_.size() > limits_.maxLine + 1) {
+                context_.NetworkMonitor(0, QStringLiteral("! ") + Peer() +
+                                               QStringLiteral(": line too long; connection closed"));
+                Abort();
+            }
+            return;
+        }
+        QByteArray line = buffer_.left(nl);
+        buffer_.remove(0, nl + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() > limits_.maxLine) {
+            context_.NetworkMonitor(0, QStringLiteral("! ") + Peer() +
+                                           QStringLiteral(": line too long; connection closed"));
+            Abort();
+            return;
+        }
+        Handle(QString::fromLatin1(line));
+    }
+}
+
+void ClientConnection::OnTimeout() {
+    if (!closing_ && !waiting_)
+        Handle(QString());
+}
+
+void ClientConnection::Handle(const QString& line) {
+    switch (session_.HandleLine(line)) {
+    case ClientSession::Result::Done:
+        if (!closing_)
+            readTimer_.start();
+        break;
+    case ClientSession::Result::WaitForSlot:
+        waiting_ = true;
+        waitingLine_ = line;
+        readTimer_.stop();
+        break;
+    case ClientSession::Result::Closed:
+        BeginClose();
+        break;
+    }
+}
+
+void ClientConnection::RetryWaitingLine() {
+    if (!waiting_ || closing_)
+        return;
+    waiting_ = false;
+    Handle(waitingLine_);
+    if (!waiting_)
+        ProcessInput();
+}
+
+} // namespace lmt::server

@@ -1,0 +1,233 @@
+#include "ClientSession.h"
+
+#include "Cipher.h"
+#include "Commands.h"
+#include "Conversions.h"
+#include "PasswordStore.h"
+
+#include <QRandomGenerator>
+
+#include <vector>
+
+namespace lmt::server {
+
+namespace {
+const QString kLocal = QStringLiteral("127.0.0.1");
+constexpr int kPasswordPrefix = 14;   // "LMT PASSWORD: "
+constexpr int kMaxCipherText = 554;
+
+int CharValue(QChar c) {
+    const ushort u = c.unicode();
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return int(u) - 48;
+}
+
+// Every "$" followed by two characters is a token; everything else is ignored.
+std::vector<uint8_t> Tokens(const QString& line) {
+    std::vector<uint8_t> out;
+    for (qsizetype i = 0; i + 2 < line.size(); ++i)
+        if (line[i] == QLatin1Char('$'))
+            out.push_back(uint8_t(CharValue(line[i + 1]) * 16 + CharValue(line[i + 2])));
+    return out;
+}
+
+// Reads tokens from pos on, one unstuffed byte per call: a token F8 is
+// skipped and the next one ORed with F0. Missing tokens read as 0.
+struct TokenReader {
+    const std::vector<uint8_t>& tokens;
+    size_t pos;
+    uint8_t Raw() { return pos < tokens.size() ? tokens[pos++] : 0; }
+    uint8_t Next() {
+        const uint8_t b = Raw();
+        return b == ESC ? uint8_t(Raw() | 0xF0) : b;
+    }
+};
+} // namespace
+
+ClientSession::ClientSession(ClientId id, QString peer, SessionContext& context, Send send,
+                             RandomBelow random)
+    : id_(id), peer_(std::move(peer)), context_(context), send_(std::move(send)),
+      random_(std::move(random)) {
+    if (!random_)
+        random_ = [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); };
+}
+
+bool ClientSession::IsWriteCommand(uint8_t command) {
+    const CommandInfo* info = FindCommand(command);
+    return info && info->needsWrite;
+}
+
+// The master word never reaches a monitor or syslog, whatever a client types.
+void ClientSession::Monitor(int level, const QString& text) {
+    const QString master = context_.MasterWord();
+    if (!master.isEmpty() && text.contains(master)) {
+        QString safe = text;
+        safe.replace(master, QStringLiteral("***"));
+        context_.NetworkMonitor(level, safe);
+        return;
+    }
+    context_.NetworkMonitor(level, text);
+}
+
+ClientSession::Result ClientSession::HandleLine(const QString& line) {
+    return loggedIn_ ? AfterLogin(line) : BeforeLogin(line);
+}
+
+ClientSession::Result ClientSession::BeforeLogin(const QString& line) {
+    if (line == QLatin1String("BYE")) {
+        send_(QStringLiteral("See you later...."));
+        return Result::Closed;
+    }
+    if (line == QLatin1String("LOGIN")) {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        challenge_.clear();
+        for (int i = 0; i < 32; ++i)
+            challenge_ += QLatin1Char(letters[random_(52)]);
+        expected_ = Calculatepass(challenge_);
+        send_(QStringLiteral("Login parameters: ") + challenge_);
+        paramsSent_ = true;
+        Monitor(1, QStringLiteral("Send login parameters to ") + peer_);
+        return Result::Done;
+    }
+    if (paramsSent_) {
+        const QString master = context_.MasterWord();
+        const bool byMaster = !master.isEmpty() && line == master;
+        if (byMaster || (!expected_.isEmpty() && line == expected_)) {
+            loggedIn_ = true;
+            paramsSent_ = false;
+            send_(QStringLiteral("Welcome!"));
+            Monitor(1, QStringLiteral("Comm. password accepted from ") + peer_);
+            send_(QStringLiteral("STATUS"));
+            if (peer_ == kLocal || byMaster) {
+                readRight_ = writeRight_ = true;
+            } else {
+                readRight_ = writeRight_ = false;
+                send_(QStringLiteral("SHOWBOX: PASSWORD"));
+            }
+            return Result::Done;
+        }
+        Monitor(0, QStringLiteral("! Password rejected from ") + peer_);
+        paramsSent_ = false;
+    }
+    send_(QStringLiteral("You must login first!"));
+    Monitor(0, QStringLiteral("! ") + peer_ + QStringLiteral(": ") + line);
+    Monitor(0, QStringLiteral("  Client did not login"));
+    if (--attempts_ <= 0) {
+        send_(QStringLiteral("You didn't login. Goodbye...."));
+        return Result::Closed;
+    }
+    return Result::Done;
+}
+
+ClientSession::Result ClientSession::AfterLogin(const QString& line) {
+    if (line.startsWith(QLatin1String("LMT9 Client V")))
+        return Result::Done;
+    if (line == QLatin1String("BYE")) {
+        send_(QStringLiteral("See you later...."));
+        return Result::Closed;
+    }
+    if (line == QLatin1String("STATUS")) {
+        StatusBlock();
+        return Result::Done;
+    }
+    if (line.startsWith(QLatin1String("LMT PASSWORD: "))) {
+        PasswordLine(line);
+        return Result::Done;
+    }
+    if (!readRight_) {
+        Monitor(1, QStringLiteral("Client didn't login ") + peer_ + QStringLiteral(": ") + line);
+        return Result::Done;
+    }
+    return FrameLine(line);
+}
+
+void ClientSession::StatusBlock() {
+    send_(QStringLiteral("Server status"));
+    send_(QStringLiteral("LMT9 communication server V1.0 build 2"));
+    send_(context_.StatusLine());
+    send_(QStringLiteral("Currently ") + QString::number(context_.ClientCount()) +
+          QStringLiteral(" clients are connected."));
+    send_(QStringLiteral("Read/ write status: ") + (readRight_ ? QStringLiteral("+R") : QStringLiteral("-R")) +
+          (writeRight_ ? QStringLiteral("+W") : QStringLiteral("-W")));
+}
+
+void ClientSession::PasswordLine(const QString& line) {
+    QByteArray text;
+    const bool ok = ExtractData(line.mid(kPasswordPrefix, kMaxCipherText), text);
+    readRight_ = writeRight_ = false;
+    if (!ok || text.isEmpty())
+        return;
+    const PasswordStore& store = context_.Passwords();
+    for (const QByteArray& entry : store.ReadOnly()) {
+        if (entry.isEmpty() || entry != text)
+            continue;
+        readRight_ = true;
+        writeRight_ = false;
+        Monitor(0, QStringLiteral("Readonly client login ") + peer_);
+        send_(QStringLiteral("DESTROY: PASSWORD"));
+    }
+    const QString master = context_.MasterWord();
+    auto grantAll = [&] {
+        readRight_ = writeRight_ = true;
+        Monitor(0, QStringLiteral("ReadWrite client login ") + peer_);
+        send_(QStringLiteral("DESTROY: PASSWORD"));
+    };
+    for (const QByteArray& entry : store.ReadWrite())
+        if (!entry.isEmpty() && entry == text)
+            grantAll();
+    if (!master.isEmpty() && text == master.toLatin1())
+        grantAll();
+}
+
+ClientSession::Result ClientSession::FrameLine(const QString& line) {
+    const QString echo = QStringLiteral("! ") + peer_ + QStringLiteral(": ") + line;
+    const std::vector<uint8_t> tokens = Tokens(line);
+    if (tokens.empty() || tokens[0] != SOF) {
+        Monitor(0, echo);
+        return Result::Done;
+    }
+    const uint8_t length = tokens.size() > 1 ? tokens[1] : 0;
+    if (length < 1 || length > MaxPayload) {
+        Monitor(0, echo);
+        return Result::Done;
+    }
+    const int slot = context_.FindFreeTXMessageSlot(Origin::Client);
+    if (slot == NoSlot)
+        return Result::WaitForSlot;
+
+    LimiterMessage m;
+    m.Length = length;
+    TokenReader reader{tokens, 2};
+    for (int i = 1; i <= length; ++i)
+        m.Data[size_t(i)] = reader.Next();
+    const Origin origin = m.Command() == Cmd::ReInit ? Origin::Server : Origin::Client;
+    CalculateCRC(m);
+    const uint8_t high = reader.Next();
+    const uint8_t low = reader.Next();
+    if (high != uint8_t(m.CRC >> 8) || low != uint8_t(m.CRC & 0xFF)) {
+        Monitor(0, echo);
+        Monitor(0, QStringLiteral("  CRC FAULT: should be ") + HexToString(uint8_t(m.CRC >> 8)) +
+                       HexToString(uint8_t(m.CRC & 0xFF)));
+        return Result::Done;
+    }
+    if (reader.Raw() != EOT) {
+        Monitor(0, echo);
+        Monitor(0, QStringLiteral("Missing EOT!"));
+        return Result::Done;
+    }
+    if (!writeRight_ && IsWriteCommand(m.Command())) {
+        QString text = QStringLiteral("Writecommand rejected: ") + peer_;
+        if (context_.ServiceMode())
+            text += QStringLiteral(": ") + line;
+        Monitor(1, text);
+    } else {
+        context_.CommitTxSlot(slot, m, origin, id_);
+    }
+    Monitor(2, QStringLiteral("> ") + peer_ + QStringLiteral(": ") + line);
+    return Result::Done;
+}
+
+} // namespace lmt::server

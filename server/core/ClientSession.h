@@ -1,0 +1,82 @@
+#pragma once
+
+#include "LimiterMessage.h"
+#include "SlotTables.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace lmt::server {
+
+class PasswordStore;
+
+// What every client session needs from the server around it.
+class SessionContext {
+public:
+    virtual ~SessionContext() = default;
+    virtual QString StatusLine() const = 0;  // the link line of the STATUS block
+    virtual int ClientCount() const = 0;
+    virtual const PasswordStore& Passwords() const = 0;
+    virtual QString MasterWord() const = 0;
+    virtual bool ServiceMode() const = 0;
+    virtual int FindFreeTXMessageSlot(Origin origin) = 0;
+    virtual void CommitTxSlot(int slot, const LimiterMessage& message, Origin origin,
+                              ClientId requester) = 0;
+    virtual void NetworkMonitor(int level, const QString& text) = 0;
+};
+
+// The line protocol of one client connection, without the socket: the
+// handshake with its three attempts, the password line and the rights, the
+// STATUS block, and frame lines queued for the limiter. The connection feeds
+// it one line at a time (an empty line when 500 ms passed without one).
+class ClientSession {
+public:
+    enum class Result {
+        Done,         // line handled
+        WaitForSlot,  // a frame line found no free transmit slot: hand it in again later
+        Closed,       // the session ended; the connection closes after its last line
+    };
+
+    using Send = std::function<void(const QString& line)>;  // one line, without its LF
+    using RandomBelow = std::function<int(int bound)>;
+
+    ClientSession(ClientId id, QString peer, SessionContext& context, Send send,
+                  RandomBelow random = {});
+
+    Result HandleLine(const QString& line);
+
+    ClientId Id() const { return id_; }
+    const QString& Peer() const { return peer_; }
+    bool LoggedIn() const { return loggedIn_; }
+    bool ReadRight() const { return readRight_; }
+    bool WriteRight() const { return writeRight_; }
+    int Attempts() const { return attempts_; }
+    const QString& Challenge() const { return challenge_; }
+
+    static bool IsWriteCommand(uint8_t command);
+
+private:
+    Result BeforeLogin(const QString& line);
+    Result AfterLogin(const QString& line);
+    void PasswordLine(const QString& line);
+    void StatusBlock();
+    Result FrameLine(const QString& line);
+    void Monitor(int level, const QString& text);
+
+    ClientId id_;
+    QString peer_;
+    SessionContext& context_;
+    Send send_;
+    RandomBelow random_;
+
+    bool loggedIn_ = false;
+    bool paramsSent_ = false;
+    int attempts_ = 3;
+    QString challenge_;
+    QString expected_;
+    bool readRight_ = false;
+    bool writeRight_ = false;
+};
+
+} // namespace lmt::server

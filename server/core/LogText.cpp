@@ -1,0 +1,145 @@
+#include "LogText.h"
+
+#include "Commands.h"
+
+namespace lmt::server {
+
+namespace {
+
+// The frame part is read at fixed positions: "TX: " and then tokens of four
+// characters ("$8A "), so the token at position p is p..p+2.
+struct FramePart {
+    QString text;
+
+    QString Token(int pos) const { return text.mid(pos, 3); }
+
+    // Value of the two hex digits of the token at pos; ok false when the
+    // token is missing or not hexadecimal.
+    int Value(int pos, bool* ok = nullptr) const {
+        bool good = false;
+        int v = 0;
+        if (pos + 2 < text.size() && text[pos] == QLatin1Char('$'))
+            v = text.mid(pos + 1, 2).toInt(&good, 16);
+        if (ok)
+            *ok = good;
+        return good ? v : 0;
+    }
+    QString Number(int pos) const { return QString::number(Value(pos)); }
+};
+
+constexpr int kFirst = 4;
+constexpr int kCommand = 12;
+int Param(int n) { return 12 + 4 * n; }  // p1 at 16 ... p7 at 40
+
+QString Address(const FramePart& f) {
+    return BankText(uint8_t(f.Value(Param(2)))) +
+           QString::number(f.Value(Param(3)) * 256 + f.Value(Param(4)));
+}
+
+QString Describe(const FramePart& f) {
+    const QString first = f.Token(kFirst);
+    if (first == QLatin1String("$F9"))
+        return QStringLiteral("ACK");
+    if (first == QLatin1String("$FA"))
+        return QStringLiteral("NACK");
+    bool ok = false;
+    const int command = f.Value(kCommand, &ok);
+    if (!ok)
+        return QStringLiteral("???");
+    switch (command) {
+    case 0x87:
+        return QStringLiteral("Write ") + f.Number(Param(1)) + QStringLiteral(" bytes to ") + Address(f);
+    case 0x88:
+    case 0x9B:
+        return QStringLiteral("Read ") + f.Number(Param(1)) + QStringLiteral(" bytes from ") + Address(f);
+    case 0x89:
+    case 0x9C:
+        return f.Number(Param(1)) + QStringLiteral(" bytes data from ") + Address(f);
+    case 0x81:
+        return QStringLiteral("Re-init RAM");
+    case 0x83:
+        return QStringLiteral("Request Firmware");
+    case 0x84:
+        return QStringLiteral("Firmware info: ") + f.Number(Param(1)) + QLatin1Char('.') +
+               f.Number(Param(2)) + QStringLiteral(" bld ") + f.Number(Param(3)) +
+               QStringLiteral(" SPC ") + f.Number(Param(4));
+    case 0x85:
+        return QStringLiteral("Request system status");
+    case 0x86: {
+        QString s = QStringLiteral("System status: ");
+        for (int n = 1; n <= 7; ++n) {
+            if (n > 1)
+                s += QStringLiteral("; ");
+            s += f.Token(Param(n));
+        }
+        return s;
+    }
+    case 0x80:
+        return QStringLiteral("Reset system.");
+    case 0x8A:
+        return QStringLiteral("Alive");
+    case 0x8B:
+        return QStringLiteral("System login");
+    case 0x8C:
+        return QStringLiteral("System login 2");
+    case 0x8D:
+        return QStringLiteral("System login 3");
+    case 0x94:
+        return QStringLiteral("Get display system status");
+    case 0x95:
+        return QStringLiteral("Display system status");
+    case 0x96:
+        return f.Token(Param(1)) == QLatin1String("$01") ? QStringLiteral("Display LED test on")
+                                                         : QStringLiteral("Display LED test off");
+    case 0x92:
+        return QStringLiteral("Read firmware info");
+    case 0x93:
+        return QStringLiteral("Display firmware info");
+    default:
+        return QStringLiteral("???");
+    }
+}
+
+// "10.0.0.5: $FD ..." -> address and the text after the ":" and one more character.
+void SplitPeer(const QString& rest, QString& address, QString& frame) {
+    const int colon = int(rest.indexOf(QLatin1Char(':')));
+    if (colon < 0) {
+        address = rest;
+        frame.clear();
+        return;
+    }
+    address = rest.left(colon);
+    frame = rest.mid(colon + 2);
+}
+
+} // namespace
+
+QString ConvertLogText(const QString& text) {
+    QString prefix;
+    FramePart part;
+    if (text.startsWith(QLatin1String("< $FD"))) {
+        prefix = QStringLiteral("Send to all: ");
+        part.text = QStringLiteral("TX: ") + text.mid(2);
+    } else if (text.startsWith(QLatin1String("< "))) {
+        QString address, frame;
+        SplitPeer(text.mid(2), address, frame);
+        prefix = QStringLiteral("Send to ") + address + QStringLiteral(": ");
+        part.text = QStringLiteral("TX: ") + frame;
+    } else if (text.startsWith(QLatin1String("> "))) {
+        QString address, frame;
+        SplitPeer(text.mid(2), address, frame);
+        prefix = QStringLiteral("Receive from ") + address + QStringLiteral(": ");
+        part.text = QStringLiteral("RX: ") + frame;
+    } else if (text.startsWith(QLatin1String("TX: "))) {
+        prefix = QStringLiteral("Send ");
+        part.text = text;
+    } else if (text.startsWith(QLatin1String("RX: "))) {
+        prefix = QStringLiteral("Receive ");
+        part.text = text;
+    } else {
+        return text;
+    }
+    return prefix + Describe(part);
+}
+
+} // namespace lmt::server

@@ -1,0 +1,166 @@
+#include "Server.h"
+
+#include "ClientHub.h"
+#include "Discovery.h"
+#include "MonitorHub.h"
+#include "PasswordStore.h"
+#include "Prompts.h"
+#include "SerialLine.h"
+#include "ServerSettings.h"
+#include "SyslogSender.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QNetworkInterface>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcServer, "lmt.server")
+
+namespace lmt::server {
+
+Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      line_(line),
+      prompts_(prompts),
+      passwords_(std::make_unique<PasswordStore>()),
+      monitors_(new MonitorHub(this)),
+      syslog_(new SyslogSender(this)),
+      engine_(new SerialEngine(line, *monitors_, options_.timing, this)),
+      hub_(new ClientHub(*engine_, *passwords_, *monitors_, this)),
+      discovery_(new Discovery(*monitors_, this)) {
+    if (options_.configDir.isEmpty())
+        options_.configDir = QCoreApplication::applicationDirPath();
+    settings_ = std::make_unique<ServerSettings>(options_.configDir);
+    if (options_.passwordFile.isEmpty())
+        options_.passwordFile = QDir::current().filePath(QStringLiteral("LMT9.SPF"));
+    monitors_->SetSyslog(syslog_);
+    engine_->SetClientSink(hub_);
+    hub_->SetLimits(options_.limits);
+    connect(engine_, &SerialEngine::LinkConnected, this,
+            [this](const QString& port) { settings_->SetDefaultComport(port); });
+    connect(hub_, &ClientHub::AllClosed, this, [this] {
+        if (shuttingDown_)
+            Q_EMIT ShutdownComplete();
+    });
+}
+
+Server::~Server() = default;
+
+QStringList Server::LocalAddresses() const {
+    QStringList out;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !out.contains(a.toString()))
+            out << a.toString();
+    if (!out.contains(QStringLiteral("127.0.0.1")))
+        out << QStringLiteral("127.0.0.1");
+    return out;
+}
+
+QList<QHostAddress> Server::UsableBindings(const QStringList& configured) const {
+    const QStringList local = LocalAddresses();
+    QList<QHostAddress> out;
+    for (const QString& a : configured)
+        if (local.contains(a) && !out.contains(QHostAddress(a)))
+            out << QHostAddress(a);
+    return out;
+}
+
+void Server::ActivateServers(const QList<QHostAddress>& bindings) {
+    if (!bindings.isEmpty())
+        hub_->Activate(bindings, options_.netPort);
+    if (hub_->Active())
+        discovery_->Activate(bindings, options_.netPort);
+    Q_EMIT ServerStatusChanged(ServerStatus());
+}
+
+bool Server::Start() {
+    settings_->ApplyFirstStartDefaults();
+    hub_->SetMasterWord(settings_->MasterWord());
+
+    if (settings_->SyslogEnabled()) {
+        syslog_->SetDestination(QHostAddress(settings_->SyslogIP()), settings_->SyslogPort());
+        syslog_->SetEnabled(true);
+        syslog_->LogMessage(QStringLiteral("Starting LMT9 server"));
+    } else {
+        syslog_->SetEnabled(false);
+    }
+
+    const QList<QHostAddress> bindings = UsableBindings(settings_->BindAddresses());
+    passwords_->Load(options_.passwordFile);
+    ActivateServers(bindings);
+
+    engine_->SetPortList(options_.ports.isEmpty() ? EnumerateSerialPorts() : options_.ports);
+    if (!engine_->OpenFirstPort()) {
+        hub_->Deactivate();
+        discovery_->Deactivate();
+        Q_EMIT ServerStatusChanged(ServerStatus());
+        prompts_.Error(QStringLiteral("Error"),
+                       QStringLiteral("No comport available for the LMT server.\rThe program will "
+                                      "now terminate!"));
+        return false;
+    }
+    engine_->SetServiceMode(false);
+    engine_->Start();
+    return true;
+}
+
+void Server::Shutdown() {
+    if (shuttingDown_)
+        return;
+    shuttingDown_ = true;
+    engine_->Stop();
+    hub_->SayGoodbye();
+    syslog_->LogMessage(QStringLiteral("LMT9 server shutdown"));
+    syslog_->SetEnabled(false);
+    discovery_->Deactivate();
+    // Listeners stop now; the goodbye lines still go out on open connections.
+    const bool none = hub_->ConnectedClients() == 0;
+    hub_->StopListening();
+    Q_EMIT ServerStatusChanged(ServerStatus());
+    if (none) {
+        QTimer::singleShot(0, this, [this] { Q_EMIT ShutdownComplete(); });
+        return;
+    }
+    // A client that never reads its goodbye does not hold the program.
+    QTimer::singleShot(options_.limits.closeGraceMs + 500, this, [this] {
+        hub_->Deactivate();
+        Q_EMIT ShutdownComplete();
+    });
+}
+
+QString Server::ServerStatus() const {
+    return hub_->Active() ? QStringLiteral("Online") : QStringLiteral("Offline");
+}
+
+QString Server::ApplyBindings(const QStringList& addresses) {
+    settings_->SetBindAddresses(addresses);
+    QList<QHostAddress> bindings;
+    for (const QString& a : addresses)
+        bindings << QHostAddress(a);
+    hub_->Deactivate();
+    discovery_->Deactivate();
+    ActivateServers(bindings);
+    return hub_->Active() ? QString() : hub_->LastError();
+}
+
+void Server::ApplySyslog(bool enabled, const QString& address) {
+    QString clean = address;
+    clean.remove(QLatin1Char(' '));
+    settings_->SetSyslog(enabled, clean);
+    if (enabled && QHostAddress(clean) != syslog_->Address()) {
+        syslog_->SetEnabled(false);
+        syslog_->SetDestination(QHostAddress(clean), settings_->SyslogPort());
+        syslog_->SetEnabled(true);
+    }
+}
+
+void Server::SetServiceMode(bool on) { engine_->SetServiceMode(on); }
+
+bool Server::SavePasswords(const QStringList& readOnly, const QStringList& readWrite,
+                           QString* error) {
+    return passwords_->Save(options_.passwordFile, readOnly, readWrite, error);
+}
+
+} // namespace lmt::server

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ClientConnection.h"
+#include "SerialEngine.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace lmt {
+class Prompts;
+class SerialLine;
+}
+
+namespace lmt::server {
+
+class ClientHub;
+class Discovery;
+class MonitorHub;
+class PasswordStore;
+class ServerSettings;
+class SyslogSender;
+
+struct ServerOptions {
+    QString configDir;           // folder of LMT9Server.ini
+    QString passwordFile;        // LMT9.SPF; empty: in the working folder
+    QStringList ports;           // serial ports in search order; empty: the system's
+    quint16 netPort = 10001;     // TCP and UDP
+    EngineTiming timing;
+    ClientConnection::Limits limits;
+};
+
+// lmtserver without its windows: reads LMT9Server.ini, starts syslog, binds
+// the TCP and UDP servers, loads the password store, opens the first serial
+// port that opens and starts the serial engine; and shuts all of it down in
+// order. Windows and the headless printer observe its parts.
+class Server : public QObject {
+    Q_OBJECT
+public:
+    // line: the serial port the engine uses (QtSerialLine in the program).
+    Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObject* parent = nullptr);
+    ~Server() override;
+
+    // The start-up sequence. False when no serial port opens: the servers
+    // are deactivated and the error has been shown through Prompts.
+    bool Start();
+    // Goodbye to every client, "LMT9 server shutdown" to syslog, servers
+    // off, port closed. ShutdownComplete follows once the clients are gone
+    // (at most a moment later).
+    void Shutdown();
+
+    // "Online" while the TCP server listens, else "Offline".
+    QString ServerStatus() const;
+    QStringList LocalAddresses() const;  // the machine's IPv4 addresses and 127.0.0.1
+    // Rebinds TCP and UDP to the addresses (port as before) and restarts the
+    // search. Returns the TCP error text, empty on success.
+    QString ApplyBindings(const QStringList& addresses);
+    // Syslog settings as the settings window applies them.
+    void ApplySyslog(bool enabled, const QString& address);
+    // Service mode: raw monitor lines, bootloader probe, serial number.
+    void SetServiceMode(bool on);
+
+    // Saves new password lists to LMT9.SPF and uses them at once.
+    bool SavePasswords(const QStringList& readOnly, const QStringList& readWrite,
+                       QString* error = nullptr);
+    QString PasswordFile() const { return options_.passwordFile; }
+
+    SerialEngine& Engine() { return *engine_; }
+    ClientHub& Clients() { return *hub_; }
+    MonitorHub& Monitors() { return *monitors_; }
+    SyslogSender& Syslog() { return *syslog_; }
+    PasswordStore& Passwords() { return *passwords_; }
+    ServerSettings& Settings() { return *settings_; }
+    Discovery& Discover() { return *discovery_; }
+    const ServerOptions& Options() const { return options_; }
+
+Q_SIGNALS:
+    void ServerStatusChanged(const QString& status);
+    void ShutdownComplete();
+
+private:
+    QList<QHostAddress> UsableBindings(const QStringList& configured) const;
+    void ActivateServers(const QList<QHostAddress>& bindings);
+
+    ServerOptions options_;
+    SerialLine& line_;
+    Prompts& prompts_;
+    std::unique_ptr<ServerSettings> settings_;
+    std::unique_ptr<PasswordStore> passwords_;
+    MonitorHub* monitors_;
+    SyslogSender* syslog_;
+    SerialEngine* engine_;
+    ClientHub* hub_;
+    Discovery* discovery_;
+    bool shuttingDown_ = false;
+};
+
+} // namespace lmt::server

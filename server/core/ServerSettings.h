@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lmt::server {
+
+// LMT9Server.ini in the program's folder. Every call opens the file, reads or
+// writes the keys it needs and closes it again, so the windows, the engine
+// and an operator editing the file never hold stale copies.
+class ServerSettings {
+public:
+    static constexpr const char* FileName = "LMT9Server.ini";
+    static constexpr int MaxBindings = 255;
+    // The master word lets a client in with full rights; a setting whose
+    // default is this built-in value. It is never shown or logged.
+    static constexpr const char* DefaultMasterWord = "Lm9#Relay!7";
+
+    explicit ServerSettings(const QString& configDir);
+
+    const QString& Path() const { return path_; }
+
+    // First start (Init not "TRUE"): writes Init and the six defaults.
+    // Returns false when the file could not be written.
+    bool ApplyFirstStartDefaults();
+
+    bool ShowNetworkMonitor() const;
+    bool ShowCommunicationMonitor() const;
+    bool SetShowNetworkMonitor(bool on);
+    bool SetShowCommunicationMonitor(bool on);
+
+    bool AutoUpdate() const;
+    bool SetAutoUpdate(bool on);
+
+    bool SyslogEnabled() const;
+    QString SyslogIP() const;
+    quint16 SyslogPort() const;  // [Logging] SyslogPort, 514 when missing
+    bool SetSyslog(bool enabled, const QString& address);
+
+    // BindToIP1 ... BindToIP255, in number order, "---" and missing skipped.
+    QStringList BindAddresses() const;
+    // Writes BindToIP1.. in order and deletes the higher-numbered keys.
+    bool SetBindAddresses(const QStringList& addresses);
+
+    QString DefaultComport() const;
+    bool SetDefaultComport(const QString& port);
+
+    QString MasterWord() const;
+
+private:
+    QString path_;
+};
+
+} // namespace lmt::server
