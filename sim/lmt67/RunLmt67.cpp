@@ -1,0 +1,198 @@
+// lmtsim lmt67: an LMT6RX/LMT7RX limiter on a pseudo-terminal at 300 baud.
+#include "Lmt67Device.h"
+#include "PtyPort.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &b, 1);
+}
+
+void Print(const QString& line) {
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+const char* const LiveHelp =
+    "Commands on standard input:\n"
+    "  show            the limiter's table, DST bytes, operator and clock\n"
+    "  status N        the status digit of the identification reply (0 = OK)\n"
+    "  faults SPEC     replace the faults (see --faults); 'faults none' clears them\n"
+    "  delay MS        wait this long before every reply\n"
+    "  quit            end the simulator\n";
+
+} // namespace
+
+int RunLmt67(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lmtsim lmt67"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "An LMT6RX/LMT7RX limiter on a pseudo-terminal. Prints \"PTY <path>\" first, then one "
+        "line per command it handled.\n\n") + QString::fromLatin1(LiveHelp));
+    parser.addHelpOption();
+    const QCommandLineOption linkOpt(QStringLiteral("link"),
+                                     QStringLiteral("Make PATH a symbolic link to the terminal."),
+                                     QStringLiteral("PATH"));
+    const QCommandLineOption baudOpt(QStringLiteral("baud"),
+                                     QStringLiteral("Pace output like a line at N baud (default 300; 0 = unpaced)."),
+                                     QStringLiteral("N"), QStringLiteral("300"));
+    const QCommandLineOption faultsOpt(
+        QStringLiteral("faults"),
+        QStringLiteral("Failure modes: KIND[:COMMAND],... with KIND checksum (a wrong checksum), "
+                       "silent (no reply) or twice (a wrong reply, then the right one) and "
+                       "COMMAND I, RT, RD, WT or WD (default: all)."),
+        QStringLiteral("SPEC"));
+    const QCommandLineOption delayOpt(QStringLiteral("delay"),
+                                      QStringLiteral("Wait MS before every reply (default 0)."),
+                                      QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption statusOpt(QStringLiteral("status"),
+                                       QStringLiteral("Status digit of the identification (default 0)."),
+                                       QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption modelOpt(QStringLiteral("model"),
+                                      QStringLiteral("6 or 7 (default 7)."), QStringLiteral("N"),
+                                      QStringLiteral("7"));
+    parser.addOptions({linkOpt, baudOpt, faultsOpt, delayOpt, statusOpt, modelOpt});
+    parser.process(app);
+
+    bool ok = false;
+    const int baud = parser.value(baudOpt).toInt(&ok);
+    if (!ok || baud < 0 || baud > 4000000) {
+        std::fprintf(stderr, "lmt67: --baud wants a number, 0 for unpaced\n");
+        return 2;
+    }
+    int delayMs = parser.value(delayOpt).toInt(&ok);
+    if (!ok || delayMs < 0 || delayMs > 600000) {
+        std::fprintf(stderr, "lmt67: --delay wants milliseconds\n");
+        return 2;
+    }
+    const int status = parser.value(statusOpt).toInt(&ok);
+    if (!ok || status < 0 || status > 9) {
+        std::fprintf(stderr, "lmt67: --status wants a digit\n");
+        return 2;
+    }
+
+    Lmt67Device device([] { return QDateTime::currentDateTime(); });
+    device.SetStatus(status);
+    device.SetModel(parser.value(modelOpt).toInt());
+    QString error;
+    if (!device.SetFaults(parser.value(faultsOpt), &error)) {
+        std::fprintf(stderr, "lmt67: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+
+    PtyPort port;
+    port.SetBaud(baud);
+    if (!port.Open(&error)) {
+        std::fprintf(stderr, "lmt67: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    const QString link = parser.value(linkOpt);
+    if (!link.isEmpty()) {
+        QFile::remove(link); // a link left by an earlier run
+        if (!QFile::link(port.SlavePath(), link)) {
+            std::fprintf(stderr, "lmt67: cannot create the link %s\n", link.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    Print(QStringLiteral("PTY ") + port.SlavePath());
+
+    // SIGTERM and SIGINT end the event loop, not the process in mid-write.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return 1;
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&port, &PtyPort::Received, &app, [&](const QByteArray& bytes) {
+        const QList<QByteArray> replies = device.Feed(bytes, clock.elapsed());
+        for (const QString& line : device.TakeLog())
+            Print(line);
+        for (const QByteArray& reply : replies) {
+            if (delayMs > 0)
+                QTimer::singleShot(delayMs, &port, [&port, reply] { port.Send(reply); });
+            else
+                port.Send(reply);
+        }
+    });
+
+    // Live commands on standard input.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buf[1024];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) { // end of input: keep serving the line
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buf, int(n));
+        if (pending.size() > 4096)
+            pending.clear();
+        int nl;
+        while ((nl = int(pending.indexOf('\n'))) >= 0) {
+            const QString line = QString::fromLocal8Bit(pending.left(nl)).trimmed();
+            pending.remove(0, nl + 1);
+            const QString cmd = line.section(QLatin1Char(' '), 0, 0);
+            const QString arg = line.section(QLatin1Char(' '), 1).trimmed();
+            if (cmd.isEmpty())
+                continue;
+            if (cmd == QStringLiteral("show")) {
+                Print(device.Describe());
+            } else if (cmd == QStringLiteral("status")) {
+                bool okStatus = false;
+                const int s = arg.toInt(&okStatus);
+                if (okStatus && s >= 0 && s <= 9) {
+                    device.SetStatus(s);
+                    Print(QStringLiteral("status %1").arg(s));
+                } else {
+                    Print(QStringLiteral("status wants a digit"));
+                }
+            } else if (cmd == QStringLiteral("faults")) {
+                QString faultError;
+                Print(device.SetFaults(arg, &faultError) ? QStringLiteral("faults %1").arg(arg) : faultError);
+            } else if (cmd == QStringLiteral("delay")) {
+                bool okDelay = false;
+                const int d = arg.toInt(&okDelay);
+                if (okDelay && d >= 0 && d <= 600000)
+                    delayMs = d;
+                Print(QStringLiteral("delay %1").arg(delayMs));
+            } else if (cmd == QStringLiteral("quit")) {
+                app.quit();
+            } else {
+                Print(QString::fromLatin1(LiveHelp).trimmed());
+            }
+        }
+    });
+
+    const int rc = app.exec();
+    if (!link.isEmpty() && QFile::symLinkTarget(link) == port.SlavePath())
+        QFile::remove(link);
+    ::close(signalPipe[0]);
+    ::close(signalPipe[1]);
+    return rc;
+}
