@@ -1,0 +1,94 @@
+// One upload into the simulator's bootloader over a pseudo-terminal: the
+// limiter is logged in like the server's engine does it, reset by the upload,
+// and the image the bootloader stored must equal the file's words.
+#include "FirmwareUpload.h"
+#include "Frame.h"
+#include "Login.h"
+#include "Process.h"
+#include "Prompts.h"
+#include "QtSerialLine.h"
+#include "Wait.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace lmt;
+
+namespace {
+
+// 8B, the limiter's challenge 8C, our 8D; every frame from the limiter is
+// acknowledged. True once the limiter greets with 8A.
+bool LogIn(SerialLine& line) {
+    FrameReader reader;
+    bool greeted = false;
+    const auto conn = QObject::connect(&line, &SerialLine::ReadyRead, [&] {
+        std::vector<FrameEvent> events;
+        reader.Feed(line.ReadAll(), events);
+        for (const auto& e : events) {
+            if (e.kind != FrameEvent::Kind::Frame)
+                continue;
+            line.Write(QByteArray(1, char(ACK)));
+            if (e.message.Command() == 0x8C) {
+                uint8_t r1 = 0, r2 = 0;
+                ItIsIResult(e.message.Data[2], e.message.Data[3], r1, r2);
+                line.Write(EncodeFrame(LimiterMessage::Make({0x8D, r1, r2})));
+            } else if (e.message.Command() == 0x8A) {
+                greeted = true;
+            }
+        }
+    });
+    line.Write(EncodeFrame(LimiterMessage::Make({0x8B})));
+    WaitForSignal(&line, &SerialLine::ReadyRead, 5000, [&] { return greeted; });
+    QObject::disconnect(conn);
+    return greeted;
+}
+
+} // namespace
+
+TEST(FirmwareSim, UploadIntoTheSimulatorsBootloader) {
+    if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))))
+        GTEST_SKIP() << "lmtsim is not built";
+    QTemporaryDir dir;
+    const QString stored = dir.filePath(QStringLiteral("stored.bin"));
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("lmt9"), QStringLiteral("--baud"), QStringLiteral("0"),
+                           QStringLiteral("--image-out"), stored}))
+        << sim.ErrorOutput().toStdString();
+
+    QtSerialLine line;
+    ASSERT_TRUE(line.Open(sim.Pty(), 38400)) << line.ErrorString().toStdString();
+    ASSERT_TRUE(LogIn(line));
+
+    const QString path = QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex");
+    ScriptedPrompts prompts;
+    FirmwareUpload upload(prompts);
+    std::optional<bool> finished;
+    QObject::connect(&upload, &FirmwareUpload::Finished, [&](bool ok) { finished = ok; });
+    ASSERT_TRUE(upload.UploadFile(path, line, {}));
+    WaitForSignal(&upload, &FirmwareUpload::Finished, 60000, [&] { return finished.has_value(); });
+    ASSERT_TRUE(finished.has_value());
+    ASSERT_TRUE(*finished) << upload.ErrorText().toStdString();
+    EXPECT_GT(upload.BlocksTotal(), 1000);
+
+    // The simulator writes its image before it reports the upload complete.
+    const QString done = sim.WaitForLine(QStringLiteral("UPLOAD complete"), 5000);
+    ASSERT_FALSE(done.isNull()) << sim.AllOutput().toStdString();
+    EXPECT_TRUE(done.contains(QStringLiteral("blocks=%1").arg(upload.BlocksTotal())))
+        << done.toStdString();
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), ImageWords * 2);
+    int mismatches = 0;
+    for (int k = 0; k < ImageWords; ++k) {
+        const uint16_t word = uint16_t(uint8_t(bytes[2 * k]) | uint8_t(bytes[2 * k + 1]) << 8);
+        mismatches += word != upload.Image().Words[size_t(k)];
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(sim.Terminate());
+}
