@@ -6,7 +6,7 @@
 
 namespace lmt::sim {
 
-Q_LOGGING_CATEGORY(lcBoot, "lmt.sim.boot")
+Q_LOGGING_CATEGORY(lcBoot, "lmt.sim.boot", QtInfoMsg)
 
 namespace {
 constexpr uint8_t Probe = 0xF0;

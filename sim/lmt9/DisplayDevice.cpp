@@ -11,7 +11,7 @@
 
 namespace lmt::sim {
 
-Q_LOGGING_CATEGORY(lcDisplay, "lmt.sim.display")
+Q_LOGGING_CATEGORY(lcDisplay, "lmt.sim.display", QtInfoMsg)
 
 namespace D = layout::display;
 

@@ -4,7 +4,7 @@
 
 namespace lmt::sim {
 
-Q_LOGGING_CATEGORY(lcLink, "lmt.sim.link")
+Q_LOGGING_CATEGORY(lcLink, "lmt.sim.link", QtInfoMsg)
 
 LinkPeer::LinkPeer(FaultInjector& faults, QObject* parent)
     : QObject(parent), faults_(faults), reader_([] { return true; }) {

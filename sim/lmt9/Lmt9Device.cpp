@@ -9,7 +9,7 @@
 
 namespace lmt::sim {
 
-Q_LOGGING_CATEGORY(lcLmt9, "lmt.sim.lmt9")
+Q_LOGGING_CATEGORY(lcLmt9, "lmt.sim.lmt9", QtInfoMsg)
 
 namespace L = layout;
 

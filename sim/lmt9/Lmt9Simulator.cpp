@@ -7,7 +7,7 @@
 
 namespace lmt::sim {
 
-Q_LOGGING_CATEGORY(lcSim, "lmt.sim")
+Q_LOGGING_CATEGORY(lcSim, "lmt.sim", QtInfoMsg)
 
 Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject* parent)
     : QObject(parent),
@@ -62,8 +62,10 @@ Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject
 Lmt9Simulator::~Lmt9Simulator() = default;
 
 void Lmt9Simulator::Feed(const QByteArray& bytes) {
-    if (unplugged_ || silent_)
+    if (unplugged_ || silent_) {
+        qCDebug(lcSim) << bytes.size() << "bytes unheard:" << (unplugged_ ? "unplugged" : "silent");
         return;
+    }
     int taken = 0;
     if (boot_.Active())
         taken = boot_.Feed(bytes);

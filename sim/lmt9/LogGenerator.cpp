@@ -10,7 +10,7 @@
 
 namespace lmt::sim {
 
-Q_LOGGING_CATEGORY(lcLog, "lmt.sim.log")
+Q_LOGGING_CATEGORY(lcLog, "lmt.sim.log", QtInfoMsg)
 
 namespace L = layout;
 

@@ -12,7 +12,7 @@
 
 namespace lmt::sim {
 
-Q_LOGGING_CATEGORY(lcPty, "lmt.sim.pty")
+Q_LOGGING_CATEGORY(lcPty, "lmt.sim.pty", QtInfoMsg)
 
 namespace {
 QString Errno(const char* what) {

@@ -54,8 +54,6 @@ int RunLmt9(int argc, char** argv) {
         std::fprintf(stderr, "lmtsim lmt9: %s\n", qPrintable(error));
         return 1;
     }
-    // The first line, for whoever started us (tests and the demo wait for it).
-    Print(QStringLiteral("PTY ") + pty.SlavePath());
     if (!options.link.isEmpty() && !pty.MakeLink(options.link, &error)) {
         std::fprintf(stderr, "lmtsim lmt9: --link: %s\n", qPrintable(error));
         return 1;
@@ -72,6 +70,10 @@ int RunLmt9(int argc, char** argv) {
     QObject::connect(&console, &StdinLines::Line, &sim,
                      [&sim](const QString& line) { Print(RunConsoleCommand(sim, line)); });
     console.Start();
+
+    // The first line, for whoever started us (tests and the demo wait for it):
+    // from here on the line, its link and the console are served.
+    Print(QStringLiteral("PTY ") + pty.SlavePath());
 
     QObject::connect(&signalPipe, &SignalPipe::Terminate, &app, [&app](int) { app.quit(); });
 

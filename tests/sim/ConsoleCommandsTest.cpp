@@ -1,0 +1,83 @@
+#include "ConsoleCommands.h"
+#include "SimHarness.h"
+
+#include "Commands.h"
+#include "MemoryLayout.h"
+#include "Wait.h"
+
+#include <gtest/gtest.h>
+
+namespace lmt::sim::test {
+namespace {
+
+TEST(ConsoleCommands, RepliesTable) {
+    const struct {
+        const char* line;
+        const char* replyStart;
+    } cases[] = {
+        {"help", "Commands:"},
+        {"status", "device: limiter"},
+        {"  silent   on ", "OK silent on"},
+        {"silent off", "OK silent off"},
+        {"silent maybe", "ERROR usage: silent on|off"},
+        {"nack-next 3", "OK nack-next 3"},
+        {"nack-next -1", "ERROR usage"},
+        {"mic 96.5", "OK mic 96.5"},
+        {"mic loud", "ERROR usage"},
+        {"mic 300", "ERROR usage"},
+        {"cover open", "OK cover open"},
+        {"cover closed", "OK cover closed"},
+        {"unplug 0", "ERROR usage"},
+        {"unplug", "ERROR unplug needs one argument"},
+        {"dance", "ERROR unknown command 'dance'"},
+        {"", ""},
+    };
+    SimHarness h;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString reply = RunConsoleCommand(*h.sim, QString::fromLatin1(c.line));
+        if (*c.replyStart) {
+            EXPECT_TRUE(reply.startsWith(QLatin1String(c.replyStart))) << reply.toStdString();
+        } else {
+            EXPECT_TRUE(reply.isEmpty());
+        }
+    }
+    EXPECT_EQ(h.sim->Faults().PendingNacks(), 3);
+}
+
+TEST(ConsoleCommands, MicAndCoverReachTheStatusReport) {
+    SimHarness h;
+    ASSERT_TRUE(h.Login());
+    RunConsoleCommand(*h.sim, QStringLiteral("mic 95"));
+    RunConsoleCommand(*h.sim, QStringLiteral("cover open"));
+    const auto s = h.Send(Plain(Cmd::RequestStatus)).frames.at(0);
+    EXPECT_EQ(s.Data[7], 95 - 50);
+    EXPECT_EQ(s.Data[2] & 0x40, 0x40);
+}
+
+TEST(ConsoleCommands, DisplayHasNoCover) {
+    SimConfig c = SimHarness::DefaultConfig();
+    c.display = true;
+    SimHarness h(c);
+    EXPECT_TRUE(RunConsoleCommand(*h.sim, QStringLiteral("cover open")).startsWith(QLatin1String("ERROR")));
+}
+
+TEST(ConsoleCommands, UnplugCutsTheLineAndPowerReturnsLoggedOut) {
+    SimHarness h;
+    ASSERT_TRUE(h.Login());
+    const uint32_t cycles = h.sim->Memory().Internal24(layout::PowerCycles);
+    bool cut = false;
+    QObject::connect(h.sim.get(), &Lmt9Simulator::LineCut, [&] { cut = true; });
+    EXPECT_EQ(RunConsoleCommand(*h.sim, QStringLiteral("unplug 1")), QStringLiteral("OK unplug 1"));
+    EXPECT_TRUE(cut);
+    h.sim->Feed(EncodeFrame(Plain(Cmd::Alive)));
+    EXPECT_TRUE(h.TakeRaw().isEmpty());
+    ASSERT_TRUE(WaitForSignal(h.sim.get(), &Lmt9Simulator::Notice, 3000,
+                              [&] { return !h.sim->Unplugged(); }));
+    EXPECT_FALSE(h.sim->Limiter()->LoggedIn());
+    EXPECT_EQ(h.sim->Memory().Internal24(layout::PowerCycles), cycles + 1);
+    EXPECT_TRUE(h.Login());
+}
+
+} // namespace
+} // namespace lmt::sim::test
