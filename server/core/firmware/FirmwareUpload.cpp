@@ -111,6 +111,7 @@ void FirmwareUpload::ReadSlice() {
     const auto reader = std::move(reader_);
     if (!reader->Valid()) {
         errorText_ = reader->Error();
+        qCInfo(lcUpload) << "invalid firmware file:" << errorText_;
         phase_ = Phase::Idle;
         line_.clear();
         SetStep(Step::InvalidFile);

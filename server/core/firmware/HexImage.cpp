@@ -1,9 +1,6 @@
 #include "HexImage.h"
 
 #include <QIODevice>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcHex, "lmt.firmware.hex")
 
 namespace lmt {
 
@@ -135,7 +132,6 @@ bool HexImageReader::Invalidate(const QString& why) { return Fail(why); }
 
 bool HexImageReader::Fail(const QString& why) {
     error_ = QStringLiteral("Line %1: %2").arg(lines_).arg(why);
-    qCInfo(lcHex) << "invalid firmware file:" << error_;
     return false;
 }
 
