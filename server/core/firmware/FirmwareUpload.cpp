@@ -29,6 +29,9 @@ FirmwareUpload::FirmwareUpload(Prompts& prompts, QObject* parent)
     : QObject(parent), prompts_(prompts) {
     readTimer_.setInterval(0);
     connect(&readTimer_, &QTimer::timeout, this, &FirmwareUpload::ReadSlice);
+    startTimer_.setSingleShot(true);
+    startTimer_.setInterval(0);
+    connect(&startTimer_, &QTimer::timeout, this, &FirmwareUpload::BeginDialogue);
     connect(&tickTimer_, &QTimer::timeout, this, &FirmwareUpload::OnTick);
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, &FirmwareUpload::OnDeadline);
@@ -131,7 +134,9 @@ bool FirmwareUpload::UploadImage(const FirmwareImage& image, SerialLine& line,
     options_ = options;
     errorText_.clear();
     blocksTotal_ = blocksSent_ = 0;
-    BeginDialogue();
+    // Like UploadFile, everything happens after the return, Finished included.
+    phase_ = Phase::Starting;
+    startTimer_.start();
     return true;
 }
 
@@ -198,8 +203,10 @@ void FirmwareUpload::SwitchToBootloader(bool probe) {
         return;
     }
     SerialLine& line = *line_;
-    const bool otherPort = options_.ServiceMode && !options_.LimiterConnected &&
-                           !options_.BootPort.isEmpty() && options_.BootPort != line.Name();
+    // A bootloader that already answered is on the line's own port.
+    const bool otherPort = options_.Start != Entry::Blocks && options_.ServiceMode &&
+                           !options_.LimiterConnected && !options_.BootPort.isEmpty() &&
+                           options_.BootPort != line.Name();
     if (otherPort || !line.IsOpen()) {
         const QString name = otherPort ? options_.BootPort : line.Name();
         line.Close();
@@ -409,6 +416,7 @@ void FirmwareUpload::Finish(bool ok) {
 
 void FirmwareUpload::ReleaseLine() {
     readTimer_.stop();
+    startTimer_.stop();
     tickTimer_.stop();
     deadline_.stop();
     disconnect(readyConnection_);

@@ -82,7 +82,8 @@ public:
         // connected limiter (a bootloader may be waiting).
         bool ServiceMode = false;
         // Service mode without a connected limiter: the port the bootloader is
-        // looked for on (DefaultComport). Empty: the line's own port.
+        // looked for on (DefaultComport). Empty: the line's own port. Not used
+        // with Entry::Blocks (that bootloader answered on the line's port).
         QString BootPort;
     };
 
@@ -102,7 +103,8 @@ public:
     // runs the upload over the line. False when nothing was started (the user
     // cancelled, or an upload is running); otherwise Finished follows.
     bool UploadFile(const QString& path, SerialLine& line, const Options& options);
-    // The same for an image read before.
+    // The same for an image read before. In both, Finished always comes after
+    // the call returned.
     bool UploadImage(const FirmwareImage& image, SerialLine& line, const Options& options);
 
     // Ends a running upload as failed (program shutdown); Finished follows.
@@ -164,6 +166,7 @@ private:
     FirmwareImage image_;
 
     QTimer readTimer_;  // zero-interval: one slice of the file per turn
+    QTimer startTimer_; // UploadImage: the dialogue begins after the call returns
     QTimer tickTimer_;  // probe repetition
     QTimer deadline_;   // ACK wait, probe window, answer wait
     int transmissions_ = 0;

@@ -1,0 +1,188 @@
+#include "ClientHub.h"
+
+#include "Cipher.h"
+#include "FakeSerialLine.h"
+#include "Frame.h"
+#include "MonitorHub.h"
+#include "PasswordStore.h"
+#include "Process.h"
+#include "Wait.h"
+
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace lmt::server;
+
+namespace {
+
+// A raw client: reads whole lines, every wait with a time-out.
+struct RawClient {
+    QTcpSocket socket;
+    QByteArray buffer;
+    bool Connect(quint16 port) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(2000);
+    }
+    QString ReadLine(int ms = 2000) {
+        auto take = [&]() -> bool { buffer += socket.readAll(); return buffer.contains('\n'); };
+        if (!take() && !lmt::WaitForSignal(&socket, &QTcpSocket::readyRead, ms, take))
+            return QString();
+        const int nl = int(buffer.indexOf('\n'));
+        QByteArray line = buffer.left(nl);
+        buffer.remove(0, nl + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return QString::fromLatin1(line);
+    }
+    QString WaitFor(const QString& wanted, int ms = 3000) {
+        for (int i = 0; i < 50; ++i) {
+            const QString line = ReadLine(ms);
+            if (line.isNull() || line == wanted)
+                return line;
+        }
+        return QString();
+    }
+    void Send(const QByteArray& line) { socket.write(line + "\r\n"); }
+    bool WaitClosed(int ms = 3000) {
+        return socket.state() == QAbstractSocket::UnconnectedState ||
+               lmt::WaitForSignal(&socket, &QTcpSocket::disconnected, ms);
+    }
+    // Greeting, LOGIN, answer: a local client then has full rights.
+    bool LogIn() {
+        if (ReadLine() != "LUMOR LMT9 communications server")
+            return false;
+        Send("LOGIN");
+        const QString params = ReadLine();
+        Send(lmt::Calculatepass(params.mid(18)).toLatin1());
+        return WaitFor("Welcome!") == "Welcome!" && ReadLine() == "STATUS";
+    }
+};
+
+struct HubRig {
+    lmt::FakeSerialLine line;
+    MonitorHub monitors;
+    PasswordStore passwords;
+    SerialEngine engine{line, monitors};
+    ClientHub hub{engine, passwords, monitors};
+    quint16 port = lmt::test::FreeTcpPort();
+    QStringList lines;
+
+    explicit HubRig(ClientConnection::Limits limits = {}) {
+        hub.SetLimits(limits);
+        hub.SetMasterWord("Lm9#Relay!7");
+        engine.SetClientSink(&hub);
+        QObject::connect(&monitors, &MonitorHub::LineAdded,
+                         [this](MonitorKind, int level, const QString& text) {
+                             lines << QString::number(level) + ' ' + text;
+                         });
+        EXPECT_TRUE(hub.Activate({QHostAddress::LocalHost}, port));
+    }
+    bool WaitLineStarting(const QString& prefix, int ms = 3000) {
+        auto has = [&] {
+            for (const QString& l : lines)
+                if (l.startsWith(prefix))
+                    return true;
+            return false;
+        };
+        return has() || lmt::WaitForSignal(&monitors, &MonitorHub::LineAdded, ms, has);
+    }
+};
+
+ClientConnection::Limits FastLimits() {
+    ClientConnection::Limits l;
+    l.readTimeoutMs = 60;
+    return l;
+}
+
+} // namespace
+
+TEST(ClientHub, GreetsThreeClientsAndRefusesTheFourth) {
+    HubRig rig;
+    std::unique_ptr<RawClient> clients[4];
+    for (int i = 0; i < 3; ++i) {
+        clients[i] = std::make_unique<RawClient>();
+        ASSERT_TRUE(clients[i]->Connect(rig.port));
+        EXPECT_EQ(clients[i]->ReadLine(), "LUMOR LMT9 communications server");
+    }
+    EXPECT_EQ(rig.hub.ConnectedClients(), 3);
+    EXPECT_TRUE(rig.WaitLineStarting("0 Connecting from 127.0.0.1:"));
+    clients[3] = std::make_unique<RawClient>();
+    ASSERT_TRUE(clients[3]->Connect(rig.port));
+    EXPECT_EQ(clients[3]->ReadLine(), "Maximum number of allowed clients is connected");
+    EXPECT_TRUE(clients[3]->WaitClosed());
+    EXPECT_EQ(rig.hub.ConnectedClients(), 3);
+}
+
+TEST(ClientHub, SilentClientIsDroppedAfterThreeReadTimeouts) {
+    HubRig rig(FastLimits());
+    RawClient client;
+    ASSERT_TRUE(client.Connect(rig.port));
+    EXPECT_EQ(client.ReadLine(), "LUMOR LMT9 communications server");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(client.ReadLine(), "You must login first!");
+    EXPECT_EQ(client.ReadLine(), "You didn't login. Goodbye....");
+    EXPECT_TRUE(client.WaitClosed());
+    EXPECT_TRUE(rig.WaitLineStarting("0 Disconnected from 127.0.0.1"));
+    EXPECT_EQ(rig.hub.ConnectedClients(), 0);
+}
+
+TEST(ClientHub, OverlongLineClosesOnlyThatConnection) {
+    HubRig rig;
+    RawClient good, bad;
+    ASSERT_TRUE(good.Connect(rig.port));
+    ASSERT_TRUE(good.LogIn());
+    ASSERT_TRUE(bad.Connect(rig.port));
+    EXPECT_EQ(bad.ReadLine(), "LUMOR LMT9 communications server");
+
+    // 1,024 characters are still a line; 1,025 are not.
+    bad.Send("LOGIN");
+    EXPECT_TRUE(bad.ReadLine().startsWith("Login parameters: "));
+    bad.Send(QByteArray(1024, 'x'));
+    EXPECT_EQ(bad.ReadLine(), "You must login first!");
+    bad.socket.write(QByteArray(5000, 'y'));
+    EXPECT_TRUE(bad.WaitClosed());
+    EXPECT_TRUE(rig.WaitLineStarting("0 ! 127.0.0.1: line too long"));
+
+    good.Send("STATUS");
+    EXPECT_EQ(good.WaitFor("Server status"), "Server status");
+    EXPECT_TRUE(good.socket.state() == QAbstractSocket::ConnectedState);
+}
+
+TEST(ClientHub, ClientThatReadsNothingIsDroppedAndTheOthersGoOn) {
+    HubRig rig;
+    RawClient reader, sleeper;
+    ASSERT_TRUE(reader.Connect(rig.port));
+    ASSERT_TRUE(reader.LogIn());
+    ASSERT_TRUE(sleeper.Connect(rig.port));
+    ASSERT_TRUE(sleeper.LogIn());
+    ASSERT_EQ(rig.hub.ConnectedClients(), 2);
+
+    // 100 lines of 1,000 characters in one go: over 64 KiB wait for the
+    // sleeper before the event loop could move any of it.
+    const QString line = QString(1000, QLatin1Char('z'));
+    for (int i = 0; i < 100 && rig.hub.ConnectedClients() == 2; ++i)
+        rig.hub.SendToNetworkClientsProtocol(line);
+    EXPECT_TRUE(rig.WaitLineStarting("0 ! 127.0.0.1: client does not read"));
+    EXPECT_LT(rig.hub.ConnectedClients(), 2);
+}
+
+TEST(ClientHub, RelaysGoToLoggedInReadersOnly) {
+    HubRig rig;
+    RawClient in, out;
+    ASSERT_TRUE(in.Connect(rig.port));
+    ASSERT_TRUE(in.LogIn());
+    ASSERT_TRUE(out.Connect(rig.port));
+    EXPECT_EQ(out.ReadLine(), "LUMOR LMT9 communications server");
+
+    const auto status = lmt::LimiterMessage::Make({0x86, 1, 2, 3, 4, 5, 6, 7});
+    rig.hub.SendToNetworkClients(status);
+    EXPECT_EQ(in.ReadLine(), lmt::FrameToLine(status));
+    EXPECT_TRUE(rig.lines.contains("2 < " + lmt::FrameToLine(status)));
+    rig.hub.SayGoodbye();
+    EXPECT_EQ(in.ReadLine(), "Server shutdown... BYE");
+    EXPECT_EQ(out.ReadLine(), "Server shutdown... BYE");  // goodbye goes to every client
+    EXPECT_TRUE(in.WaitClosed());
+    EXPECT_TRUE(out.WaitClosed());
+}

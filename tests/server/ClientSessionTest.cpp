@@ -1,0 +1,244 @@
+#include "ClientSession.h"
+
+#include "Cipher.h"
+#include "Frame.h"
+#include "PasswordStore.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lmt::server;
+
+namespace {
+const QString kMaster = QStringLiteral("Lm9#Relay!7");
+
+struct FakeContext : SessionContext {
+    PasswordStore store;
+    QStringList monitor;  // "LEVEL text"
+    struct Queued {
+        int slot;
+        lmt::LimiterMessage message;
+        Origin origin;
+        ClientId requester;
+    };
+    QList<Queued> queued;
+    int freeSlots = 50;
+    bool service = false;
+
+    QString StatusLine() const override { return "Not connected to the LMT9"; }
+    int ClientCount() const override { return 2; }
+    const PasswordStore& Passwords() const override { return store; }
+    QString MasterWord() const override { return kMaster; }
+    bool ServiceMode() const override { return service; }
+    int FindFreeTXMessageSlot(Origin) override { return freeSlots > 5 ? 7 : NoSlot; }
+    void CommitTxSlot(int slot, const lmt::LimiterMessage& m, Origin o, ClientId r) override {
+        queued << Queued{slot, m, o, r};
+    }
+    void NetworkMonitor(int level, const QString& text) override {
+        monitor << QString::number(level) + ' ' + text;
+    }
+};
+
+struct SessionRig {
+    FakeContext context;
+    QStringList sent;
+    ClientSession session;
+    explicit SessionRig(const QString& peer)
+        : session(1, peer, context, [this](const QString& l) { sent << l; }) {}
+
+    QString Challenge() {
+        session.HandleLine("LOGIN");
+        return sent.last().mid(18);
+    }
+    void LogIn() {
+        session.HandleLine(lmt::Calculatepass(Challenge()));
+        sent.clear();
+        context.monitor.clear();
+    }
+    void Password(const QByteArray& text) {
+        session.HandleLine("LMT PASSWORD: " + lmt::EncodePassword(text, lmt::PasswordLineBlock));
+    }
+};
+
+QString Line(std::initializer_list<uint8_t> payload) {
+    return lmt::FrameToLine(lmt::LimiterMessage::Make(payload));
+}
+} // namespace
+
+TEST(ClientSession, HandshakeGivesLocalClientsFullRights) {
+    SessionRig rig("127.0.0.1");
+    const QString challenge = rig.Challenge();
+    ASSERT_EQ(challenge.size(), 32);
+    for (QChar c : challenge)
+        EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    EXPECT_EQ(rig.session.HandleLine(lmt::Calculatepass(challenge)), ClientSession::Result::Done);
+    EXPECT_EQ(rig.sent.mid(1), QStringList({"Welcome!", "STATUS"}));
+    EXPECT_TRUE(rig.session.ReadRight());
+    EXPECT_TRUE(rig.session.WriteRight());
+    EXPECT_TRUE(rig.context.monitor.contains("1 Comm. password accepted from 127.0.0.1"));
+}
+
+TEST(ClientSession, RemoteClientNeedsAPasswordUnlessItUsedTheMasterWord) {
+    SessionRig remote("192.168.1.20");
+    remote.session.HandleLine(lmt::Calculatepass(remote.Challenge()));
+    EXPECT_EQ(remote.sent.mid(1), QStringList({"Welcome!", "STATUS", "SHOWBOX: PASSWORD"}));
+    EXPECT_FALSE(remote.session.ReadRight());
+
+    SessionRig master("192.168.1.21");
+    master.Challenge();
+    master.session.HandleLine(kMaster);
+    EXPECT_EQ(master.sent.mid(1), QStringList({"Welcome!", "STATUS"}));
+    EXPECT_TRUE(master.session.WriteRight());
+    // The master word never reaches a monitor, even typed before LOGIN.
+    SessionRig early("192.168.1.22");
+    early.session.HandleLine(kMaster);
+    for (const QString& l : early.context.monitor + master.context.monitor)
+        EXPECT_FALSE(l.contains(kMaster)) << qPrintable(l);
+    EXPECT_FALSE(early.session.LoggedIn());
+}
+
+TEST(ClientSession, WrongAnswerDropsTheChallengeAndThreeStrikesEndTheSession) {
+    SessionRig rig("192.168.1.20");
+    const QString challenge = rig.Challenge();
+    const QString answer = lmt::Calculatepass(challenge);
+    rig.context.monitor.clear();
+    QString wrong = answer;
+    wrong[0] = wrong[0] == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+    EXPECT_EQ(rig.session.HandleLine(wrong), ClientSession::Result::Done);
+    EXPECT_EQ(rig.sent.last(), "You must login first!");
+    EXPECT_EQ(rig.context.monitor,
+              QStringList({"0 ! Password rejected from 192.168.1.20", "0 ! 192.168.1.20: " + wrong,
+                           "0   Client did not login"}));
+    // The old challenge is gone: its right answer is now a failed line too.
+    EXPECT_EQ(rig.session.HandleLine(answer), ClientSession::Result::Done);
+    EXPECT_FALSE(rig.session.LoggedIn());
+    // The third failure (here the empty line of a read time-out) ends it.
+    EXPECT_EQ(rig.session.HandleLine(QString()), ClientSession::Result::Closed);
+    EXPECT_EQ(rig.sent.mid(rig.sent.size() - 2),
+              QStringList({"You must login first!", "You didn't login. Goodbye...."}));
+}
+
+TEST(ClientSession, ByeStatusAndClientVersion) {
+    SessionRig rig("192.168.1.20");
+    rig.LogIn();
+    EXPECT_EQ(rig.session.HandleLine("LMT9 Client V1.0 build 3"), ClientSession::Result::Done);
+    EXPECT_TRUE(rig.sent.isEmpty());
+    rig.session.HandleLine("STATUS");
+    EXPECT_EQ(rig.sent, QStringList({"Server status", "LMT9 communication server V1.0 build 2",
+                                     "Not connected to the LMT9",
+                                     "Currently 2 clients are connected.",
+                                     "Read/ write status: -R-W"}));
+    EXPECT_EQ(rig.session.HandleLine("BYE"), ClientSession::Result::Closed);
+    EXPECT_EQ(rig.sent.last(), "See you later....");
+}
+
+TEST(ClientSession, PasswordLinesSetAndClearRights) {
+    SessionRig rig("192.168.1.20");
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {"writer"}));
+    rig.LogIn();
+
+    struct Case {
+        QByteArray password;
+        bool read, write;
+        int destroys;
+    };
+    const Case cases[] = {
+        {"reader", true, false, 1}, {"writer", true, true, 1}, {"Reader", false, false, 0},
+        {"reader", true, false, 1}, {"nothing", false, false, 0}, {kMaster.toLatin1(), true, true, 1},
+    };
+    for (const Case& c : cases) {
+        rig.sent.clear();
+        rig.Password(c.password);
+        EXPECT_EQ(rig.session.ReadRight(), c.read) << c.password.constData();
+        EXPECT_EQ(rig.session.WriteRight(), c.write) << c.password.constData();
+        EXPECT_EQ(rig.sent.count("DESTROY: PASSWORD"), c.destroys) << c.password.constData();
+    }
+    rig.session.HandleLine("LMT PASSWORD: 0011");  // does not decipher: rights gone
+    EXPECT_FALSE(rig.session.ReadRight());
+    rig.session.HandleLine("STATUS");
+    EXPECT_EQ(rig.sent.last(), "Read/ write status: -R-W");
+}
+
+TEST(ClientSession, SilenceAfterLoginGivesAMonitorLineByRights) {
+    SessionRig none("192.168.1.20");
+    none.LogIn();
+    none.session.HandleLine(QString());
+    EXPECT_EQ(none.context.monitor, QStringList({"1 Client didn't login 192.168.1.20: "}));
+
+    SessionRig local("127.0.0.1");
+    local.LogIn();
+    local.session.HandleLine(QString());
+    EXPECT_EQ(local.context.monitor, QStringList({"0 ! 127.0.0.1: "}));
+    EXPECT_TRUE(local.sent.isEmpty());
+}
+
+TEST(ClientSession, FrameLinesAreCheckedAndQueuedWithTheClientAsRequester) {
+    SessionRig rig("192.168.1.20");
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    rig.LogIn();
+    rig.Password("reader");
+
+    const QString read = Line({0x88, 0x03, 0x01, 0x23, 0xE7});
+    const QString reset = Line({0x80});
+    const QString crcF8 = Line({0x87, 0x01});  // CRC FC4E travels escaped
+    struct Case {
+        QString line;
+        bool queued;
+        QString monitor;  // expected line at level 0/1 (empty: none)
+    };
+    const Case cases[] = {
+        {read, true, {}},
+        {read.toLower(), true, {}},
+        {reset, false, "1 Writecommand rejected: 192.168.1.20"},
+        {crcF8, false, "1 Writecommand rejected: 192.168.1.20"},
+        {"$FE $01 $8A $03 $F3 $FF ", false, "0 ! 192.168.1.20: $FE $01 $8A $03 $F3 $FF "},
+        {"$FD $11 $8A $03 $F3 $FF ", false, "0 ! 192.168.1.20: $FD $11 $8A $03 $F3 $FF "},
+        {"$FD $01 $8A $03 $F4 $FF ", false, "0   CRC FAULT: should be $03 $F3 "},
+        {"$FD $01 $8A $03 $F3 ", false, "0 Missing EOT!"},
+    };
+    for (const Case& c : cases) {
+        rig.context.queued.clear();
+        rig.context.monitor.clear();
+        EXPECT_EQ(rig.session.HandleLine(c.line), ClientSession::Result::Done);
+        EXPECT_EQ(rig.context.queued.size(), c.queued ? 1 : 0) << qPrintable(c.line);
+        if (!c.monitor.isEmpty()) {
+            EXPECT_TRUE(rig.context.monitor.contains(c.monitor)) << qPrintable(c.line);
+        } else {
+            EXPECT_EQ(rig.context.monitor.last(), "2 > 192.168.1.20: " + c.line);
+        }
+    }
+    rig.context.queued.clear();
+    rig.session.HandleLine(read);
+    ASSERT_EQ(rig.context.queued.size(), 1);
+    EXPECT_EQ(rig.context.queued[0].requester, 1u);
+    EXPECT_EQ(rig.context.queued[0].origin, Origin::Client);
+    EXPECT_EQ(rig.context.queued[0].message, lmt::LimiterMessage::Make({0x88, 0x03, 0x01, 0x23, 0xE7}));
+
+    // Write rights let the write through; an 81 waits behind everything else.
+    rig.Password(kMaster.toLatin1());
+    rig.context.queued.clear();
+    rig.session.HandleLine(crcF8);
+    rig.session.HandleLine(Line({0x81}));
+    ASSERT_EQ(rig.context.queued.size(), 2);
+    EXPECT_EQ(rig.context.queued[0].message, lmt::LimiterMessage::Make({0x87, 0x01}));
+    EXPECT_EQ(rig.context.queued[1].origin, Origin::Server);
+
+    // No free slot: the line waits and is handed in again later.
+    rig.context.freeSlots = 3;
+    EXPECT_EQ(rig.session.HandleLine(read), ClientSession::Result::WaitForSlot);
+}
+
+TEST(ClientSession, ServiceModeShowsTheRejectedLine) {
+    SessionRig rig("192.168.1.20");
+    rig.context.service = true;
+    rig.LogIn();
+    rig.Password(QByteArray());  // stays without rights
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    rig.Password("reader");
+    const QString reset = Line({0x80});
+    rig.session.HandleLine(reset);
+    EXPECT_TRUE(rig.context.monitor.contains("1 Writecommand rejected: 192.168.1.20: " + reset));
+}

@@ -1,0 +1,42 @@
+#include "Discovery.h"
+#include "MonitorHub.h"
+#include "Process.h"
+#include "Wait.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+using namespace lmt::server;
+
+TEST(Discovery, AnswersTheExactRequestOnlyAndLogsEveryPing) {
+    MonitorHub monitors;
+    QStringList lines;
+    QObject::connect(&monitors, &MonitorHub::LineAdded,
+                     [&](MonitorKind, int level, const QString& text) {
+                         lines << QString::number(level) + ' ' + text;
+                     });
+    Discovery discovery(monitors);
+    const quint16 port = lmt::test::FreeTcpUdpPort();
+    ASSERT_TRUE(discovery.Activate({QHostAddress::LocalHost}, port));
+
+    QUdpSocket client;
+    ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
+    QList<QByteArray> answers;
+    QObject::connect(&client, &QUdpSocket::readyRead, [&] {
+        while (client.hasPendingDatagrams())
+            answers << client.receiveDatagram().data();
+    });
+
+    // With a line end it is not the request: logged as a ping, not answered.
+    client.writeDatagram("Request for LMT9 server\n", QHostAddress::LocalHost, port);
+    ASSERT_TRUE(lmt::WaitForSignal(&monitors, &MonitorHub::LineAdded, 2000,
+                                   [&] { return lines.size() == 1; }));
+    EXPECT_EQ(lines.first(), "1 Pinged by 127.0.0.1");
+
+    client.writeDatagram("Request for LMT9 server", QHostAddress::LocalHost, port);
+    ASSERT_TRUE(lmt::WaitForSignal(&client, &QUdpSocket::readyRead, 2000,
+                                   [&] { return !answers.isEmpty(); }));
+    EXPECT_EQ(answers, QList<QByteArray>({"Hello!"}));
+    EXPECT_EQ(lines.size(), 2);
+}

@@ -1,0 +1,340 @@
+#include "SerialEngine.h"
+
+#include "FakeSerialLine.h"
+#include "Frame.h"
+#include "Login.h"
+#include "MonitorHub.h"
+#include "Wait.h"
+
+#include <gtest/gtest.h>
+
+using namespace lmt::server;
+using lmt::LimiterMessage;
+
+namespace {
+
+QByteArray Wire(std::initializer_list<uint8_t> payload) {
+    return lmt::EncodeFrame(LimiterMessage::Make(payload));
+}
+
+const QByteArray kAck(1, char(0xF9));
+const QByteArray kNack(1, char(0xFA));
+
+struct FakeSink : ClientSink {
+    QList<LimiterMessage> all;
+    QList<QPair<LimiterMessage, ClientId>> one;
+    QStringList protocol;
+    void SendToNetworkClients(const LimiterMessage& m) override { all << m; }
+    void SendToNetworkClient(const LimiterMessage& m, ClientId c) override { one << qMakePair(m, c); }
+    void SendToNetworkClientsProtocol(const QString& line) override { protocol << line; }
+};
+
+EngineTiming Fast() {
+    EngineTiming t;
+    t.ackWaitMs = 40;
+    t.byteGapMs = 30;
+    t.aliveMs = 600000;  // alive messages only where a test wants them
+    t.statusMs = 40;
+    t.searchStartMs = 1;
+    t.searchIntervalMs = 5;
+    t.dispatchRetryMs = 10;
+    t.portRetryMs = 30;
+    t.bootProbeTickMs = 10;
+    return t;
+}
+
+struct EngineRig {
+    lmt::FakeSerialLine line;
+    MonitorHub monitors;
+    FakeSink sink;
+    SerialEngine engine;
+    QStringList lines;  // "LEVEL text" of the serial monitor
+
+    explicit EngineRig(EngineTiming timing = Fast()) : engine(line, monitors, timing) {
+        engine.SetClientSink(&sink);
+        engine.SetPortList({"A"});
+        QObject::connect(&monitors, &MonitorHub::LineAdded,
+                         [this](MonitorKind, int level, const QString& text) {
+                             lines << QString::number(level) + ' ' + text;
+                         });
+    }
+    void Start() {
+        ASSERT_TRUE(engine.OpenFirstPort());
+        engine.Start();
+    }
+    // Waits until the engine has written bytes (it logs every frame it sends).
+    bool WaitWritten(const QByteArray& bytes, int ms = 2000) {
+        return lmt::WaitForSignal(&monitors, &MonitorHub::LineAdded, ms,
+                                  [&] { return line.Written().contains(bytes); });
+    }
+    bool WaitLine(const QString& text, int ms = 2000) {
+        return lmt::WaitForSignal(&monitors, &MonitorHub::LineAdded, ms,
+                                  [&] { return lines.contains(text); });
+    }
+    bool WaitState(LinkState state, int ms = 2000) {
+        return lmt::WaitForSignal(&engine, &SerialEngine::LinkStateChanged, ms,
+                                  [&] { return engine.State() == state; });
+    }
+    // Search, login and the alive that brings the link up.
+    void BringUp() {
+        Start();
+        ASSERT_TRUE(WaitWritten(Wire({0x8B})));
+        line.Feed(kAck);
+        line.TakeWritten();
+        line.Feed(Wire({0x8C, 0x12, 0x34}));
+        EXPECT_TRUE(line.Written().startsWith(kAck));  // the frame is acknowledged at once
+        uint8_t r1 = 0, r2 = 0;
+        lmt::ItIsIResult(0x12, 0x34, r1, r2);
+        ASSERT_TRUE(WaitWritten(Wire({0x8D, r1, r2})));
+        line.Feed(kAck);
+        line.TakeWritten();
+        line.Feed(Wire({0x8A}));
+        ASSERT_EQ(engine.State(), LinkState::ConnectedToLimiter);
+    }
+    int Count(const QByteArray& bytes) const { return int(line.Written().count(bytes)); }
+};
+
+} // namespace
+
+TEST(SerialEngine, SearchLogsInAndTheLinkComesUpWithAFirmwareRequest) {
+    EngineRig rig;
+    QStringList connected;
+    QObject::connect(&rig.engine, &SerialEngine::LinkConnected,
+                     [&](const QString& port) { connected << port; });
+    rig.BringUp();
+    EXPECT_EQ(connected, QStringList({"A"}));
+    EXPECT_EQ(rig.engine.LinkStatusText(), "Connected to LMT:A");
+    EXPECT_EQ(rig.engine.StatusLine(), "Connected to the LMT9 at port A");
+    ASSERT_EQ(rig.sink.all.size(), 1);  // the 8A is relayed to all
+    EXPECT_EQ(rig.sink.all[0].Command(), 0x8A);
+    // The 83 follows at once: it is the next frame on the wire.
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
+    EXPECT_EQ(rig.line.Written(), kAck + Wire({0x83}));
+    rig.line.Feed(kAck);
+    rig.line.Feed(Wire({0x84, 2, 1, 7, 0}));
+    EXPECT_EQ(rig.engine.Firmware().build, 7);
+    // A second 8A only relays: no second 83.
+    rig.line.TakeWritten();
+    rig.line.Feed(Wire({0x8A}));
+    EXPECT_EQ(connected.size(), 1);
+    EXPECT_EQ(rig.sink.all.last().Command(), 0x8A);
+}
+
+TEST(SerialEngine, ThreeTransmissionsThenLostThenDisconnectedThenSearching) {
+    EngineRig rig;
+    rig.BringUp();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
+    rig.line.Feed(kAck);
+    rig.line.TakeWritten();
+
+    QStringList status;
+    QObject::connect(&rig.engine, &SerialEngine::StatusChanged,
+                     [&](const QString& text) { status << text; });
+    bool acked = true;
+    const quint64 ticket = rig.engine.QueueMessage(LimiterMessage::Make({0x85}), Origin::Client);
+    QObject::connect(&rig.engine, &SerialEngine::MessageFinished, [&](quint64 t, bool ok) {
+        if (t == ticket)
+            acked = ok;
+    });
+    ASSERT_TRUE(rig.WaitState(LinkState::Lost));
+    EXPECT_EQ(rig.Count(Wire({0x85})), 3);
+    EXPECT_FALSE(acked);
+    EXPECT_TRUE(rig.engine.Indicators().Lit(TrafficIndicators::TXFault));
+    EXPECT_EQ(rig.engine.FreeTxSlots(), 50);
+    EXPECT_EQ(rig.engine.StatusLine(), "Disconnected from the LMT9");
+
+    ASSERT_TRUE(rig.WaitState(LinkState::Searching));
+    EXPECT_EQ(status.value(0), "Disconnected");
+    ASSERT_TRUE(lmt::WaitForSignal(&rig.engine, &SerialEngine::StatusChanged, 2000,
+                                   [&] { return status.size() >= 2; }));
+    EXPECT_EQ(status.value(1), "Looking for LMT9:A");
+    EXPECT_FALSE(rig.engine.LampLit(TrafficIndicators::TXFault));  // dark while searching
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));  // and the login starts again
+}
+
+TEST(SerialEngine, SearchingDiscardsClientMessages) {
+    EngineRig rig;
+    bool finished = false, acked = true;
+    QObject::connect(&rig.engine, &SerialEngine::MessageFinished, [&](quint64 t, bool ok) {
+        if (t == 99) {
+            finished = true;
+            acked = ok;
+        }
+    });
+    const int slot = rig.engine.FindFreeTXMessageSlot(Origin::Client);
+    rig.engine.CommitTxSlot(slot, LimiterMessage::Make({0x88, 3, 1, 0x23, 0xE7}), Origin::Client, 1, 99);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));
+    EXPECT_FALSE(rig.line.Written().contains(Wire({0x88, 3, 1, 0x23, 0xE7})));
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(acked);
+    EXPECT_FALSE(rig.engine.TxSlots()[slot].InUse && rig.engine.TxSlots()[slot].message.Command() == 0x88);
+}
+
+TEST(SerialEngine, TwoQueuedLoginsSendOne) {
+    EngineRig rig;
+    rig.engine.QueueMessage(LimiterMessage::Make({0x8B}), Origin::Server);
+    rig.engine.QueueMessage(LimiterMessage::Make({0x8B}), Origin::Server);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));
+    int queued = 0;
+    for (int s = 1; s <= SlotCount; ++s)
+        queued += rig.engine.TxSlots()[s].InUse && rig.engine.TxSlots()[s].message.Command() == 0x8B;
+    EXPECT_EQ(queued, 1);  // the one waiting for its ACK
+    rig.line.Feed(kAck);
+    EXPECT_EQ(rig.Count(Wire({0x8B})), 1);
+}
+
+TEST(SerialEngine, ReadAnswersGoToTheClientWhoseReadWentOutLast) {
+    EngineRig rig;
+    rig.BringUp();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
+    rig.line.Feed(kAck);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));  // left from the search; answered like any frame
+    rig.line.Feed(kAck);
+    rig.sink.protocol.clear();
+
+    const LimiterMessage answer = LimiterMessage::Make({0x89, 1, 0, 0, 5, 0x42});
+    for (ClientId client : {ClientId(1), ClientId(2)}) {
+        const int slot = rig.engine.FindFreeTXMessageSlot(Origin::Client);
+        rig.engine.CommitTxSlot(slot, LimiterMessage::Make({0x88, 1, 0, 0, 5}), Origin::Client, client);
+        ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 5})));
+        rig.line.TakeWritten();
+        rig.line.Feed(kAck);
+        rig.line.Feed(lmt::EncodeFrame(answer));
+        ASSERT_EQ(rig.sink.one.size(), int(client));
+        EXPECT_EQ(rig.sink.one.last().second, client);
+        EXPECT_EQ(rig.engine.PendingRequester(), client);
+    }
+    // Free slots announced when a slot is taken and when its ACK frees it.
+    EXPECT_EQ(rig.sink.protocol.mid(0, 2), QStringList({"FDS: $31 $32 ", "FDS: $32 $32 "}));
+
+    // The server's own read leaves the note: its answer goes to client 2.
+    rig.engine.RequestSerialNumber();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 3, 1, 0x23, 0xE7})));
+    rig.line.Feed(kAck);
+    rig.line.Feed(Wire({0x89, 3, 1, 0x23, 0xE7, 0x01, 0x02, 0x03}));
+    EXPECT_EQ(rig.sink.one.last().second, ClientId(2));
+    EXPECT_EQ(rig.engine.SerialNumber().value_or(0), 0x010203u);
+}
+
+TEST(SerialEngine, SerialNumberWithoutRequesterIsKeptOrAskedFor) {
+    EngineRig rig;
+    rig.BringUp();
+    int needed = 0;
+    QObject::connect(&rig.engine, &SerialEngine::NewSerialNumberNeeded, [&] { ++needed; });
+    rig.line.Feed(Wire({0x89, 3, 1, 0x23, 0xE7, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(needed, 1);
+    rig.line.Feed(Wire({0x89, 3, 1, 0x23, 0xE7, 0x00, 0x30, 0x39}));
+    EXPECT_EQ(rig.engine.SerialNumber().value_or(0), 12345u);
+    EXPECT_TRUE(rig.sink.one.isEmpty());
+}
+
+TEST(SerialEngine, DeviceFramesAreRelayedOrRefused) {
+    EngineRig rig;
+    rig.BringUp();
+    rig.sink.all.clear();
+    rig.line.Feed(Wire({0x86, 1, 2, 3, 4, 5, 6, 7}));
+    rig.line.Feed(Wire({0x8E, 9}));
+    rig.line.Feed(Wire({0x99}));
+    ASSERT_EQ(rig.sink.all.size(), 2);
+    EXPECT_EQ(rig.sink.all[0].Command(), 0x86);
+    EXPECT_EQ(rig.sink.all[1].Command(), 0x8E);
+    EXPECT_TRUE(rig.lines.contains("1 Received invalid message: $99 "));
+}
+
+TEST(SerialEngine, ReceiveFaultsAndCrcErrors) {
+    EngineRig rig;
+    rig.Start();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));
+    rig.line.TakeWritten();
+
+    QByteArray bad = Wire({0x8A});
+    bad[3] = char(bad[3] ^ 1);  // CRC wrong: NACK
+    rig.line.Feed(bad);
+    EXPECT_EQ(rig.line.Written(), kNack);
+    EXPECT_TRUE(rig.engine.Indicators().Lit(TrafficIndicators::TXNACK));
+    EXPECT_TRUE(rig.lines.contains("1 TX: $FA"));
+
+    rig.line.TakeWritten();
+    QByteArray noEot = Wire({0x8A});
+    noEot[noEot.size() - 1] = 0x00;
+    rig.line.Feed(noEot);
+    EXPECT_TRUE(rig.line.Written().isEmpty());  // no answer to a fault
+    EXPECT_TRUE(rig.lines.contains("0 Missing EOT: RX: $FD $01 $8A $03 $F3 $00 "));
+    EXPECT_TRUE(rig.engine.Indicators().Lit(TrafficIndicators::RXFault));
+
+    rig.line.Feed(Wire({0x8A}).left(3));  // the rest never comes
+    ASSERT_TRUE(rig.WaitLine("0 Interrupted dataflow: RX: $FD $01 $8A "));
+    rig.line.Feed(Wire({0x8A}));  // and the next frame is read normally
+    EXPECT_EQ(rig.engine.State(), LinkState::ConnectedToLimiter);
+}
+
+TEST(SerialEngine, VanishedDeviceDropsTheLinkAndTheSearchGoesOn) {
+    EngineRig rig;
+    rig.BringUp();
+    rig.line.openable = QStringList({"nothing"});  // the device is gone for now
+    rig.line.Unplug("Input/output error");
+    EXPECT_EQ(rig.engine.State(), LinkState::Lost);
+    EXPECT_TRUE(rig.lines.contains("0 A: Input/output error"));
+    ASSERT_TRUE(rig.WaitState(LinkState::Searching));
+    const int tries = int(rig.line.opened.size());
+    rig.line.openable.clear();  // it is back
+    ASSERT_TRUE(rig.WaitLine("0 Switched to port A"));
+    EXPECT_GT(rig.line.opened.size(), tries);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));
+}
+
+TEST(SerialEngine, NoAnswerWhileSearchingSwitchesToTheNextPort) {
+    EngineRig rig;
+    rig.engine.SetPortList({"A", "B"});
+    rig.Start();
+    ASSERT_TRUE(rig.WaitLine("0 Switched to port B"));
+    EXPECT_EQ(rig.engine.PortName(), "B");
+    EXPECT_EQ(rig.Count(Wire({0x8B})), 3);
+}
+
+TEST(SerialEngine, ServiceModeFindsTheBootloader) {
+    EngineRig rig;
+    rig.engine.SetServiceMode(true);
+    int found = 0;
+    QObject::connect(&rig.engine, &SerialEngine::BootloaderFound, [&] { ++found; });
+    rig.Start();
+    ASSERT_TRUE(lmt::WaitForSignal(&rig.engine, &SerialEngine::StatusChanged, 3000, [&] {
+        return rig.engine.LinkStatusText() == "Locating bootloader:A";
+    }));
+    EXPECT_EQ(rig.line.Baud(), 57600);
+    EXPECT_TRUE(rig.line.Written().endsWith(char(0xF0)));
+    EXPECT_EQ(rig.Count(Wire({0x94})), 0);  // service mode sends the login only
+    rig.line.Feed(kNack);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(rig.engine.State(), LinkState::ConnectedToLimiter);
+    EXPECT_TRUE(rig.engine.Uploading());
+    EXPECT_EQ(rig.line.Baud(), 38400);
+    rig.engine.EndBootloaderSession();
+    EXPECT_EQ(rig.engine.State(), LinkState::Searching);
+    EXPECT_FALSE(rig.engine.Uploading());
+}
+
+TEST(SerialEngine, UploadTakesTheLineAndGivesItBack) {
+    EngineRig rig;
+    rig.BringUp();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
+    rig.line.Feed(kAck);
+
+    lmt::SerialLine* handed = rig.engine.SuspendForUpload();
+    ASSERT_EQ(handed, &rig.line);
+    ASSERT_TRUE(handed->Open("A", 57600));
+    rig.line.TakeWritten();
+    rig.line.Feed(QByteArray(1, char(0xFC)));  // bootloader traffic is the upload's
+    EXPECT_EQ(rig.line.BytesAvailable(), 1);
+    // Queued messages wait while the upload has the line.
+    rig.engine.QueueMessage(LimiterMessage::Make({0x85}), Origin::Server);
+    EXPECT_FALSE(rig.WaitWritten(Wire({0x85}), 100));
+    EXPECT_TRUE(rig.line.Written().isEmpty());
+
+    rig.engine.ResumeAfterUpload();
+    EXPECT_EQ(rig.line.Baud(), 38400);
+    EXPECT_EQ(rig.engine.State(), LinkState::ConnectedToLimiter);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x85})));
+}
