@@ -258,11 +258,14 @@ TEST(FirmwareUpload, FoundBootloaderStartsAtTheBlocks) {
     FirmwareUpload::Options options;
     options.Start = FirmwareUpload::Entry::Blocks;
     options.ServiceMode = true;
+    options.LimiterConnected = false;
+    options.BootPort = QStringLiteral("ttyDefault");  // it answered here, not there
     ASSERT_TRUE(rig.upload.UploadImage(ImageOf(SmallHex), rig.line, options));
     ASSERT_TRUE(rig.Wait());
     EXPECT_TRUE(*rig.finished);
     EXPECT_EQ(uint8_t(rig.line.Written().at(0)), boot::Block);
     EXPECT_EQ(rig.line.resets + rig.line.probes, 0);
+    EXPECT_EQ(rig.line.Name(), QStringLiteral("ttyLMT"));
     EXPECT_EQ(rig.steps, (QList<Step>{Step::UploadingFirmware, Step::Ready}));
     EXPECT_EQ(rig.line.stored, ImageOf(SmallHex));
 }
