@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcLink67, "lmt.config.link")
+Q_LOGGING_CATEGORY(lcLink67, "lmt.config.link", QtInfoMsg)
 
 namespace lmt::config {
 

@@ -10,7 +10,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcTransfer, "lmt.config.transfer")
+Q_LOGGING_CATEGORY(lcTransfer, "lmt.config.transfer", QtInfoMsg)
 
 namespace lmt::config {
 

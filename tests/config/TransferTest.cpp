@@ -1,0 +1,144 @@
+#include "DeviceLine.h"
+
+#include <CommandLink.h>
+#include <ConfigTransfer.h>
+#include <Texts.h>
+
+#include <Clock.h>
+#include <Prompts.h>
+#include <Wait.h>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace lmt::config;
+
+namespace {
+
+const QDateTime Now(QDate(2025, 6, 15), QTime(9, 5, 7)); // a Sunday
+
+struct Fixture {
+    lmt::FakeClock clock{Now};
+    lmt::test67::DeviceLine line{[this] { return clock.Now(); }};
+    CommandLink link{line};
+    ConfigImage image;
+    lmt::ScriptedPrompts prompts;
+    lmt::ProgramLanguage language;
+    ConfigTransfer transfer{link, image, prompts, language, clock};
+    QSignalSpy started{&transfer, &ConfigTransfer::ProgressStarted};
+    QSignalSpy advanced{&transfer, &ConfigTransfer::ProgressAdvanced};
+
+    Fixture() {
+        ResetToDefaults(image, Now.toUTC().date(), QStringLiteral("LUMOR Default settings"));
+        link.SetTiming({150, 0}); // unpaced; short read windows keep the failure paths quick
+        transfer.SetTimeouts({300, 300, 300, 300, 300});
+    }
+    bool Run(bool download) {
+        QSignalSpy finished(&transfer, &ConfigTransfer::Finished);
+        download ? transfer.Download(QStringLiteral("fake")) : transfer.Upload(QStringLiteral("fake"));
+        if (finished.isEmpty() && !finished.wait(5000))
+            return false;
+        return finished.first().first().toBool();
+    }
+};
+
+} // namespace
+
+TEST(Transfer, DownloadFillsSlotsBypassAndDeviceInfo) {
+    Fixture f;
+    ASSERT_TRUE(f.Run(true));
+    EXPECT_TRUE(f.prompts.Log().isEmpty()); // no message on success
+    EXPECT_EQ(f.started.first().first().toInt(), 253);
+    EXPECT_EQ(f.advanced.count(), 253);
+    EXPECT_FALSE(f.line.IsOpen());
+    // The simulator's week: Friday and Saturday run later.
+    EXPECT_EQ(f.image.Days[1], (DaySlots{10, 28, 0, 76, 5, 92, 10}));
+    EXPECT_EQ(f.image.Days[5], (DaySlots{10, 36, 0, 86, 3, 95, 8}));
+    EXPECT_EQ(f.image.Bypass[0], (BypassPeriod{QDate(2025, 12, 31), QDate(2026, 1, 1), true}));
+    EXPECT_EQ(f.image.Bypass[2], (BypassPeriod{QDate(2025, 6, 15), QDate(2025, 6, 16), false}));
+    EXPECT_EQ(f.image.Device.LastUpdatedBy.trimmed(), QStringLiteral("LUMOR Factory"));
+    EXPECT_EQ(f.image.Device.Status, 0);
+    EXPECT_EQ(f.transfer.LimiterClock().Hour, 9);
+}
+
+TEST(Transfer, UploadWritesTableAndClock) {
+    Fixture f;
+    f.image.OperatorName = QStringLiteral("Installer 7");
+    f.image.Days[1].Att2 = 12;
+    f.image.Bypass[3] = {QDate(2006, 7, 14), QDate(2006, 7, 15), true};
+    f.image.Dst[0].Enabled = false;
+    f.image.DstBaseYear = 2025;
+    ASSERT_TRUE(f.Run(false));
+    EXPECT_EQ(f.started.first().first().toInt(), 481);
+    EXPECT_EQ(f.advanced.count(), 63 + 481); // the bar stops at its maximum
+    ASSERT_EQ(f.prompts.Log().size(), 1);
+    EXPECT_EQ(f.prompts.Log().first().caption, QStringLiteral("Uploading finished"));
+    EXPECT_EQ(f.prompts.Log().first().text, QStringLiteral("The settings have been transferred to the limiter"));
+
+    const auto& t = f.line.device.Table();
+    EXPECT_EQ(t[3], 12); // Monday's Att2
+    EXPECT_EQ(std::vector<int>(t.begin() + 63 + 18, t.begin() + 63 + 24),
+              (std::vector<int>{6, 7, 14, 6, 7, 15}));
+    EXPECT_EQ(t[63], 0); // disabled periods are zeros
+    EXPECT_EQ(f.line.device.DstBytes()[0], 0x00);
+    EXPECT_EQ(f.line.device.DstBytes()[1], 0x37);
+    EXPECT_EQ(f.line.device.DstBaseYear(), 2025);
+    EXPECT_EQ(f.line.device.UpdatedBy(), QByteArray("Installer 7").leftJustified(32, ' '));
+    EXPECT_EQ(f.line.device.LimiterTime().toString(Qt::ISODate).left(16), QStringLiteral("2025-06-15T09:05"));
+    EXPECT_EQ(f.image.Device.LastUpdatedBy, QStringLiteral("Installer 7"));
+    EXPECT_EQ(QDate(f.image.Device.Year, f.image.Device.Month, f.image.Device.Day), QDate(2025, 6, 15));
+}
+
+TEST(Transfer, FailuresGiveOneMessageAndChangeNothing) {
+    struct Case {
+        const char* faults;
+        bool download;
+    } cases[] = {{"silent:I", true}, {"checksum:RT", true}, {"silent:RD", true},
+                 {"checksum:I", false}, {"silent:WT", false}, {"silent:WD", false}};
+    for (const Case& c : cases) {
+        Fixture f;
+        ASSERT_TRUE(f.line.device.SetFaults(QString::fromLatin1(c.faults)));
+        const auto daysBefore = f.image.Days;
+        EXPECT_FALSE(f.Run(c.download)) << c.faults;
+        ASSERT_EQ(f.prompts.Log().size(), 1) << c.faults;
+        EXPECT_EQ(f.prompts.Log().first().kind, lmt::Prompts::Kind::Error);
+        EXPECT_EQ(f.prompts.Log().first().caption, QStringLiteral("Communication failure"));
+        EXPECT_EQ(f.prompts.Log().first().text, QStringLiteral("An error occured while tranferring the data"));
+        EXPECT_EQ(f.image.Days, daysBefore) << c.faults;
+        EXPECT_FALSE(f.line.IsOpen()) << c.faults;
+    }
+}
+
+TEST(Transfer, DateNotAcknowledgedKeepsTheIdentification) {
+    Fixture f;
+    ASSERT_TRUE(f.line.device.SetFaults(QStringLiteral("silent:WD")));
+    f.image.OperatorName = QStringLiteral("New name");
+    EXPECT_FALSE(f.Run(false));
+    EXPECT_EQ(f.image.Device.LastUpdatedBy.trimmed(), QStringLiteral("LUMOR Factory"));
+    EXPECT_EQ(f.image.Device.Year, 2024);
+}
+
+TEST(Transfer, BadReplyThenGoodOneStillSucceeds) {
+    Fixture f;
+    ASSERT_TRUE(f.line.device.SetFaults(QStringLiteral("twice")));
+    EXPECT_TRUE(f.Run(true));
+    EXPECT_TRUE(f.Run(false));
+}
+
+TEST(Transfer, PortThatDoesNotOpen) {
+    Fixture f;
+    f.line.openable = {QStringLiteral("another")};
+    EXPECT_FALSE(f.Run(true));
+    ASSERT_EQ(f.prompts.Log().size(), 1);
+    EXPECT_EQ(f.prompts.Log().first().caption, QStringLiteral("Error"));
+    EXPECT_EQ(f.prompts.Log().first().text, QStringLiteral("Unable to open the requested Comport!"));
+    EXPECT_TRUE(f.started.isEmpty());
+}
+
+TEST(Transfer, ImageValueBeyondTwoDigitsIsNotSent) {
+    Fixture f;
+    f.image.Days[2].Att1 = 120; // e.g. from a damaged file
+    EXPECT_FALSE(f.Run(false));
+    EXPECT_FALSE(f.line.Written().contains(":WT"));
+}
