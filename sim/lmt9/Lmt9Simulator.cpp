@@ -135,14 +135,15 @@ QString Lmt9Simulator::StatusText() const {
                  .arg(s.givenUp)
                  .arg(s.dropped)
                  .arg(s.corrupted);
+    if (!limiter_)
+        return lines.join(QLatin1Char('\n'));  // the display unit has no bootloader or clock
     lines << QStringLiteral("bootloader: %1 uploads %2 blocks %3 refused %4 image-md5 %5")
                  .arg(QLatin1String(bootStates[int(boot_.CurrentState())]))
                  .arg(boot_.Uploads())
                  .arg(boot_.BlocksAccepted())
                  .arg(boot_.BlocksRefused())
                  .arg(boot_.ImageMd5());
-    if (limiter_)
-        lines << QStringLiteral("clock: %1 standard time, daylight saving %2")
+    lines << QStringLiteral("clock: %1 standard time, daylight saving %2")
                      .arg(memory_.Rtc().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                      .arg(LimiterStatus::DaylightSaving(memory_) ? QStringLiteral("on")
                                                                  : QStringLiteral("off"));

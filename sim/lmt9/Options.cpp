@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "ConsoleCommands.h"
 #include "LogGenerator.h"
 
 #include <QCommandLineParser>
@@ -84,7 +85,10 @@ ParseResult ParseLmt9Options(const QStringList& arguments, Lmt9Options& o, QStri
         return ParseResult::Error;
     }
     if (parser.isSet(help)) {
-        text = parser.helpText();
+        // The parser names the program after its first argument, "lmt9".
+        text = parser.helpText().replace(QStringLiteral("Usage: lmt9"),
+                                         QStringLiteral("Usage: lmtsim lmt9")) +
+               QLatin1Char('\n') + ConsoleHelp();
         return ParseResult::Help;
     }
     if (parser.isSet(version)) {

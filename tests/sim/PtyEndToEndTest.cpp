@@ -23,14 +23,15 @@ using lmt::test::SimProcess;
 // The server's end of the line: a serial port with a frame reader.
 class Line {
 public:
-    bool Open(const QString& path) {
+    bool Open(const QString& path, int baud = 38400) {
         port_.setPortName(path);
         if (!port_.open(QIODevice::ReadWrite))
             return false;
-        port_.setBaudRate(38400);
+        port_.setBaudRate(baud);
         port_.clear();
         return true;
     }
+    void Close() { port_.close(); }
     void Write(const QByteArray& bytes) {
         port_.write(bytes);
         port_.flush();
@@ -130,6 +131,9 @@ TEST(LmtsimEndToEnd, FirmwareUploadLandsInTheImageFile) {
 
     line.Send(LimiterMessage::Make({Cmd::Reset}));
     ASSERT_EQ(line.ExpectByte(), ACK);
+    // As the server does: the port closed and opened again at the bootloader's rate.
+    line.Close();
+    ASSERT_TRUE(line.Open(sim.Pty(), 57600));
     line.Write(QByteArray(1, char(0xF0)));
     ASSERT_EQ(line.ExpectByte(), 0xFA);
     const uint8_t body[10] = {0x00, 0x04, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34};
