@@ -61,11 +61,6 @@ int RunLmt9(int argc, char** argv) {
         std::fprintf(stderr, "lmtsim lmt9: %s\n", qPrintable(error));
         return 1;
     }
-    if (!options.link.isEmpty() && !pty.MakeLink(options.link, &error)) {
-        std::fprintf(stderr, "lmtsim lmt9: --link: %s\n", qPrintable(error));
-        return 1;
-    }
-
     Lmt9Simulator sim(options.sim, lmt::SystemClock::Instance());
     LinePacer pacer(options.baud, [&pty](const QByteArray& bytes) { pty.Write(bytes); });
     QObject::connect(&pty, &PtyPort::Received, &sim, &Lmt9Simulator::Feed);
@@ -78,8 +73,12 @@ int RunLmt9(int argc, char** argv) {
                      [&sim](const QString& line) { Print(RunConsoleCommand(sim, line)); });
     console.Start();
 
-    // The first line, for whoever started us (tests and the demo wait for it):
-    // from here on the line, its link and the console are served.
+    // The link and then at once the first line, for whoever started us (tests
+    // wait for the line, the demo for the link): from here on both are served.
+    if (!options.link.isEmpty() && !pty.MakeLink(options.link, &error)) {
+        std::fprintf(stderr, "lmtsim lmt9: --link: %s\n", qPrintable(error));
+        return 1;
+    }
     Print(QStringLiteral("PTY ") + pty.SlavePath());
 
     QObject::connect(&signalPipe, &SignalPipe::Terminate, &app, [&app](int) { app.quit(); });
