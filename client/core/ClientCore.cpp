@@ -76,7 +76,7 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     connect(&session_, &ClientSession::FrameDropped, this, &ClientCore::OnFrameDropped);
 
     statusPoll_.setInterval(options_.statusPollMs);
-    connect(&statusPoll_, &QTimer::timeout, this, &ClientCore::OnStatusPoll);
+    connect(&statusPoll_, &QTimer::timeout, this, &ClientCore::StatusPoll);
     statusPoll_.start();
 
     presence_.setInterval(options_.presenceMs);
@@ -283,7 +283,7 @@ void ClientCore::OnFrameDropped(FrameLineResult result, const QString& dump) {
 
 // --- Timers ---------------------------------------------------------------------
 
-void ClientCore::OnStatusPoll() {
+void ClientCore::StatusPoll() {
     if (!loggedIn_)
         return;
     session_.WriteLine("STATUS");

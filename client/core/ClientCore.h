@@ -124,6 +124,9 @@ public:
     QTimer& StatusPollTimer() { return statusPoll_; }
     QTimer& PresenceTimer() { return presence_; }
     void PresenceExpired();
+    // One tick of the status poll: "STATUS" while logged in, and 85 while a
+    // limiter answers.
+    void StatusPoll();
 
 Q_SIGNALS:
     void PanelChanged(int index, const QString& text);
@@ -165,7 +168,6 @@ private:
     void EnterIdle();
     void FinishDisconnect();
     void OnClosedByPeer();
-    void OnStatusPoll();
     void OnFreeSlots(int free, int total);
     void OnServerStatus(const ServerStatus& status);
     void OnFrameDropped(FrameLineResult result, const QString& dump);

@@ -78,7 +78,12 @@ void Dispatcher::ProcessRXMessages() {
 }
 
 void Dispatcher::Handle(const LimiterMessage& m) {
+    HandleCommand(m);
+    // Observers see the message once the core has acted on it.
     Q_EMIT core_.MessageArrived(m);
+}
+
+void Dispatcher::HandleCommand(const LimiterMessage& m) {
     switch (m.Command()) {
     case Cmd::FirmwareInfo: {
         if (m.Length < 5)

@@ -48,6 +48,7 @@ private:
         Deliver deliver;
     };
     void Handle(const LimiterMessage& message);
+    void HandleCommand(const LimiterMessage& message);
     void HandleMemoryAnswer(const LimiterMessage& message);
     void HandleDisplayAnswer(const LimiterMessage& message);
     void HandleAlive();

@@ -1,0 +1,64 @@
+#pragma once
+
+// A client core connected to the scripted fake server, for the core's tests.
+
+#include "FakeServer.h"
+#include "QtPrinters.h"
+
+#include <core/ClientCore.h>
+
+#include <Cipher.h>
+#include <Language.h>
+#include <Prompts.h>
+#include <Wait.h>
+
+#include <memory>
+
+namespace lmt::test {
+
+struct ClientRig {
+    FakeServer server;
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    std::unique_ptr<client::ClientCore> core;
+
+    explicit ClientRig(client::ClientCore::Options options = {}) {
+        options.netPort = server.Port();
+        core = std::make_unique<client::ClientCore>(language, prompts, options);
+    }
+
+    bool Login() {
+        core->Connect(QStringLiteral("127.0.0.1"));
+        return WaitForSignal(core.get(), &client::ClientCore::LoginAccepted, 3000,
+                             [this] { return core->LoggedIn(); });
+    }
+
+    // The server relays an alive message: a limiter answers from now on.
+    bool LimiterAppears() {
+        server.SendFrame(LimiterMessage::Make({0x8A}));
+        return WaitForSignal(core.get(), &client::ClientCore::MessageArrived, 3000,
+                             [this] { return core->LimiterPresent(); });
+    }
+
+    // Sends a line, then a challenge the client answers; returns once that
+    // answer is back, so everything the first line caused has happened. The
+    // received lines are cleared first and end with the sentinel's answer.
+    bool SendAndSettle(const QByteArray& line) {
+        server.ClearReceived();
+        if (!line.isNull())
+            server.Send(line);
+        return Settle(false);
+    }
+    bool Settle(bool clear = true) {
+        if (clear)
+            server.ClearReceived();
+        static int counter = 0;
+        QString challenge = QStringLiteral("Sentinel");
+        for (int n = ++counter; challenge.size() < 32; n /= 26)
+            challenge += QChar('a' + n % 26);
+        server.Send("Login parameters: " + challenge.toLatin1());
+        return server.WaitForLine(Calculatepass(challenge));
+    }
+};
+
+} // namespace lmt::test

@@ -1,0 +1,376 @@
+// The dispatcher: the routing table of memory answers, the status texts, what
+// the first alive asks for, the consumers, and the watchdogs.
+
+#include "ClientRig.h"
+
+#include <core/ClientTexts.h>
+#include <core/MemoryRoutes.h>
+
+#include <Frame.h>
+
+#include <gtest/gtest.h>
+
+using namespace lmt;
+using namespace lmt::client;
+using lmt::test::ClientRig;
+using lmt::test::FakeLimiter;
+
+namespace {
+
+LimiterMessage ReadAnswer(uint8_t bank, uint16_t address, std::vector<uint8_t> bytes) {
+    LimiterMessage m;
+    m.Length = uint8_t(5 + bytes.size());
+    m.Data[1] = 0x89;
+    m.Data[2] = uint8_t(bytes.size());
+    m.Data[3] = bank;
+    m.Data[4] = uint8_t(address >> 8);
+    m.Data[5] = uint8_t(address);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        m.Data[6 + i] = bytes[i];
+    CalculateCRC(m);
+    return m;
+}
+
+// --- Routing table ----------------------------------------------------------------
+
+struct RouteRow {
+    uint8_t bank;
+    uint16_t address;
+    uint8_t count;
+    MemoryRoute route;
+};
+
+class RouteTable : public ::testing::TestWithParam<RouteRow> {};
+
+TEST_P(RouteTable, FirstMatchingRowWins) {
+    const RouteRow& r = GetParam();
+    EXPECT_EQ(RouteMemoryAnswer(r.bank, r.address, r.count), r.route)
+        << "bank " << int(r.bank) << " address " << std::hex << r.address;
+}
+
+using R = MemoryRoute;
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RouteTable,
+    ::testing::Values(
+        RouteRow{1, 0x3000, 5, R::OwnerInformation}, RouteRow{1, 0x3095, 1, R::OwnerInformation},
+        RouteRow{1, 0x3096, 1, R::Illegal},
+        RouteRow{1, 0x2400, 8, R::ServiceNotes}, RouteRow{1, 0x2500, 8, R::ServiceNotes},
+        RouteRow{1, 0x2FB7, 1, R::ServiceNotes},
+        RouteRow{1, 0x23E7, 3, R::SerialNumber}, RouteRow{1, 0x23E8, 1, R::SerialNumber},
+        RouteRow{1, 0x700, 4, R::EventPointers}, RouteRow{1, 0x704, 6, R::SamplePointers},
+        RouteRow{1, 0x70A, 2, R::FatPointers}, RouteRow{1, 0x70C, 1, R::Illegal},
+        RouteRow{0, 1, 6, R::AliveTimePowerCycles}, RouteRow{0, 3, 1, R::AliveTimePowerCycles},
+        RouteRow{0, 4, 3, R::Illegal},
+        RouteRow{0, 32, 3, R::GraduationDate}, RouteRow{0, 34, 1, R::GraduationDate},
+        RouteRow{0, 35, 1, R::Illegal},
+        RouteRow{1, 0x2002, 5, R::UploadHistory}, RouteRow{1, 0x23E6, 1, R::UploadHistory},
+        RouteRow{1, 0x260A, 1, R::ServiceNotes},
+        RouteRow{1, 0x2000, 1, R::DisplayLanguage}, RouteRow{1, 0x2001, 1, R::Illegal},
+        RouteRow{1, 0, 6, R::SettingsFirstBlock}, RouteRow{1, 7, 3, R::SettingsSecondBlock},
+        RouteRow{1, 4, 1, R::ServiceOutputLevel}, RouteRow{1, 4, 2, R::Illegal},
+        RouteRow{1, 0x100, 8, R::TimeSlotTimes}, RouteRow{1, 0x137, 1, R::TimeSlotTimes},
+        RouteRow{1, 0x138, 4, R::TimeSlotAttenuations},
+        RouteRow{1, 0x153, 1, R::TimeSlotAttenuations}, RouteRow{1, 0x154, 1, R::Illegal},
+        RouteRow{1, 0x200, 8, R::DaylightSavingTable},
+        RouteRow{1, 0x2FF, 1, R::DaylightSavingTable},
+        RouteRow{5, 0, 7, R::Clock}, RouteRow{5, 7, 1, R::Illegal},
+        RouteRow{1, 0x400, 8, R::TableOfContents}, RouteRow{1, 0x5FF, 1, R::TableOfContents},
+        RouteRow{1, 0x4000, 8, R::EventTable}, RouteRow{1, 0xFFF8, 8, R::EventTable},
+        RouteRow{2, 0x0000, 8, R::LevelSamples}, RouteRow{4, 0xFFFE, 2, R::LevelSamples},
+        RouteRow{6, 0, 1, R::Illegal}, RouteRow{0, 0, 1, R::Illegal}));
+
+TEST(DisplayRoutes, OnlyThreeReadsAreUsed) {
+    EXPECT_EQ(RouteDisplayAnswer(0, 1, 6), DisplayRoute::AliveTimePowerCycles);
+    EXPECT_EQ(RouteDisplayAnswer(0, 7, 8), DisplayRoute::Settings);
+    EXPECT_EQ(RouteDisplayAnswer(0, 15, 1), DisplayRoute::IntegrationTime);
+    EXPECT_EQ(RouteDisplayAnswer(0, 1, 3), DisplayRoute::Dropped);
+    EXPECT_EQ(RouteDisplayAnswer(1, 1, 6), DisplayRoute::Dropped);
+    EXPECT_EQ(RouteDisplayAnswer(0, 0x101, 6), DisplayRoute::Dropped);
+}
+
+TEST(MemoryAnswers, CountMustFitTheMessage) {
+    EXPECT_TRUE(MemoryAnswerFromMessage(ReadAnswer(1, 0x23E7, {1, 2, 3})).has_value());
+    LimiterMessage lying = ReadAnswer(1, 0x23E7, {1, 2, 3});
+    lying.Data[2] = 11;  // claims more bytes than it carries
+    EXPECT_FALSE(MemoryAnswerFromMessage(lying).has_value());
+    const auto a = MemoryAnswerFromMessage(ReadAnswer(3, 0x1234, {9}));
+    EXPECT_EQ(a->LinearAddress(), 0x21234);
+    EXPECT_EQ(a->Area(), 1);
+}
+
+// --- Status texts ---------------------------------------------------------------------
+
+struct StatusRow {
+    uint8_t s1, s2, s3;
+    const char* text;
+    CoverMute cover;
+};
+
+class StatusTable : public ::testing::TestWithParam<StatusRow> {};
+
+TEST_P(StatusTable, FirstMatchingTestWins) {
+    const StatusRow& r = GetParam();
+    LimiterStatus s;
+    s.status1 = r.s1;
+    s.status2 = r.s2;
+    s.status3 = r.s3;
+    const StatusVerdict v = EvaluateLimiterStatus(s);
+    EXPECT_STREQ((*v.text)[0], r.text);
+    EXPECT_EQ(v.cover, r.cover);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StatusTable,
+    ::testing::Values(
+        StatusRow{0x41, 0, 0, "Critical failure: Power-supply defective!", CoverMute::Unchanged},
+        StatusRow{0x20, 0, 0, "Audio muted: VCA failed", CoverMute::Unchanged},
+        StatusRow{0x40, 0x10, 0, "Audio muted: VCA failed", CoverMute::Unchanged},
+        StatusRow{0x40, 0x08, 0, "Hardware failure!", CoverMute::Unchanged},
+        StatusRow{0x40, 0x01, 0, "Audio muted: Cover opened", CoverMute::Muted},
+        StatusRow{0x18, 0x01, 0, "Configuration invalid", CoverMute::Unchanged},
+        StatusRow{0x08, 0, 0, "Audio attenuated: Microphone failed", CoverMute::Unchanged},
+        StatusRow{0x80, 0x02, 0, "Memory full", CoverMute::Unchanged},
+        StatusRow{0, 0x06, 0, "TEST-MODE", CoverMute::Unchanged},
+        StatusRow{0, 0x24, 1, "Not graduated", CoverMute::Unchanged},
+        StatusRow{0, 0x20, 1, "Sanction active", CoverMute::Unchanged},
+        StatusRow{0, 0x20, 0, "LMT operating correctly", CoverMute::NotMuted},
+        StatusRow{0, 0, 0, "LMT operating correctly", CoverMute::NotMuted}));
+
+TEST(Dispatcher, StatusReportSetsPanelAndCoverMute) {
+    ClientRig rig;
+    ASSERT_TRUE(rig.Login());
+    rig.server.SendFrame(LimiterMessage::Make({0x86, 0x40, 0, 192, 192, 192, 40, 0}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("Audio muted: Cover opened"));
+    EXPECT_TRUE(rig.core->CoverMuted());
+    rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41, 0, 192, 192, 192, 40, 0}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_TRUE(rig.core->CoverMuted());  // the power bits win; the cover state stays
+    rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 192, 192, 192, 40, 0}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("LMT operating correctly"));
+    EXPECT_FALSE(rig.core->CoverMuted());
+    // A report too short to hold the levels is not taken for an all-clear.
+    rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("LMT operating correctly"));
+}
+
+// --- The first alive --------------------------------------------------------------------
+
+TEST(Dispatcher, FirstAliveAsksForLanguageFirmwareAndSerialInThisOrder) {
+    ClientRig rig;
+    FakeLimiter limiter(rig.server);
+    ASSERT_TRUE(rig.Login());
+    ASSERT_TRUE(rig.LimiterAppears());
+    ASSERT_TRUE(rig.server.WaitForLine([](const QString& l) { return l.contains("$23 $E7"); }));
+    ASSERT_EQ(limiter.received.size(), 3);
+    EXPECT_EQ(limiter.received[0], LimiterMessage::Make({0x88, 0x01, 0x01, 0x20, 0x00}));
+    EXPECT_EQ(limiter.received[1], LimiterMessage::Make({0x83}));
+    EXPECT_EQ(limiter.received[2], LimiterMessage::Make({0x88, 0x03, 0x01, 0x23, 0xE7}));
+    EXPECT_TRUE(rig.core->Menus().lmt);
+    EXPECT_FALSE(rig.core->Menus().display);
+
+    rig.server.SendFrame(LimiterMessage::Make({0x8A}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(limiter.received.size(), 3);  // a second alive asks for nothing
+}
+
+TEST(Dispatcher, DeviceInformationIsCachedFromTheStartUpAnswers) {
+    ClientRig rig;
+    FakeLimiter limiter(rig.server);
+    limiter.area1[0x2000] = 3;  // German
+    limiter.area1[0x23E7] = 0x01;
+    limiter.area1[0x23E8] = 0x02;
+    limiter.area1[0x23E9] = 0x03;
+    ASSERT_TRUE(rig.Login());
+    ASSERT_TRUE(rig.LimiterAppears());
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::SerialNumberArrived, 3000,
+                              [&] { return rig.core->Device().serialNumber.has_value(); }));
+    EXPECT_EQ(*rig.core->Device().serialNumber, 66051u);
+    EXPECT_EQ(rig.core->Device().limiterFirmware, (FirmwareVersion{2, 1, 7, 0}));
+    EXPECT_EQ(rig.core->LimiterLanguage(), 3);
+
+    // Part of the serial number's range is not the serial number.
+    rig.server.SendFrame(ReadAnswer(1, 0x23E8, {9, 9}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(*rig.core->Device().serialNumber, 66051u);
+}
+
+TEST(Dispatcher, LanguageCodesMapToProgramOrder) {
+    ClientRig rig;
+    ASSERT_TRUE(rig.Login());
+    const std::pair<uint8_t, int> rows[] = {{1, 0}, {2, 1}, {3, 3}, {4, 2}, {0, 4}, {5, 4}};
+    for (auto [code, index] : rows) {
+        rig.server.SendFrame(ReadAnswer(1, 0x2000, {code}));
+        ASSERT_TRUE(rig.Settle());
+        EXPECT_EQ(rig.core->LimiterLanguage(), index) << int(code);
+    }
+}
+
+// --- Consumers ----------------------------------------------------------------------------
+
+TEST(Dispatcher, AnswersGoToActiveConsumersOfTheirRowOnly) {
+    ClientRig rig;
+    ASSERT_TRUE(rig.Login());
+    bool visible = false;
+    QList<MemoryAnswer> graduation, notes;
+    auto dialog = std::make_unique<QObject>();
+    rig.core->Dispatch().AddMemoryConsumer(
+        MemoryRoute::GraduationDate, dialog.get(), [&] { return visible; },
+        [&](const MemoryAnswer& a) { graduation << a; });
+    rig.core->Dispatch().AddMemoryConsumer(
+        MemoryRoute::ServiceNotes, dialog.get(), [] { return true; },
+        [&](const MemoryAnswer& a) { notes << a; });
+
+    rig.server.SendFrame(ReadAnswer(0, 32, {25, 6, 30}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_TRUE(graduation.isEmpty());  // dialog hidden: dropped
+
+    visible = true;
+    rig.server.SendFrame(ReadAnswer(0, 32, {25, 6, 30}));
+    rig.server.SendFrame(ReadAnswer(1, 0x2500, {1}));  // service notes, not upload history
+    ASSERT_TRUE(rig.Settle());
+    ASSERT_EQ(graduation.size(), 1);
+    EXPECT_EQ(graduation[0].data, QByteArray("\x19\x06\x1e", 3));
+    EXPECT_EQ(notes.size(), 1);
+
+    dialog.reset();  // the dialog is gone: so are its consumers
+    rig.server.SendFrame(ReadAnswer(0, 32, {25, 6, 30}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(graduation.size(), 1);
+}
+
+TEST(Dispatcher, UnknownDataAndIllegalAnswersAreBoxesOnlyInServiceMode) {
+    ClientRig rig;
+    ASSERT_TRUE(rig.Login());
+    rig.server.SendFrame(LimiterMessage::Make({0x8E, 1}));
+    rig.server.SendFrame(ReadAnswer(6, 0, {1}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_TRUE(rig.prompts.Log().isEmpty());
+    rig.core->SetServiceMode(true);
+    rig.server.SendFrame(LimiterMessage::Make({0x8E, 1}));
+    rig.server.SendFrame(ReadAnswer(6, 0, {1}));
+    ASSERT_TRUE(rig.Settle());
+    ASSERT_EQ(rig.prompts.Log().size(), 2);
+    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Unknown data: $8E $01 "));
+    EXPECT_EQ(rig.prompts.Log()[1].text,
+              QStringLiteral("Illegal command: $89 $01 $06 $00 $00 $01 "));
+    EXPECT_EQ(rig.core->ReceiveCount(), 1u);
+}
+
+TEST(Dispatcher, NewerFirmwareFromTheUpdateCheckIsAnnounced) {
+    ClientRig rig;
+    ASSERT_TRUE(rig.Login());
+    rig.core->SetLatestFirmware(FirmwareVersion{2, 1, 9, 0});
+    int announced = 0;
+    QObject::connect(rig.core.get(), &ClientCore::FirmwareUpdateAvailable, [&] { ++announced; });
+    rig.server.SendFrame(LimiterMessage::Make({0x84, 2, 1, 7, 0}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(announced, 1);
+    rig.server.SendFrame(LimiterMessage::Make({0x84, 2, 2, 0, 0}));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(announced, 1);
+}
+
+TEST(Dispatcher, DisplayUnitTakesOverTheMenus) {
+    ClientRig rig;
+    FakeLimiter limiter(rig.server);
+    ASSERT_TRUE(rig.Login());
+    rig.server.SendFrame(LimiterMessage::Make({0x95, 3, 1, 40, 0, 0, 0}));
+    ASSERT_TRUE(rig.server.WaitForLine(FrameToLine(LimiterMessage::Make({0x92}))));
+    EXPECT_TRUE(rig.core->DisplayPresent());
+    EXPECT_TRUE(rig.core->Menus().display);
+    EXPECT_FALSE(rig.core->Menus().lmt);
+    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("Connected to LMT display"));
+    ASSERT_TRUE(rig.core->Device().displayStatus.has_value());
+    EXPECT_EQ(rig.core->Device().displayStatus->stateCode, 8);
+    EXPECT_TRUE(rig.core->Device().displayStatus->microphoneConnected);
+    // Reads now go to the display unit, area 0 only.
+    limiter.received.clear();
+    rig.core->GetDataFromEEPROM(0, 1, 6);
+    rig.core->GetDataFromEEPROM(1, 0x2000, 1);
+    ASSERT_TRUE(rig.server.WaitForLine([](const QString& l) { return l.startsWith("$FD $05 $9B"); }));
+    ASSERT_TRUE(rig.Settle());
+    ASSERT_EQ(limiter.received.size(), 1);
+    EXPECT_EQ(limiter.received[0], LimiterMessage::Make({0x9B, 6, 0, 0, 1}));
+}
+
+// --- Watchdogs ------------------------------------------------------------------------------
+
+TEST(PresenceWatchdog, ExpiryForgetsTheDeviceAndClosesItsWindows) {
+    ClientCore::Options options;
+    options.presenceMs = 150;
+    ClientRig rig(options);
+    FakeLimiter limiter(rig.server);
+    ASSERT_TRUE(rig.Login());
+    ASSERT_TRUE(rig.LimiterAppears());
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::FirmwareInfoArrived, 3000,
+                              [&] { return rig.core->Device().limiterFirmware.has_value(); }));
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 3000));
+    EXPECT_FALSE(rig.core->LimiterPresent());
+    EXPECT_TRUE(rig.core->Device().Empty());
+    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("No device connected to server..."));
+    EXPECT_FALSE(rig.core->PresenceTimer().isActive());
+    EXPECT_TRUE(rig.core->Menus().lmt);  // the menus are left as they are
+
+    // Without a device nothing is sent; the next alive starts over.
+    rig.server.ClearReceived();
+    rig.core->GetDataFromEEPROM(0, 32, 3);
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.server.FrameLines().size(), 0);
+    limiter.received.clear();
+    ASSERT_TRUE(rig.LimiterAppears());
+    ASSERT_TRUE(rig.server.WaitForLine([](const QString& l) { return l.contains("$23 $E7"); }));
+    EXPECT_EQ(limiter.received.size(), 3);
+}
+
+TEST(NoDataWatchdog, TwoReadingDialogsAreAskedAboutInWatchOrder) {
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    NoDataWatchdog watchdog(prompts, language);
+    ReadingData settings(watchdog, ReadingData::Settings);
+    ReadingData owners(watchdog, ReadingData::Owners);  // registered later, asked first
+    ReadingData hidden(watchdog, ReadingData::TimeSlots);
+    int ownersClosed = 0, settingsClosed = 0;
+    QObject::connect(&owners, &ReadingData::CloseRequested, [&] { ++ownersClosed; });
+    QObject::connect(&settings, &ReadingData::CloseRequested, [&] { ++settingsClosed; });
+
+    settings.Begin(2);
+    owners.Begin(5);
+    EXPECT_EQ(watchdog.Interval(), 8000);
+    prompts.Script(Prompts::No);   // owners: give up
+    prompts.Script(Prompts::Yes);  // settings: wait
+    watchdog.Expire();
+
+    ASSERT_EQ(prompts.Log().size(), 2);
+    for (const auto& asked : prompts.Log()) {
+        EXPECT_EQ(asked.caption, QStringLiteral("Dataflow interrupted"));
+        EXPECT_EQ(asked.text, QStringLiteral("Do you want to wait?"));
+    }
+    EXPECT_EQ(ownersClosed, 1);
+    EXPECT_EQ(settingsClosed, 0);
+    EXPECT_TRUE(watchdog.Active());
+    EXPECT_FALSE(watchdog.ReadAbort());
+}
+
+TEST(NoDataWatchdog, AnswersCountDownAndAnAbortFinishesAtOnce) {
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    NoDataWatchdog watchdog(prompts, language);
+    ReadingData reading(watchdog, ReadingData::Settings);
+    int finished = 0;
+    QObject::connect(&reading, &ReadingData::Finished, [&] { ++finished; });
+    reading.Begin(3);
+    EXPECT_FALSE(reading.Step());
+    EXPECT_TRUE(reading.PanelVisible());
+    watchdog.SetReadAbort(true);
+    EXPECT_TRUE(reading.Step());
+    EXPECT_FALSE(reading.PanelVisible());
+    EXPECT_FALSE(watchdog.ReadAbort());
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(reading.Step());  // late answers for a hidden panel count nothing
+    EXPECT_EQ(finished, 1);
+}
+
+} // namespace
