@@ -6,6 +6,7 @@
 #include "MonitorHub.h"
 #include "PasswordStore.h"
 #include "Process.h"
+#include "RawClient.h"
 #include "Wait.h"
 
 #include <QTcpSocket>
@@ -16,49 +17,6 @@
 using namespace lmt::server;
 
 namespace {
-
-// A raw client: reads whole lines, every wait with a time-out.
-struct RawClient {
-    QTcpSocket socket;
-    QByteArray buffer;
-    bool Connect(quint16 port) {
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(2000);
-    }
-    QString ReadLine(int ms = 2000) {
-        auto take = [&]() -> bool { buffer += socket.readAll(); return buffer.contains('\n'); };
-        if (!take() && !lmt::WaitForSignal(&socket, &QTcpSocket::readyRead, ms, take))
-            return QString();
-        const int nl = int(buffer.indexOf('\n'));
-        QByteArray line = buffer.left(nl);
-        buffer.remove(0, nl + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        return QString::fromLatin1(line);
-    }
-    QString WaitFor(const QString& wanted, int ms = 3000) {
-        for (int i = 0; i < 50; ++i) {
-            const QString line = ReadLine(ms);
-            if (line.isNull() || line == wanted)
-                return line;
-        }
-        return QString();
-    }
-    void Send(const QByteArray& line) { socket.write(line + "\r\n"); }
-    bool WaitClosed(int ms = 3000) {
-        return socket.state() == QAbstractSocket::UnconnectedState ||
-               lmt::WaitForSignal(&socket, &QTcpSocket::disconnected, ms);
-    }
-    // Greeting, LOGIN, answer: a local client then has full rights.
-    bool LogIn() {
-        if (ReadLine() != "LUMOR LMT9 communications server")
-            return false;
-        Send("LOGIN");
-        const QString params = ReadLine();
-        Send(lmt::Calculatepass(params.mid(18)).toLatin1());
-        return WaitFor("Welcome!") == "Welcome!" && ReadLine() == "STATUS";
-    }
-};
 
 struct HubRig {
     lmt::FakeSerialLine line;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "MonitorBuffer.h"
+#include "MonitorHub.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+
+namespace lmt::server {
+
+// One of the two monitor windows: the communications monitor ("Data monitor",
+// the serial side) or the network monitor ("Network monitor", clients and
+// discovery). A line is shown when its level is at most the slider's
+// position; "Freeze" stops taking lines (lines meanwhile are lost) until
+// "Continue". Lines are appended in batches on a short timer and the window
+// keeps at most a bounded number, so a busy link never waits for the window.
+class MonitorWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int DefaultMaxLines = 2000;
+    static constexpr int DefaultBatchMs = 100;
+
+    MonitorWindow(MonitorKind kind, MonitorHub& hub, int level = 1,
+                  int maxLines = DefaultMaxLines, QWidget* parent = nullptr);
+
+    MonitorKind Kind() const { return kind_; }
+    int Level() const;
+    void SetLevel(int level);
+    bool Frozen() const { return frozen_; }
+
+    // Takes one line of the hub (filtered by kind, level, freeze, and for the
+    // network monitor by visibility).
+    void AddLine(MonitorKind kind, int level, const QString& raw);
+    // Appends the waiting lines now (the batch timer does it otherwise).
+    void Flush();
+    // The text shown, line by line (tests, screenshots).
+    QStringList Lines() const;
+    int Pending() const { return buffer_.Size(); }
+
+    void SetBatchInterval(int ms) { batchTimer_.setInterval(ms); }
+
+Q_SIGNALS:
+    // The user closed the window with its close box.
+    void ClosedByUser();
+    void LevelChanged(int level);
+    // A batch was appended.
+    void Flushed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ToggleFreeze();
+    void ClearText();
+
+    MonitorKind kind_;
+    MonitorHub& hub_;
+    QPlainTextEdit* memo_;
+    QPushButton* clear_;
+    QPushButton* freeze_;
+    QSlider* level_;
+    MonitorBuffer buffer_;
+    QTimer batchTimer_;
+    bool frozen_ = false;
+};
+
+} // namespace lmt::server

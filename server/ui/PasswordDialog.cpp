@@ -1,0 +1,171 @@
+#include "PasswordDialog.h"
+
+#include "AppIcons.h"
+#include "PasswordRules.h"
+#include "PasswordStore.h"
+#include "Prompts.h"
+#include "Server.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace lmt::server {
+
+namespace {
+
+QStringList Entries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QListWidget* MakeList(const char* name, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSortingEnabled(true);
+    // Ten entries of up to twenty characters fit without scrolling.
+    const QFontMetrics fm(list->font());
+    list->setMinimumSize(fm.horizontalAdvance(QLatin1Char('W')) * 14, fm.height() * 11);
+    return list;
+}
+
+QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setEnabled(false);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+PasswordDialog::PasswordDialog(Server& server, Prompts& prompts, QWidget* parent)
+    : QWidget(parent, Qt::Window), server_(server), prompts_(prompts) {
+    setObjectName(QStringLiteral("Passwords"));
+    setWindowTitle(QStringLiteral("Passwords"));
+    setWindowIcon(ApplicationIcon());
+
+    readOnly_ = MakeList("ReadOnlyList", this);
+    readWrite_ = MakeList("ReadWriteList", this);
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QStringLiteral("NewPassword"));
+    edit_->setMaxLength(PasswordStore::MaxLength);
+    addReadOnly_ = MakeButton(QStringLiteral("Add"), "AddReadOnly", this);
+    deleteReadOnly_ = MakeButton(QStringLiteral("Delete"), "DeleteReadOnly", this);
+    addReadWrite_ = MakeButton(QStringLiteral("Add"), "AddReadWrite", this);
+    deleteReadWrite_ = MakeButton(QStringLiteral("Delete"), "DeleteReadWrite", this);
+
+    auto* grid = new QGridLayout(this);
+    auto* newLabel = new QLabel(QStringLiteral("Enter new password:"), this);
+    newLabel->setBuddy(edit_);
+    grid->addWidget(newLabel, 0, 0, 1, 2);
+    grid->addWidget(edit_, 1, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Read only passwords:"), this), 2, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Read and write passwords:"), this), 2, 2, 1, 2);
+    grid->addWidget(readOnly_, 3, 0, 1, 2);
+    grid->addWidget(readWrite_, 3, 2, 1, 2);
+    grid->addWidget(addReadOnly_, 4, 0);
+    grid->addWidget(deleteReadOnly_, 4, 1);
+    grid->addWidget(addReadWrite_, 4, 2);
+    grid->addWidget(deleteReadWrite_, 4, 3);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(edit_, &QLineEdit::textChanged, this, &PasswordDialog::UpdateAddButtons);
+    connect(addReadOnly_, &QPushButton::clicked, this, [this] { Add(readOnly_); });
+    connect(addReadWrite_, &QPushButton::clicked, this, [this] { Add(readWrite_); });
+    connect(deleteReadOnly_, &QPushButton::clicked, this,
+            [this] { Delete(readOnly_, deleteReadOnly_); });
+    connect(deleteReadWrite_, &QPushButton::clicked, this,
+            [this] { Delete(readWrite_, deleteReadWrite_); });
+    connect(readOnly_, &QListWidget::itemSelectionChanged, this, [this] {
+        deleteReadOnly_->setEnabled(!readOnly_->selectedItems().isEmpty());
+    });
+    connect(readWrite_, &QListWidget::itemSelectionChanged, this, [this] {
+        deleteReadWrite_->setEnabled(!readWrite_->selectedItems().isEmpty());
+    });
+    for (QWidget* w : {static_cast<QWidget*>(readOnly_), static_cast<QWidget*>(readWrite_),
+                       static_cast<QWidget*>(edit_)})
+        w->installEventFilter(this);
+}
+
+QStringList PasswordDialog::ReadOnlyEntries() const { return Entries(readOnly_); }
+QStringList PasswordDialog::ReadWriteEntries() const { return Entries(readWrite_); }
+
+void PasswordDialog::showEvent(QShowEvent* event) {
+    const PasswordStore& store = server_.Passwords();
+    readOnly_->clear();
+    readWrite_->clear();
+    readOnly_->addItems(store.ReadOnlyTexts());
+    readWrite_->addItems(store.ReadWriteTexts());
+    edit_->clear();
+    for (QPushButton* b : {addReadOnly_, deleteReadOnly_, addReadWrite_, deleteReadWrite_})
+        b->setEnabled(false);
+    QWidget::showEvent(event);
+}
+
+void PasswordDialog::UpdateAddButtons() {
+    const QString text = edit_->text();
+    const QStringList ro = ReadOnlyEntries();
+    const QStringList rw = ReadWriteEntries();
+    addReadOnly_->setEnabled(AddEnabled(text, ro, rw));
+    addReadWrite_->setEnabled(AddEnabled(text, rw, ro));
+}
+
+void PasswordDialog::Add(QListWidget* list) {
+    const QString text = edit_->text();
+    const QStringList target = Entries(list);
+    const QStringList other = Entries(list == readOnly_ ? readWrite_ : readOnly_);
+    if (!AddEnabled(text, target, other))
+        return;
+    list->addItem(text);
+    edit_->clear();
+    addReadOnly_->setEnabled(false);
+    addReadWrite_->setEnabled(false);
+}
+
+void PasswordDialog::Delete(QListWidget* list, QPushButton* deleteButton) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    for (QListWidgetItem* item : selected)
+        delete list->takeItem(list->row(item));
+    deleteButton->setEnabled(false);
+    // A freed place or a removed twin may allow the typed password now.
+    UpdateAddButtons();
+}
+
+bool PasswordDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == readOnly_) {
+            readWrite_->clearSelection();
+            deleteReadWrite_->setEnabled(false);
+        } else if (watched == readWrite_) {
+            readOnly_->clearSelection();
+            deleteReadOnly_->setEnabled(false);
+        } else if (watched == edit_) {
+            readOnly_->clearSelection();
+            readWrite_->clearSelection();
+            deleteReadOnly_->setEnabled(false);
+            deleteReadWrite_->setEnabled(false);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PasswordDialog::closeEvent(QCloseEvent* event) {
+    QString error;
+    const bool ok = server_.SavePasswords(ReadOnlyEntries(), ReadWriteEntries(), &error);
+    event->accept();
+    if (!ok)
+        prompts_.Error(QStringLiteral("Error"),
+                       QStringLiteral("Cannot write ") + server_.PasswordFile() +
+                           QStringLiteral(": ") + error);
+    Q_EMIT Saved(ok);
+}
+
+} // namespace lmt::server

@@ -1,0 +1,29 @@
+#include "ServiceCode.h"
+
+namespace lmt::server {
+
+QString UsableServiceCode(const QString& configured) {
+    if (configured.isEmpty())
+        return QString::fromLatin1(DefaultServiceCode);
+    for (QChar c : configured)
+        if (!c.isPrint())
+            return QString::fromLatin1(DefaultServiceCode);
+    return configured;
+}
+
+bool ServiceCodeMatcher::Feed(QChar c) {
+    if (word_.isEmpty())
+        return false;
+    if (c != word_[position_]) {
+        position_ = 0;
+        if (c != word_[0])
+            return false;
+    }
+    ++position_;
+    if (position_ < word_.size())
+        return false;
+    position_ = 0;
+    return true;
+}
+
+} // namespace lmt::server

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "FirmwareUpload.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace lmt {
+class Prompts;
+class SerialLine;
+}
+
+namespace lmt::server {
+
+class FirmwareUploadWindow;
+class MainWindow;
+class Server;
+
+// Runs a firmware upload for the desktop: asks to close the network
+// connections, chooses the file, shows the "FirmwareUpload" window with the
+// main window disabled, takes the serial line from the engine for the
+// dialogue with the bootloader and gives it back when the upload is over.
+class UploadController : public QObject {
+    Q_OBJECT
+public:
+    enum class Trigger {
+        UpdatesMenu,      // "Updates" -> "Update firmware"
+        ServiceMenu,      // "Service" -> "Update firmware": the file is chosen anew
+        BootloaderFound,  // service mode found a bootloader while searching
+    };
+    using FileChooser = std::function<QString()>;
+
+    UploadController(Server& server, SerialLine& line, Prompts& prompts,
+                     FirmwareUploadWindow& window, MainWindow& mainWindow, FileChooser chooseFile,
+                     QObject* parent = nullptr);
+
+    // False when nothing started (busy, the user said no or cancelled).
+    bool Start(Trigger trigger);
+    // An upload runs or its window is still open.
+    bool Busy() const { return busy_; }
+    FirmwareUpload& Upload() { return upload_; }
+    const QString& LastFile() const { return lastFile_; }
+    void SetCloseAfterMs(int ms) { closeAfterMs_ = ms; }
+
+Q_SIGNALS:
+    // The upload ended (ok: the device confirmed it) and its window closed.
+    void Ended(bool ok);
+
+private:
+    void OnStep(FirmwareUpload::Step step);
+    void OnFinished(bool ok);
+    void OnWindowClosed();
+    void GiveBack();
+    void Abandon();
+
+    Server& server_;
+    SerialLine& line_;
+    Prompts& prompts_;
+    FirmwareUploadWindow& window_;
+    MainWindow& mainWindow_;
+    FileChooser chooseFile_;
+    FirmwareUpload upload_;
+    Trigger trigger_ = Trigger::UpdatesMenu;
+    QString lastFile_;
+    bool busy_ = false;
+    bool suspended_ = false;  // the engine handed us the line
+    bool lastOk_ = false;
+    int closeAfterMs_ = 3000;
+};
+
+} // namespace lmt::server
