@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcLink67, "lmt.config.link", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLink67, "lmt.config.link", QtWarningMsg)
 
 namespace lmt::config {
 

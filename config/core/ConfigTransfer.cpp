@@ -10,7 +10,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcTransfer, "lmt.config.transfer", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTransfer, "lmt.config.transfer", QtWarningMsg)
 
 namespace lmt::config {
 

@@ -9,7 +9,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcPortTest, "lmt.config.porttest", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPortTest, "lmt.config.porttest", QtWarningMsg)
 
 namespace lmt::config {
 

@@ -119,6 +119,8 @@ inline constexpr LanguageEntry Back{"Back", "Terug", nullptr, nullptr};
 // Our own additions: the name the limiter keeps as "last updated by".
 inline constexpr LanguageEntry OperatorName{"Operator name (sent with every upload):", "Naam operator (wordt bij elke upload verstuurd):", nullptr, nullptr};
 
+inline constexpr LanguageEntry SaveFailed{"The file could not be saved: ", "Het bestand kon niet worden opgeslagen: ", nullptr, nullptr};
+
 // clang-format on
 
 } // namespace lmt::config::txt

@@ -1,0 +1,262 @@
+#include "DeviceLine.h"
+
+#include <CommandLink.h>
+#include <ConfigTransfer.h>
+#include <MainForm.h>
+#include <PortTest.h>
+#include <UpDownButtons.h>
+
+#include <CheckedDatePicker.h>
+#include <Clock.h>
+#include <IniFile.h>
+#include <Prompts.h>
+#include <Wait.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace lmt::config;
+
+namespace {
+
+const QDateTime Now(QDate(2025, 6, 15), QTime(9, 5, 7));
+
+// The main window over an in-memory limiter, with scripted prompts.
+struct Gui {
+    QTemporaryDir dir;
+    lmt::FakeClock clock{Now};
+    lmt::test67::DeviceLine line{[this] { return clock.Now(); }};
+    lmt::ScriptedPrompts prompts;
+    QStringList ports;
+    std::unique_ptr<TMainForm> form;
+
+    explicit Gui(const QByteArray& ini = {}) {
+        if (!ini.isEmpty()) {
+            QFile f(Settings::PathIn(dir.path()));
+            f.open(QIODevice::WriteOnly);
+            f.write(ini);
+        }
+        MainFormDeps deps;
+        deps.SettingsPath = Settings::PathIn(dir.path());
+        deps.Line = &line;
+        deps.Messages = &prompts;
+        deps.Time = &clock;
+        deps.Ports = [this] { return ports; };
+        deps.Locale = QLocale(QLocale::English);
+        form = std::make_unique<TMainForm>(deps);
+        form->Link().SetTiming({550, 0}); // unpaced
+        form->show();
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // A control inside one window (several windows have a ComboBox1).
+    template <typename T>
+    T* In(const char* window, const char* name) {
+        T* w = Find<QWidget>(window)->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << window << "." << name;
+        return w;
+    }
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+    QString Ini(const char* section, const char* key) {
+        return lmt::IniFile(Settings::PathIn(dir.path())).ReadString(section, key, QStringLiteral("<none>"));
+    }
+};
+
+} // namespace
+
+TEST(Gui, PortWindowWithNoPorts) {
+    Gui g("[LMT]\nInit=TRUE\n[Program]\nLanguage=English\nCommunication=ttyOLD\n");
+    g.Trigger("ConnectionPort");
+    QWidget* com = g.Find<QWidget>("TComForm");
+    ASSERT_TRUE(com->isVisible());
+    EXPECT_FALSE(g.form->isEnabled());
+    EXPECT_EQ(g.In<QComboBox>("TComForm", "ComboBox1")->currentText(), QStringLiteral("No port available!"));
+    EXPECT_FALSE(g.In<QPushButton>("TComForm", "Button1")->isEnabled());
+    com->close();
+    EXPECT_TRUE(g.form->isEnabled());
+    EXPECT_EQ(g.form->PortName(), QStringLiteral("ttyOLD"));
+    EXPECT_EQ(g.Ini("Program", "Communication"), QStringLiteral("ttyOLD"));
+}
+
+TEST(Gui, PortWindowFallsBackToTheFirstPortAndStoresIt) {
+    Gui g;
+    g.ports = {QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
+    g.Trigger("ConnectionPort");
+    EXPECT_EQ(g.In<QComboBox>("TComForm", "ComboBox1")->currentText(), QStringLiteral("ttyS0")); // COM1 is gone
+    EXPECT_TRUE(g.In<QPushButton>("TComForm", "Button1")->isEnabled());
+    g.In<QComboBox>("TComForm", "ComboBox1")->setCurrentIndex(1);
+    g.Find<QWidget>("TComForm")->close();
+    EXPECT_EQ(g.form->PortName(), QStringLiteral("ttyUSB0"));
+    EXPECT_EQ(g.Ini("Program", "Communication"), QStringLiteral("ttyUSB0"));
+}
+
+TEST(Gui, PortTestFindsTheLimiterOrOffersRetry) {
+    Gui g;
+    g.ports = {QStringLiteral("sim")};
+    g.Trigger("ConnectionPort");
+    QPushButton* test = g.In<QPushButton>("TComForm", "Button1");
+    QSignalSpy done(&g.form->PortTester(), &PortTest::Finished);
+    test->click();
+    ASSERT_TRUE(done.count() == 1 || done.wait(3000));
+    EXPECT_TRUE(done.first().first().toBool());
+    EXPECT_TRUE(test->isEnabled());
+    ASSERT_EQ(g.prompts.Log().size(), 1);
+    EXPECT_EQ(g.prompts.Log()[0].caption, QStringLiteral("Communicationtest results"));
+    EXPECT_EQ(g.prompts.Log()[0].text, QStringLiteral("LMT6/7RX Found!"));
+    EXPECT_EQ(g.prompts.Log()[0].kind, lmt::Prompts::Kind::Information);
+    EXPECT_FALSE(g.line.IsOpen());
+
+    // A limiter that stays silent: a warning with Retry; retried once, then Cancel.
+    g.prompts.ClearLog();
+    ASSERT_TRUE(g.line.device.SetFaults(QStringLiteral("silent")));
+    g.prompts.Script(lmt::Prompts::Retry);
+    g.prompts.Script(lmt::Prompts::Cancel);
+    done.clear();
+    test->click();
+    ASSERT_TRUE(done.count() == 1 || done.wait(4000));
+    EXPECT_FALSE(done.first().first().toBool());
+    ASSERT_EQ(g.prompts.Log().size(), 2);
+    EXPECT_EQ(g.prompts.Log()[1].text, QStringLiteral("No communication with LMT..."));
+    EXPECT_EQ(g.prompts.Log()[1].kind, lmt::Prompts::Kind::Warning);
+    EXPECT_EQ(g.prompts.Log()[1].buttons, lmt::Prompts::Retry | lmt::Prompts::Cancel);
+    EXPECT_EQ(g.line.Written().count(":RD30"), 3);
+}
+
+TEST(Gui, SwitchingToDutch) {
+    Gui g;
+    g.Trigger("ConfigTimeSlots");
+    auto* copy = g.In<QComboBox>("TTimeSlots", "ComboBox1");
+    copy->setCurrentIndex(3);
+    g.Find<QWidget>("TTimeSlots")->close();
+
+    g.Trigger("LangNL");
+    EXPECT_EQ(g.form->windowTitle(), QStringLiteral("LMT6RX/ LMT7RX Configuratiesoftware"));
+    EXPECT_EQ(g.Find<QAction>("FileLoad")->text(), QStringLiteral("Laden"));
+    EXPECT_EQ(g.Find<QAction>("About")->text(), QStringLiteral("Meer"));
+    EXPECT_EQ(g.Find<QWidget>("TAboutInfo")->windowTitle(), QStringLiteral("Informatie"));
+    EXPECT_TRUE(g.Find<QAction>("LangNL")->isChecked());
+    EXPECT_FALSE(g.Find<QAction>("LangEN")->isChecked());
+    EXPECT_EQ(g.Find<QWidget>("TTimeSlots")->findChild<QLabel*>("Label1")->text(), QStringLiteral("Tijdslot1"));
+    EXPECT_EQ(copy->currentIndex(), -1); // the choice is emptied
+    EXPECT_EQ(copy->placeholderText(), QStringLiteral("Selecteer een dag"));
+    EXPECT_EQ(g.Ini("Program", "Language"), QStringLiteral("Dutch"));
+}
+
+TEST(Gui, TimeSlotWindowFollowsItsButtonsAndGuards) {
+    Gui g;
+    g.form->Image().Days[6].Att3 = 15; // Saturday
+    g.Trigger("ConfigTimeSlots");
+    auto* window = g.Find<QWidget>("TTimeSlots");
+    auto child = [&](const char* name) { return window->findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto* edit1 = qobject_cast<QLineEdit*>(child("Edit1"));
+    EXPECT_EQ(edit1->text(), QStringLiteral("7:00"));
+    EXPECT_EQ(child("TS0")->height(), (20 - 15) * 7); // Sunday starts with Saturday's end
+    EXPECT_EQ(child("TS1")->toolTip(), QStringLiteral("TimeSlot 1 from 7:00 to 19:00 attenuation: 0 dB"));
+
+    auto* upDown1 = qobject_cast<UpDownButtons*>(child("UpDown1"));
+    upDown1->UpButton()->click();
+    EXPECT_EQ(edit1->text(), QStringLiteral("7:15"));
+    EXPECT_EQ(child("TS0")->width(), 29 * 3);
+    EXPECT_EQ(g.form->Image().Days[0].Start1, 29);
+
+    auto* upDown4 = qobject_cast<UpDownButtons*>(child("UpDown4"));
+    upDown4->UpButton()->click(); // already 0 dB: refused
+    EXPECT_EQ(qobject_cast<QLineEdit*>(child("Edit4"))->text(), QStringLiteral("0"));
+    upDown4->DownButton()->click();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(child("Edit4"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(upDown4->Position(), -1);
+}
+
+TEST(Gui, BypassWindowDates) {
+    Gui g;
+    ConfigImage& image = g.form->Image();
+    image.Bypass[0] = {QDate(1999, 5, 1), QDate(2005, 1, 1), true}; // outside the pickers
+    image.Bypass[1] = {QDate(2006, 1, 1), QDate(2006, 3, 1), true};
+    g.Trigger("ConfigBypass");
+    auto* window = g.Find<QWidget>("TBypass");
+    auto picker = [&](int n) {
+        return window->findChild<CheckedDatePicker*>(QStringLiteral("DateTimePicker%1").arg(n));
+    };
+    EXPECT_EQ(picker(1)->Date(), QDate(2004, 12, 1));
+    EXPECT_FALSE(picker(1)->Checked());
+    EXPECT_FALSE(picker(21)->isEnabled());
+
+    picker(2)->Edit()->setDate(QDate(2006, 7, 14)); // as the user does
+    EXPECT_EQ(picker(22)->Date(), QDate(2006, 7, 15));
+    EXPECT_EQ(picker(22)->Minimum(), QDate(2006, 7, 14));
+    picker(3)->Box()->click(); // enable period 3
+    EXPECT_TRUE(picker(23)->isEnabled());
+    picker(2)->Box()->click(); // disable period 2
+    EXPECT_FALSE(picker(22)->isEnabled());
+    window->close();
+    EXPECT_EQ(image.Bypass[0], (BypassPeriod{QDate(2004, 12, 1), QDate(2004, 12, 2), false}));
+    EXPECT_EQ(image.Bypass[1], (BypassPeriod{QDate(2006, 7, 14), QDate(2006, 7, 15), false}));
+    EXPECT_TRUE(image.Bypass[2].Enabled);
+}
+
+TEST(Gui, DstWindowNoTimeCorrection) {
+    Gui g;
+    g.Trigger("ConfigDST");
+    auto* window = g.Find<QWidget>("TDSTForm");
+    auto* years = window->findChild<QComboBox*>("ComboBox1");
+    auto* starts = window->findChild<QComboBox*>("ComboBox2");
+    auto* ends = window->findChild<QComboBox*>("ComboBox3");
+    EXPECT_EQ(years->count(), 35);
+    EXPECT_EQ(years->itemText(34), QStringLiteral("2059+"));
+    EXPECT_EQ(starts->currentText(), QStringLiteral("March"));
+    EXPECT_EQ(ends->currentText(), QStringLiteral("October"));
+
+    starts->setCurrentIndex(9);
+    Q_EMIT starts->activated(9);
+    EXPECT_FALSE(ends->isEnabled());
+    EXPECT_EQ(ends->currentIndex(), -1);
+    EXPECT_EQ(ends->placeholderText(), QStringLiteral("No time correction"));
+    EXPECT_FALSE(g.form->Image().Dst[0].Enabled);
+
+    starts->setCurrentIndex(2);
+    Q_EMIT starts->activated(2);
+    EXPECT_TRUE(ends->isEnabled());
+    EXPECT_EQ(ends->currentText(), QStringLiteral("October"));
+    EXPECT_TRUE(g.form->Image().Dst[0].Enabled);
+}
+
+TEST(Gui, DownloadShowsProgressAndFillsTheImage) {
+    Gui g;
+    g.line.device.SetStatus(3);
+    auto* progress = g.Find<QWidget>("TProg");
+    bool progressSeen = false;
+    QObject::connect(&g.form->Transfer(), &ConfigTransfer::ProgressAdvanced, [&] {
+        progressSeen = progressSeen || (progress->isVisible() && !g.form->isEnabled());
+    });
+    QSignalSpy finished(&g.form->Transfer(), &ConfigTransfer::Finished);
+    g.Trigger("ConnectionDownload");
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    EXPECT_TRUE(progressSeen);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(g.form->isEnabled());
+    EXPECT_EQ(progress->findChild<QLabel*>("Label1")->text(), QStringLiteral("100%"));
+
+    g.Trigger("ConfigSystem");
+    auto* info = g.Find<QWidget>("TSystemInfo");
+    EXPECT_EQ(info->findChild<QLabel*>("Label3")->text(), QStringLiteral("Errorcode: 3"));
+    EXPECT_EQ(info->height(), 124);
+    EXPECT_EQ(info->findChild<QLabel*>("Label1")->text().trimmed(), QStringLiteral("LUMOR Factory"));
+}
