@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace lmt::client::ctl {
+
+// One lmtctl command, checked against the memory map before anything is sent.
+struct Command {
+    enum class Kind { Status, Info, Read, Write };
+    Kind kind = Kind::Status;
+    uint8_t area = 0;
+    int32_t address = 0;
+    int count = 0;     // read
+    QByteArray bytes;  // write
+};
+
+inline constexpr int MaxReadCount = 65536;
+inline constexpr int MaxWriteCount = 1024;
+
+// A number in decimal, or hexadecimal after "0x" or "$".
+std::optional<long long> ParseNumber(const QString& text);
+
+// The command words after the options; on failure `error` says why.
+std::optional<Command> ParseCommand(const QStringList& words, QString* error);
+
+// The bytes as two-digit upper-case hex separated by blanks.
+QString HexLine(const QByteArray& bytes);
+
+} // namespace lmt::client::ctl

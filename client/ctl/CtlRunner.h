@@ -1,0 +1,90 @@
+#pragma once
+
+#include "CtlCommand.h"
+
+#include <core/ClientCore.h>
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <vector>
+
+namespace lmt::client::ctl {
+
+struct Options {
+    QString host;
+    quint16 netPort = 10001;
+    QString password;   // empty: none given
+    int timeoutMs = 5000;  // for each step: connect, login, device, answers
+};
+
+// Runs one lmtctl command on a client core: connect, log in (with the
+// password a remote server asks for), make sure a device answers, do the
+// command, and finish with an exit code, the output lines and one error line.
+class CtlRunner : public QObject {
+    Q_OBJECT
+public:
+    CtlRunner(ClientCore& core, Options options, Command command, QObject* parent = nullptr);
+
+    void Start();
+    int ExitCode() const { return exitCode_; }
+    const QStringList& Output() const { return output_; }
+    const QString& Error() const { return error_; }
+    bool Done() const { return done_; }
+
+Q_SIGNALS:
+    void Finished(int exitCode);
+
+private:
+    enum class Phase { Connecting, LoggingIn, Rights, Device, Command, Syncing, Verifying };
+    enum class StatusPurpose { Login, Password, WriteSync };
+    struct Chunk {
+        int32_t address;
+        uint8_t count;
+        bool sent = false;
+        bool done = false;
+    };
+
+    void Enter(Phase phase);
+    void Fail(const QString& error);
+    void Succeed();
+    void OnServerStatus(const ServerStatus& status);
+    void OnDevicePresent();
+    void RunCommand();
+    void CheckInfo();
+    void StartRead(int32_t address, int count);
+    void PumpReads();
+    void OnMemoryAnswer(const MemoryAnswer& answer);
+    void ReadFinished();
+    void StartWrite();
+    void Verify();
+    QString PhaseText() const;
+
+    ClientCore& core_;
+    Options options_;
+    Command command_;
+    Phase phase_ = Phase::Connecting;
+    QTimer timeout_;
+    std::deque<StatusPurpose> statusWanted_;
+    bool passwordSent_ = false;
+    bool displayUnit_ = false;
+    bool done_ = false;
+    int exitCode_ = 1;
+    QStringList output_;
+    QString error_;
+
+    // info
+    std::optional<QString> timeUsed_, powerCycles_, graduation_;
+    // read / verify
+    std::vector<Chunk> chunks_;
+    int32_t readAddress_ = 0;
+    QByteArray readBuffer_;
+    int outstanding_ = 0;
+    bool reading_ = false;
+    bool verifiedOnce_ = false;
+};
+
+} // namespace lmt::client::ctl

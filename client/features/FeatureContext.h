@@ -1,0 +1,37 @@
+#pragma once
+
+// What every window of the client gets: the core, the prompts, the clock, the
+// settings file, the caption registry and the main window's few services.
+
+#include "Captioner.h"
+
+#include <core/ClientCore.h>
+#include <core/ClientSettings.h>
+
+#include <Clock.h>
+#include <Prompts.h>
+
+namespace lmt::client {
+
+// The main window as a tool dialog sees it.
+class MainWindowHost {
+public:
+    virtual ~MainWindowHost() = default;
+    // A tool dialog disables the main window while it is open.
+    virtual void SetMainEnabled(bool enabled) = 0;
+    virtual void BringMainToFront() = 0;
+};
+
+struct FeatureContext {
+    ClientCore& core;
+    Prompts& prompts;
+    const Clock& clock;
+    ClientSettings& settings;
+    CaptionRegistry& captions;
+    MainWindowHost& host;
+
+    int Language() const { return core.Language().Index(); }
+    QString Text(const LanguageEntry& entry) const { return core.Text(entry); }
+};
+
+} // namespace lmt::client
