@@ -20,7 +20,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -87,8 +87,9 @@ TMainForm::TMainForm(MainFormDeps deps)
 
     // The client area: the name the limiter will keep as "last updated by".
     auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(12, 0, 12, 0);
+    auto* row = new QVBoxLayout(central);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->addStretch(1);
     operatorLabel_ = new QLabel(central);
     operatorLabel_->setObjectName(QStringLiteral("OperatorLabel"));
     operatorEdit_ = new QLineEdit(central);
@@ -97,7 +98,8 @@ TMainForm::TMainForm(MainFormDeps deps)
     operatorEdit_->setText(image_.OperatorName);
     operatorLabel_->setBuddy(operatorEdit_);
     row->addWidget(operatorLabel_);
-    row->addWidget(operatorEdit_, 1);
+    row->addWidget(operatorEdit_);
+    row->addStretch(1);
     setCentralWidget(central);
     connect(operatorEdit_, &QLineEdit::textChanged, this,
             [this](const QString& name) { image_.OperatorName = name; });

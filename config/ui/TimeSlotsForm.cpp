@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lmt::config {
 
 namespace {
@@ -28,7 +30,7 @@ TTimeSlots::TTimeSlots(ConfigImage& image, const ProgramLanguage& language, QWid
 
     daySelector_ = new QGroupBox(this);
     daySelector_->setObjectName(QStringLiteral("DaySelector"));
-    daySelector_->setGeometry(8, 6, 130, 180);
+    daySelector_->setGeometry(8, 6, 116, 180);
     auto* dayLayout = new QVBoxLayout(daySelector_);
     dayLayout->setSpacing(2);
     dayButtons_ = new QButtonGroup(this);
@@ -59,17 +61,31 @@ TTimeSlots::TTimeSlots(ConfigImage& image, const ProgramLanguage& language, QWid
     }
     for (int r = 0; r < 3; ++r) {
         const int y = 10 + r * 56;
-        labels_[size_t(r)]->setGeometry(150, y, 80, 18);
-        edits_[size_t(r)]->setGeometry(150, y + 20, 56, 24);
-        upDowns_[size_t(r)]->setGeometry(206, y + 20, 18, 24);
-        edits_[size_t(r + 3)]->setGeometry(236, y + 20, 34, 24);
-        upDowns_[size_t(r + 3)]->setGeometry(270, y + 20, 18, 24);
+        labels_[size_t(r)]->setGeometry(132, y, 70, 18);
+        edits_[size_t(r)]->setGeometry(132, y + 20, 50, 24);
+        upDowns_[size_t(r)]->setGeometry(182, y + 20, 16, 24);
+        edits_[size_t(r + 3)]->setGeometry(210, y + 20, 32, 24);
+        upDowns_[size_t(r + 3)]->setGeometry(242, y + 20, 16, 24);
     }
-    labels_[3]->setGeometry(236, 10, 58, 18); // "Attenuation" above the first row
+    labels_[3]->setGeometry(210, 10, 84, 18); // "Attenuation" above the first row
     labels_[4]->setGeometry(8, 194, 150, 24);  // "Copy this day to"
     copyTo_ = new QComboBox(this);
     copyTo_->setObjectName(QStringLiteral("ComboBox1"));
-    copyTo_->setGeometry(160, 194, 128, 24);
+    copyTo_->setGeometry(160, 194, 170, 24);
+
+    // Hours under the graph, for reading it at a glance.
+    const QRect canvas = SlotCanvas();
+    for (int h = 0; h <= 24; h += 6) {
+        auto* hour = new QLabel(QStringLiteral("%1:00").arg(h), this);
+        QFont small = hour->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        hour->setFont(small);
+        const int x = canvas.left() + h * 4 * 3;
+        const int width = 40;
+        const int left = std::clamp(x - width / 2, canvas.left(), canvas.right() + 1 - width);
+        hour->setGeometry(left, canvas.bottom() + 3, width, 16);
+        hour->setAlignment(h == 0 ? Qt::AlignLeft : h == 24 ? Qt::AlignRight : Qt::AlignHCenter);
+    }
     connect(copyTo_, &QComboBox::activated, this, &TTimeSlots::ComboBox1Change);
 
     canvas_ = new SlotCanvasWidget(this);
