@@ -1,0 +1,155 @@
+// lmtconfig's core and program against "lmtsim lmt67" on a real pseudo-terminal.
+#include <CommandLink.h>
+#include <ConfigFile.h>
+#include <ConfigTransfer.h>
+
+#include <Clock.h>
+#include <Process.h>
+#include <Prompts.h>
+#include <QtSerialLine.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lmt::config;
+using lmt::test::ChildProcess;
+using lmt::test::ProgramPath;
+using lmt::test::SimProcess;
+
+namespace {
+
+// The payload of the simulator's "WT ok <payload>" line.
+QByteArray WrittenPayload(SimProcess& sim) {
+    const QString line = sim.WaitForLine(QStringLiteral("WT ok "), 5000);
+    return line.isNull() ? QByteArray() : line.mid(6).toLatin1();
+}
+
+struct Batch {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Batch RunLmtconfig(const QStringList& args, int timeoutMs) {
+    ChildProcess p;
+    Batch b;
+    if (!p.Start(ProgramPath(QStringLiteral("lmtconfig")), args))
+        return b;
+    if (!p.Process()->waitForFinished(timeoutMs))
+        return b;
+    b.exitCode = p.Process()->exitCode();
+    b.out = QString::fromLocal8Bit(p.Process()->readAllStandardOutput());
+    b.err = QString::fromLocal8Bit(p.Process()->readAllStandardError());
+    return b;
+}
+
+} // namespace
+
+TEST(EndToEnd, UploadThenDownloadOverThePseudoTerminal) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    lmt::FakeClock clock(QDateTime(QDate(2026, 7, 1), QTime(12, 30, 0)));
+    lmt::QtSerialLine line;
+    CommandLink link(line);
+    link.SetTiming({550, 0});
+    ConfigImage image;
+    ResetToDefaults(image, QDate(2026, 7, 1), QStringLiteral("LUMOR Default settings"));
+    lmt::ScriptedPrompts prompts;
+    lmt::ProgramLanguage language;
+    ConfigTransfer transfer(link, image, prompts, language, clock);
+    QSignalSpy finished(&transfer, &ConfigTransfer::Finished);
+
+    image.OperatorName = QStringLiteral("E2E");
+    image.Bypass[0] = {QDate(2026, 12, 31), QDate(2027, 1, 1), true};
+    image.Bypass[1] = {QDate(2026, 8, 1), QDate(2026, 8, 2), false};
+    image.Bypass[2] = {QDate(1999, 5, 1), QDate(2000, 2, 29), true};
+    image.DstBaseYear = 2026;
+    image.Dst[1] = {3, 10, false};
+    image.Dst[2] = {4, 9, true};
+    transfer.Upload(sim.Pty());
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.takeFirst().first().toBool()) << prompts.Log().last().text.toStdString();
+    const QByteArray p = WrittenPayload(sim);
+    ASSERT_EQ(p.size(), 476);
+    EXPECT_EQ(p.mid(126, 12), "261231270101");
+    EXPECT_EQ(p.mid(138, 12), "000000000000");
+    EXPECT_EQ(p.mid(150, 12), "990501000229");
+    EXPECT_EQ(p.mid(366, 8), "26370046"); // base year, then the first three rule bytes
+    EXPECT_EQ(p.mid(438, 32), QByteArray("E2E").leftJustified(32, ' '));
+    EXPECT_EQ(p.mid(470, 6), "260701");
+    EXPECT_FALSE(sim.WaitForLine(QStringLiteral("WD ok 2026-07-01T12:30"), 5000).isNull());
+
+    // Read back: enabled periods return as they were, a disabled one as
+    // today..tomorrow, disabled.
+    image.Bypass.fill({QDate(2030, 1, 1), QDate(2030, 1, 2), true});
+    transfer.Download(sim.Pty());
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.takeFirst().first().toBool());
+    EXPECT_EQ(image.Bypass[0], (BypassPeriod{QDate(2026, 12, 31), QDate(2027, 1, 1), true}));
+    EXPECT_EQ(image.Bypass[1], (BypassPeriod{QDate(2026, 7, 1), QDate(2026, 7, 2), false}));
+    EXPECT_EQ(image.Bypass[2], (BypassPeriod{QDate(1999, 5, 1), QDate(2000, 2, 29), true}));
+    EXPECT_EQ(image.Device.LastUpdatedBy.trimmed(), QStringLiteral("E2E"));
+    EXPECT_EQ(image.Device.Year, 2026);
+    EXPECT_TRUE(sim.Terminate());
+}
+
+TEST(EndToEnd, BatchDownloadAndUpload) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("row1.lmt"));
+    const QStringList common = {QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"), sim.Pty()};
+
+    const Batch down = RunLmtconfig(common + QStringList{QStringLiteral("--download"), file}, 15000);
+    ASSERT_EQ(down.exitCode, 0) << down.err.toStdString();
+    EXPECT_TRUE(down.err.isEmpty()) << down.err.toStdString();
+    EXPECT_TRUE(down.out.contains(QStringLiteral("LUMOR Factory"))) << down.out.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.size(), 538);
+    EXPECT_TRUE(bytes.endsWith(QByteArray("#LUMOR LMT") + QByteArray(7, '\0')));
+
+    // The upload sends its 481 characters at the line's pace: about 16 s.
+    const Batch up = RunLmtconfig(common + QStringList{QStringLiteral("--upload"), file,
+                                                       QStringLiteral("--operator"), QStringLiteral("Row 1, limiter 3")},
+                                  40000);
+    ASSERT_EQ(up.exitCode, 0) << up.err.toStdString();
+    EXPECT_EQ(up.out.trimmed(), QStringLiteral("The settings have been transferred to the limiter"));
+    const QByteArray p = WrittenPayload(sim);
+    EXPECT_EQ(p.left(18), "000700051900102300"); // Monday as downloaded
+    EXPECT_EQ(p.mid(126, 12), "251231260101");
+    EXPECT_EQ(p.mid(438, 32), QByteArray("Row 1, limiter 3").leftJustified(32, ' '));
+}
+
+TEST(EndToEnd, BatchFailuresExitWithOne) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0"),
+                           QStringLiteral("--faults"), QStringLiteral("silent:I")}));
+    QTemporaryDir dir;
+    QFile shortFile(dir.filePath(QStringLiteral("short.lmt")));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(100, '\0'));
+    shortFile.close();
+    struct Case {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("--port"), sim.Pty(), QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
+         "Communication failure: An error occured while tranferring the data"},
+        {{QStringLiteral("--port"), dir.filePath(QStringLiteral("nothing")), QStringLiteral("--download"),
+          dir.filePath(QStringLiteral("x.lmt"))},
+         "Error: Unable to open the requested Comport!"},
+        {{QStringLiteral("--port"), sim.Pty(), QStringLiteral("--upload"), shortFile.fileName()},
+         "not a configuration file"},
+        {{QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))}, "--port DEVICE is needed"},
+    };
+    for (const Case& c : cases) {
+        const Batch b = RunLmtconfig(QStringList{QStringLiteral("--config-dir"), dir.path()} + c.args, 15000);
+        EXPECT_EQ(b.exitCode, 1) << c.message;
+        EXPECT_TRUE(b.err.contains(QString::fromLatin1(c.message))) << b.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.lmt"))));
+}

@@ -1,0 +1,68 @@
+#include <Lmt67Device.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Framed(const QByteArray& body) {
+    return body + QByteArray::number(Lmt67Device::Checksum(body), 16).rightJustified(2, '0').toUpper();
+}
+
+const QDateTime Now(QDate(2026, 3, 2), QTime(10, 0, 0)); // a Monday
+
+} // namespace
+
+TEST(Lmt67Device, AnswersTheReadCommands) {
+    Lmt67Device device([] { return Now; });
+    const QList<QByteArray> replies = device.Feed("noise:I7D:RT20:RD30", 0);
+    ASSERT_EQ(replies.size(), 3);
+    EXPECT_EQ(replies[0].size(), 69);
+    EXPECT_TRUE(replies[0].startsWith(":ILUMOR LMT6RX/7RX  V"));
+    EXPECT_EQ(replies[1].size(), 370);
+    EXPECT_EQ(replies[2], Framed(":D1260302100000"));
+    for (const QByteArray& r : replies) // each checksum brings the sum to zero
+        EXPECT_EQ(Lmt67Device::Checksum(r.left(r.size() - 2)), r.right(2).toUInt(nullptr, 16));
+}
+
+TEST(Lmt67Device, StoresWritesOnlyWithAGoodChecksum) {
+    Lmt67Device device([] { return Now; });
+    QByteArray payload;
+    for (int i = 0; i < 183; ++i)
+        payload += "07";
+    payload += "26" + QByteArray(70, '0') + QByteArray("Piet").leftJustified(32, ' ') + "260302";
+    ASSERT_EQ(payload.size(), 476);
+
+    QByteArray bad = Framed(":WT" + payload);
+    bad[bad.size() - 1] = bad[bad.size() - 1] == '0' ? '1' : '0';
+    EXPECT_TRUE(device.Feed(bad, 0).isEmpty());
+    EXPECT_EQ(device.Table()[0], 0);
+
+    EXPECT_EQ(device.Feed(Framed(":WT" + payload), 10), QList<QByteArray>{":OK2C"});
+    EXPECT_EQ(device.Table()[182], 7);
+    EXPECT_EQ(device.UpdatedBy().trimmed(), QByteArray("Piet"));
+    EXPECT_EQ(device.UpdateDate(), QDate(2026, 3, 2));
+
+    EXPECT_EQ(device.Feed(Framed(":WD7991231235959"), 20), QList<QByteArray>{":OK2C"});
+    EXPECT_EQ(device.LimiterTime(), QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
+}
+
+TEST(Lmt67Device, StalledCommandIsDropped) {
+    Lmt67Device device([] { return Now; });
+    EXPECT_TRUE(device.Feed(":WT0102", 0).isEmpty());
+    // The rest never comes; a second later the limiter listens afresh.
+    EXPECT_EQ(device.Feed(":I7D", 1500).size(), 1);
+}
+
+TEST(Lmt67Device, Faults) {
+    Lmt67Device device([] { return Now; });
+    QString error;
+    EXPECT_FALSE(device.SetFaults(QStringLiteral("loud:I"), &error));
+    EXPECT_FALSE(device.SetFaults(QStringLiteral("silent:XX"), &error));
+    ASSERT_TRUE(device.SetFaults(QStringLiteral("silent:RT,twice:RD")));
+    EXPECT_EQ(device.Feed(":I7D", 0).size(), 1);
+    EXPECT_TRUE(device.Feed(":RT20", 0).isEmpty());
+    const QList<QByteArray> two = device.Feed(":RD30", 0);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_NE(two[0], two[1]);
+    EXPECT_EQ(two[1], Framed(":D1260302100000"));
+}
