@@ -191,25 +191,25 @@ void Dispatcher::HandleMemoryAnswer(const LimiterMessage& m) {
             core_.ServiceBox(txt::IllegalCommand, PayloadDump(m));
         return;
     }
-    Q_EMIT core_.MemoryAnswerArrived(*answer);
     const MemoryRoute route = RouteMemoryAnswer(answer->bank, answer->address, answer->count);
     if (route == MemoryRoute::Illegal) {
         if (core_.ServiceMode())
             core_.ServiceBox(txt::IllegalCommand, PayloadDump(m));
-        return;
-    }
-    if (DeliverTo(int(route), *answer) == 0)
+    } else if (DeliverTo(int(route), *answer) == 0) {
         qCDebug(lcDispatch) << "no consumer for row" << int(route) << "; answer dropped";
+    }
+    // Tools see every answer, after the consumers have had theirs.
+    Q_EMIT core_.MemoryAnswerArrived(*answer);
 }
 
 void Dispatcher::HandleDisplayAnswer(const LimiterMessage& m) {
     const auto answer = MemoryAnswerFromMessage(m);
     if (!answer)
         return;
-    Q_EMIT core_.MemoryAnswerArrived(*answer);
     const DisplayRoute route = RouteDisplayAnswer(answer->bank, answer->address, answer->count);
     if (route != DisplayRoute::Dropped)
         DeliverTo(kDisplayRowBase + int(route), *answer);
+    Q_EMIT core_.MemoryAnswerArrived(*answer);
 }
 
 } // namespace lmt::client

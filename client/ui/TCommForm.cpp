@@ -108,16 +108,8 @@ QString TCommForm::AddressWithoutBlanks() const {
 }
 
 void TCommForm::SetAddress(const QString& address) {
-    // The mask holds four groups of three places; each group is right-aligned.
-    const QStringList parts = address.split(QLatin1Char('.'));
-    if (parts.size() != 4) {
-        address_->setText(QString());
-        return;
-    }
-    QStringList groups;
-    for (const QString& p : parts)
-        groups << p.trimmed().left(3).rightJustified(3, QLatin1Char(' '));
-    address_->setText(groups.join(QLatin1Char('.')));
+    // The mask places each group's digits; a dot moves on to the next group.
+    address_->setText(address);
 }
 
 void TCommForm::UpdateEnabled() {

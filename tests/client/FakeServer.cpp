@@ -33,6 +33,7 @@ FakeServer::FakeServer() {
             if (conn_ == s)
                 conn_ = nullptr;
             s->deleteLater();
+            Q_EMIT ConnectionClosed();
         });
         if (greet)
             s->write("LUMOR LMT9 communications server\r\n");

@@ -58,6 +58,7 @@ public:
 Q_SIGNALS:
     void LineReceived(const QString& line);
     void ConnectionArrived();
+    void ConnectionClosed();
 
 private:
     void OnLine(const QString& line);
