@@ -14,7 +14,16 @@
 
 #include <memory>
 
+#include <QTcpServer>
+
 namespace lmt::test {
+
+// A TCP port on 127.0.0.1 where nobody listens (a moment ago).
+inline quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
 
 struct ClientRig {
     FakeServer server;
