@@ -253,6 +253,13 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // The name may still be in the edit without Enter or a change of focus.
+    if (operatorEdit_->text() != settings_.OperatorName())
+        settings_.WriteOperatorName(operatorEdit_->text());
+    QMainWindow::closeEvent(event);
+}
+
 void TMainForm::OpenTool(ToolWindow* tool) {
     setEnabled(false);
     tool->setEnabled(true); // a child window; the main window's state does not pass to it

@@ -68,6 +68,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QAction* AddAction(QMenu* menu, const char* name, const QKeySequence& shortcut = {});

@@ -1,5 +1,9 @@
 // lmtconfig's core and program against "lmtsim lmt67" on a real pseudo-terminal.
+#include <CheckedDatePicker.h>
 #include <CommandLink.h>
+#include <MainForm.h>
+#include <PortTest.h>
+#include <UpDownButtons.h>
 #include <ConfigFile.h>
 #include <ConfigTransfer.h>
 
@@ -8,7 +12,14 @@
 #include <Prompts.h>
 #include <QtSerialLine.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -152,4 +163,80 @@ TEST(EndToEnd, BatchFailuresExitWithOne) {
         EXPECT_TRUE(b.err.contains(QString::fromLatin1(c.message))) << b.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.lmt"))));
+}
+
+// What a new user does, in the window, against the simulator on its terminal:
+// choose the port, test it, download, edit a day and a bypass period, upload
+// with the clock, save and load a file, switch to Dutch.
+TEST(EndToEnd, NewUserInTheWindow) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("venue.lmt"));
+    lmt::QtSerialLine line;
+    lmt::ScriptedPrompts prompts;
+    lmt::FakeClock clock(QDateTime(QDate(2026, 7, 1), QTime(20, 15, 0)));
+    MainFormDeps deps;
+    deps.SettingsPath = Settings::PathIn(dir.path());
+    deps.Line = &line;
+    deps.Messages = &prompts;
+    deps.Time = &clock;
+    deps.Ports = [&] { return QStringList{sim.Pty()}; };
+    deps.Locale = QLocale(QLocale::English);
+    deps.ChooseSaveFile = [&] { return file; };
+    deps.ChooseLoadFile = [&] { return file; };
+    TMainForm form(deps);
+    form.Link().SetTiming({550, 0}); // the simulator reads at once
+    form.show();
+    auto trigger = [&](const char* name) { form.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+    auto window = [&](const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto transferDone = [&] {
+        QSignalSpy finished(&form.Transfer(), &ConfigTransfer::Finished);
+        return (finished.count() == 1 || finished.wait(10000)) && finished.first().first().toBool();
+    };
+
+    trigger("ConnectionPort");
+    QSignalSpy tested(&form.PortTester(), &PortTest::Finished);
+    window("TComForm")->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    ASSERT_TRUE(tested.wait(5000));
+    ASSERT_FALSE(prompts.Log().isEmpty());
+    EXPECT_EQ(prompts.Log().last().text, QStringLiteral("LMT6/7RX Found!"));
+    window("TComForm")->close();
+    EXPECT_EQ(form.PortName(), sim.Pty());
+
+    trigger("ConnectionDownload");
+    ASSERT_TRUE(transferDone());
+    EXPECT_EQ(form.Image().Days[5].Start1, 36); // Friday from the simulator, 9:00
+
+    trigger("ConfigTimeSlots"); // Sunday
+    auto* att1 = window("TTimeSlots")->findChild<lmt::config::UpDownButtons*>(QStringLiteral("UpDown4"));
+    att1->DownButton()->click();
+    att1->DownButton()->click();
+    window("TTimeSlots")->close();
+    trigger("ConfigBypass");
+    auto* start3 = window("TBypass")->findChild<CheckedDatePicker*>(QStringLiteral("DateTimePicker3"));
+    start3->Box()->click();
+    start3->Edit()->setDate(QDate(2026, 9, 5));
+    window("TBypass")->close();
+
+    form.findChild<QLineEdit*>(QStringLiteral("OperatorName"))->setText(QStringLiteral("New user"));
+    trigger("ConnectionUpload");
+    ASSERT_TRUE(transferDone());
+    EXPECT_EQ(prompts.Log().last().caption, QStringLiteral("Uploading finished"));
+    const QByteArray p = WrittenPayload(sim);
+    ASSERT_EQ(p.size(), 476);
+    EXPECT_EQ(p.mid(6 * 18, 2), "02"); // Sunday's first attenuation, last of the days
+    EXPECT_EQ(p.mid(126 + 24, 12), "260905260906");
+    EXPECT_FALSE(sim.WaitForLine(QStringLiteral("WD ok 2026-07-01T20:15"), 5000).isNull());
+
+    trigger("FileSave");
+    EXPECT_EQ(QFile(file).size(), 538);
+    form.Image().Days[0].Att1 = 9;
+    trigger("FileLoad");
+    EXPECT_EQ(form.Image().Days[0].Att1, 2);
+
+    trigger("LangNL");
+    EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("ConnectionUpload"))->text(),
+              QStringLiteral("Instellingen versturen"));
+    EXPECT_TRUE(sim.Terminate());
 }
