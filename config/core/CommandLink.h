@@ -18,8 +18,9 @@ class SerialLine;
 
 namespace lmt::config {
 
-// Timing of the line. The defaults are the limiter's; tests shorten nothing
-// here but the pacing.
+// Timing of the line; the defaults are the limiter's. Without pacing (0) a
+// send goes out at once, for a line that takes it at once (the simulator
+// unpaced).
 struct LinkTiming {
     int CharWindowMs = 550; // one read of one character: 500 ms + 50 ms per character
     int PacingBaud = LineBaud; // character-by-character sends keep to this rate; 0: at once

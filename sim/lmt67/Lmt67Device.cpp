@@ -238,11 +238,14 @@ bool Lmt67Device::StoreTable(const QByteArray& p) {
     const int y = ParseDec2(p, 470), m = ParseDec2(p, 472), d = ParseDec2(p, 474);
     if (base < 0 || y < 0 || m < 0 || d < 0)
         return false;
+    const QDate date(y >= 94 ? 1900 + y : 2000 + y, m, d);
+    if (!date.isValid())
+        return false;
     table_ = table;
     dst_ = dst;
     dstBaseYear_ = base >= 93 ? 1900 + base : 2000 + base;
     updatedBy_ = p.mid(438, 32);
-    updateDate_ = QDate(y >= 94 ? 1900 + y : 2000 + y, m, d);
+    updateDate_ = date;
     return true;
 }
 
