@@ -56,9 +56,16 @@ Batch RunLmtconfig(const QStringList& args, int timeoutMs) {
     return b;
 }
 
+// A build narrowed to fewer subsystems may have no lmtsim or lmtconfig.
+#define REQUIRE_PROGRAMS()                                                                 \
+    if (!QFile::exists(ProgramPath(QStringLiteral("lmtsim"))) ||                           \
+        !QFile::exists(ProgramPath(QStringLiteral("lmtconfig"))))                          \
+    GTEST_SKIP() << "lmtsim or lmtconfig not built"
+
 } // namespace
 
 TEST(EndToEnd, UploadThenDownloadOverThePseudoTerminal) {
+    REQUIRE_PROGRAMS();
     SimProcess sim;
     ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
     lmt::FakeClock clock(QDateTime(QDate(2026, 7, 1), QTime(12, 30, 0)));
@@ -107,6 +114,7 @@ TEST(EndToEnd, UploadThenDownloadOverThePseudoTerminal) {
 }
 
 TEST(EndToEnd, BatchDownloadAndUpload) {
+    REQUIRE_PROGRAMS();
     SimProcess sim;
     ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
     QTemporaryDir dir;
@@ -136,6 +144,7 @@ TEST(EndToEnd, BatchDownloadAndUpload) {
 }
 
 TEST(EndToEnd, BatchFailuresExitWithOne) {
+    REQUIRE_PROGRAMS();
     SimProcess sim;
     ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0"),
                            QStringLiteral("--faults"), QStringLiteral("silent:I")}));
@@ -169,6 +178,7 @@ TEST(EndToEnd, BatchFailuresExitWithOne) {
 // choose the port, test it, download, edit a day and a bypass period, upload
 // with the clock, save and load a file, switch to Dutch.
 TEST(EndToEnd, NewUserInTheWindow) {
+    REQUIRE_PROGRAMS();
     SimProcess sim;
     ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
     QTemporaryDir dir;
