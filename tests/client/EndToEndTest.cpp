@@ -1,0 +1,170 @@
+// The client core and lmtctl against the real chain: lmtserver --headless on
+// lmtsim's pseudo-terminal, all on 127.0.0.1 with free ports.
+
+#include "QtPrinters.h"
+
+#include <core/ClientCore.h>
+
+#include <Language.h>
+#include <Process.h>
+#include <Prompts.h>
+#include <Wait.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lmt;
+using namespace lmt::client;
+using lmt::test::ChildProcess;
+using lmt::test::ProgramPath;
+using lmt::test::SimProcess;
+
+namespace {
+
+struct Chain : ::testing::Test {
+    QTemporaryDir dir;
+    SimProcess sim;
+    ChildProcess server;
+    quint16 port = 0;
+
+    void SetUp() override {
+        if (!QFile::exists(ProgramPath("lmtserver")) || !QFile::exists(ProgramPath("lmtsim")))
+            GTEST_SKIP() << "lmtserver or lmtsim not built";
+    }
+
+    // The simulator and the server on it; with a device, until the link is up,
+    // else until the server is listening (it probes for the limiter then).
+    void Start(const QStringList& simArgs = {"--baud", "0"}, bool withDevice = true) {
+        ASSERT_TRUE(sim.Start(QStringList{"lmt9", "--serial", "66051"} + simArgs));
+        if (!withDevice) {
+            sim.Write("silent on\nstatus\n");
+            ASSERT_FALSE(sim.WaitForLine("line: silent").isNull());
+        }
+        port = lmt::test::FreeTcpUdpPort();
+        ASSERT_TRUE(server.Start(ProgramPath("lmtserver"),
+                                 {"--headless", "--port", sim.Pty(), "--net-port",
+                                  QString::number(port), "--config-dir", dir.path(),
+                                  "--log-level", "2"}));
+        const QString ready = server.WaitForLine(withDevice ? "Receive Alive" : "System login", 10000);
+        ASSERT_FALSE(ready.isNull()) << server.AllOutput().right(2000).toStdString()
+                                     << server.ErrorOutput().toStdString();
+    }
+
+    struct Ctl {
+        int exitCode = -1;
+        QStringList out;
+        QString err;
+        qint64 ms = 0;
+    };
+    Ctl RunCtl(const QStringList& command, quint16 atPort = 0) {
+        ChildProcess ctl;
+        QElapsedTimer clock;
+        clock.start();
+        Ctl result;
+        if (!ctl.Start(ProgramPath("lmtctl"),
+                       QStringList{"--host", "127.0.0.1", "--net-port",
+                                   QString::number(atPort ? atPort : port)} +
+                           command))
+            return result;
+        for (QString line; !(line = ctl.ReadLine(15000)).isNull();)
+            result.out << line;
+        ctl.Process()->waitForFinished(15000);
+        result.ms = clock.elapsed();
+        result.exitCode = ctl.ExitCode();
+        result.err = ctl.ErrorOutput().trimmed();
+        return result;
+    }
+};
+
+TEST_F(Chain, CoreLogsInAndFollowsTheLimiter) {
+    Start();
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    ClientCore::Options options;
+    options.netPort = port;
+    options.statusPollMs = 200;  // no need to wait 2 s for each poll here
+    ClientCore core(language, prompts, options);
+    core.Connect(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::LoginAccepted, 5000));
+    EXPECT_EQ(core.Panel(0), QStringLiteral("Connected"));
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::PanelChanged, 5000, [&] {
+        return core.Panel(2) == QLatin1String("LMT operating correctly");
+    }));
+    EXPECT_EQ(core.Panel(1), QStringLiteral("Server ready; Read/ write"));
+    EXPECT_TRUE(core.LimiterPresent());
+    EXPECT_TRUE(core.Menus().lmt);
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 5000, [&] {
+        return core.Device().limiterFirmware && core.Device().serialNumber;
+    }));
+    EXPECT_EQ(FirmwareText(*core.Device().limiterFirmware), QStringLiteral("V2.1 bld 7"));
+    EXPECT_EQ(*core.Device().serialNumber, 66051u);
+    EXPECT_EQ(core.LimiterLanguage(), 0);  // the simulator starts in English
+
+    // A write and its read-back through the whole chain.
+    const QByteArray owner("LUMOR");
+    core.StoreDataToEEPROM(1, 0x3000, owner);
+    QByteArray seen;
+    core.Dispatch().AddMemoryConsumer(
+        MemoryRoute::OwnerInformation, nullptr, [] { return true; },
+        [&](const MemoryAnswer& a) { seen = a.data; });
+    core.GetDataFromEEPROM(1, 0x3000, 5);
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MemoryAnswerArrived, 5000,
+                              [&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen, owner);
+    EXPECT_TRUE(prompts.Log().isEmpty());
+
+    // The server going away ends the session cleanly.
+    ASSERT_TRUE(server.Terminate());
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::Disconnected, 5000));
+    EXPECT_EQ(core.Panel(0), QStringLiteral("Not connected"));
+}
+
+TEST_F(Chain, LmtctlInfoOnAPacedLinkWithinOneSecond) {
+    Start({"--baud", "38400", "--firmware", "2.1.7.3"});
+    const Ctl info = RunCtl({"info"});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    ASSERT_EQ(info.out.size(), 5) << info.out.join('|').toStdString();
+    EXPECT_EQ(info.out[0], QStringLiteral("Firmware: V2.1 bld 7 spc 3"));
+    EXPECT_EQ(info.out[1], QStringLiteral("Serial: 66051"));
+    EXPECT_TRUE(info.out[2].startsWith(QLatin1String("Time used: ")));
+    EXPECT_TRUE(info.out[3].startsWith(QLatin1String("Power cycles: ")));
+    EXPECT_TRUE(info.out[4].startsWith(QLatin1String("Graduated until: ")) ||
+                info.out[4] == QLatin1String("Graduation disabled"));
+    EXPECT_LT(info.ms, 1000) << "lmtctl info took " << info.ms << " ms";
+    std::printf("lmtctl info on a 38400 baud link: %lld ms\n", static_cast<long long>(info.ms));
+}
+
+TEST_F(Chain, LmtctlWritesReadsAndReportsStatus) {
+    Start();
+    const Ctl write = RunCtl({"write", "1", "0x3000", "0x4C", "77", "$54"});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    const Ctl read = RunCtl({"read", "1", "0x3000", "3"});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out, QStringList{"4C 4D 54"});
+    const Ctl status = RunCtl({"status"});
+    ASSERT_EQ(status.exitCode, 0) << status.err.toStdString();
+    ASSERT_EQ(status.out.size(), 5);
+    EXPECT_TRUE(status.out[0].startsWith(QLatin1String("Status: ")));
+    EXPECT_EQ(status.out[2], QStringLiteral("Left: -3.0 dB"));
+}
+
+TEST_F(Chain, LmtctlSaysWhenNoDeviceAnswers) {
+    Start({"--baud", "0"}, false);
+    const Ctl info = RunCtl({"info"});
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.err, QStringLiteral("lmtctl: no device connected to the server"));
+    EXPECT_TRUE(info.out.isEmpty());
+}
+
+TEST_F(Chain, LmtctlSaysWhenNoServerListens) {
+    const quint16 nobody = lmt::test::FreeTcpPort();
+    const Ctl info = RunCtl({"info"}, nobody);
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_TRUE(info.err.startsWith(QLatin1String("lmtctl: no server at 127.0.0.1 port ")))
+        << info.err.toStdString();
+}
+
+} // namespace
