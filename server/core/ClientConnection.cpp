@@ -14,6 +14,9 @@ ClientConnection::ClientConnection(QTcpSocket* socket, ClientId id, QString peer
       context_(context),
       session_(id, std::move(peer), context, [this](const QString& line) { SendLine(line); }) {
     socket_->setParent(this);
+    // Lines are written whole; Nagle would hold a reply behind the client's
+    // delayed ACK of the line before (~40 ms).
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // Qt stops taking bytes from the system once this much waits unread, so
     // a flooding client is held back by TCP itself.
     socket_->setReadBufferSize(qint64(limits_.maxLine) * 4);

@@ -135,4 +135,9 @@ QString ServerSettings::MasterWord() const {
                                      QLatin1String(DefaultMasterWord));
 }
 
+QString ServerSettings::ServiceCode() const {
+    return IniFile(path_).ReadString(kSecurity, QStringLiteral("ServiceCode"),
+                                     QLatin1String(DefaultServiceCode));
+}
+
 } // namespace lmt::server

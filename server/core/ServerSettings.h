@@ -15,6 +15,9 @@ public:
     // The master word lets a client in with full rights; a setting whose
     // default is this built-in value. It is never shown or logged.
     static constexpr const char* DefaultMasterWord = "Lm9#Relay!7";
+    // The code word typed on the main window that switches service mode on;
+    // [Security] ServiceCode, default this built-in value. Never shown or logged.
+    static constexpr const char* DefaultServiceCode = "S3rv!ce#LMT9";
 
     explicit ServerSettings(const QString& configDir);
 
@@ -46,6 +49,7 @@ public:
     bool SetDefaultComport(const QString& port);
 
     QString MasterWord() const;
+    QString ServiceCode() const;
 
 private:
     QString path_;

@@ -18,6 +18,19 @@ namespace lmt::server {
 
 namespace {
 
+// The lists sort alphabetically without regard to letter case, as list boxes
+// do; entries that differ only in case cannot both be there.
+class SortedItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override {
+        const int c = text().compare(other.text(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : text() < other.text();
+    }
+};
+
+void AddEntry(QListWidget* list, const QString& text) { list->addItem(new SortedItem(text)); }
+
 QStringList Entries(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
@@ -102,8 +115,10 @@ void PasswordDialog::showEvent(QShowEvent* event) {
     const PasswordStore& store = server_.Passwords();
     readOnly_->clear();
     readWrite_->clear();
-    readOnly_->addItems(store.ReadOnlyTexts());
-    readWrite_->addItems(store.ReadWriteTexts());
+    for (const QString& p : store.ReadOnlyTexts())
+        AddEntry(readOnly_, p);
+    for (const QString& p : store.ReadWriteTexts())
+        AddEntry(readWrite_, p);
     edit_->clear();
     for (QPushButton* b : {addReadOnly_, deleteReadOnly_, addReadWrite_, deleteReadWrite_})
         b->setEnabled(false);
@@ -124,7 +139,7 @@ void PasswordDialog::Add(QListWidget* list) {
     const QStringList other = Entries(list == readOnly_ ? readWrite_ : readOnly_);
     if (!AddEnabled(text, target, other))
         return;
-    list->addItem(text);
+    AddEntry(list, text);
     edit_->clear();
     addReadOnly_->setEnabled(false);
     addReadWrite_->setEnabled(false);

@@ -1,13 +1,15 @@
 #include "ServiceCode.h"
 
+#include "ServerSettings.h"
+
 namespace lmt::server {
 
 QString UsableServiceCode(const QString& configured) {
     if (configured.isEmpty())
-        return QString::fromLatin1(DefaultServiceCode);
+        return QString::fromLatin1(ServerSettings::DefaultServiceCode);
     for (QChar c : configured)
         if (!c.isPrint())
-            return QString::fromLatin1(DefaultServiceCode);
+            return QString::fromLatin1(ServerSettings::DefaultServiceCode);
     return configured;
 }
 

@@ -4,12 +4,9 @@
 
 namespace lmt::server {
 
-// The code word typed on the main window that switches service mode on. A
-// setting, LMT9Server.ini [Security] ServiceCode, with this built-in default.
-inline constexpr char DefaultServiceCode[] = "S3rv!ce#LMT9";
-
-// The configured word, or the built-in one when the setting is empty or holds
-// a character that cannot be typed (a control character).
+// The configured code word (LMT9Server.ini [Security] ServiceCode), or the
+// built-in one when the setting is empty or holds a character that cannot be
+// typed (a control character).
 QString UsableServiceCode(const QString& configured);
 
 // Matches typed characters against the code word, case-sensitively: a

@@ -98,6 +98,7 @@ void ServiceMode::ShowSerialNumber(quint32 number) {
         return;
     prompts_.Info(QStringLiteral("Serial number info"),
                   QStringLiteral("Serial number: ") + QString::number(number));
+    Q_EMIT SerialNumberShown(number);
 }
 
 void ServiceMode::EraseSerial() {

@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     void Entered();
     void BannerChanged(const QString& text);
+    // A serial number was shown in its box.
+    void SerialNumberShown(quint32 number);
 
 private:
     void OnKeys(const QString& text);

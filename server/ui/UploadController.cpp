@@ -10,6 +10,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcUploadUi, "lmt.server.ui.upload")
 
 namespace lmt::server {
@@ -35,8 +37,14 @@ UploadController::UploadController(Server& server, SerialLine& line, Prompts& pr
 bool UploadController::Start(Trigger trigger) {
     SerialEngine& engine = server_.Engine();
     if (busy_) {
-        if (trigger == Trigger::BootloaderFound)
-            engine.EndBootloaderSession();
+        // A bootloader found while another upload is under way: the engine
+        // goes back to searching, once it has its line again.
+        if (trigger == Trigger::BootloaderFound) {
+            if (suspended_)
+                endBootSession_ = true;
+            else
+                engine.EndBootloaderSession();
+        }
         return false;
     }
     trigger_ = trigger;
@@ -73,34 +81,62 @@ bool UploadController::Start(Trigger trigger) {
     }
     lastFile_ = path;
 
-    FirmwareUpload::Options options;
-    options.ServiceMode = engine.ServiceMode();
-    options.LimiterConnected = engine.State() == LinkState::ConnectedToLimiter;
+    path_ = path;
+    options_ = {};
+    options_.ServiceMode = engine.ServiceMode();
     if (trigger == Trigger::BootloaderFound) {
         // It answered on this line's port a moment ago.
-        options.Start = FirmwareUpload::Entry::Probe;
+        options_.Start = FirmwareUpload::Entry::Probe;
     } else {
-        options.Start = FirmwareUpload::Entry::Reset;
+        options_.Start = FirmwareUpload::Entry::Reset;
         // Without a limiter, service mode looks for a bootloader on the port
         // the limiter was last found on; a name this machine does not list
         // (the first start's "COM1") means the port searched now.
         const QString port = server_.Settings().DefaultComport();
         if (engine.PortList().contains(port))
-            options.BootPort = port;
+            options_.BootPort = port;
         engine.SetUploading(true);
     }
+    TakeLine();
+    return true;
+}
 
+// The upload's reset is answered by an ACK: the engine hands the line over
+// only between frames, so no ACK of its own can arrive afterwards and be
+// taken for that one.
+void UploadController::TakeLine() {
+    SerialEngine& engine = server_.Engine();
+    if (!suspended_ && engine.WaitingForAck()) {
+        quietWait_ = connect(&engine, &SerialEngine::TxSlotFreed, this, [this] {
+            if (server_.Engine().WaitingForAck())
+                return;
+            disconnect(quietWait_);
+            TakeLine();
+        });
+        return;
+    }
+    if (!suspended_) {
+        engine.SuspendForUpload();
+        suspended_ = true;
+    }
+    BeginUpload();
+}
+
+void UploadController::BeginUpload() {
+    // The link as it is when the engine hands over the line.
+    options_.LimiterConnected = server_.Engine().State() == LinkState::ConnectedToLimiter;
     window_.Reset();
     window_.SetClosable(false);
-    if (!upload_.UploadFile(path, line_, options)) {
+    if (!upload_.UploadFile(path_, line_, options_)) {
         window_.SetClosable(true);
         Abandon();
-        return false;
+        Q_EMIT Ended(false);
+        return;
     }
     mainWindow_.setEnabled(false);
     window_.show();
     window_.raise();
-    return true;
+    Q_EMIT Began();
 }
 
 void UploadController::Abandon() {
@@ -110,31 +146,17 @@ void UploadController::Abandon() {
 }
 
 void UploadController::GiveBack() {
-    if (!suspended_ && trigger_ != Trigger::BootloaderFound)
+    if (!suspended_)
         return;
-    SerialEngine& engine = server_.Engine();
-    if (trigger_ == Trigger::BootloaderFound) {
-        if (!suspended_)
-            return;
-        suspended_ = false;
-        engine.EndBootloaderSession();
-        return;
-    }
     suspended_ = false;
-    engine.ResumeAfterUpload();
+    SerialEngine& engine = server_.Engine();
+    if (trigger_ == Trigger::BootloaderFound || std::exchange(endBootSession_, false))
+        engine.EndBootloaderSession();  // resumes the engine too
+    else
+        engine.ResumeAfterUpload();
 }
 
-void UploadController::OnStep(FirmwareUpload::Step step) {
-    window_.SetStep(step);
-    if ((step == FirmwareUpload::Step::ResettingLmt ||
-         step == FirmwareUpload::Step::UploadingFirmware) &&
-        !suspended_) {
-        // The dialogue with the device begins: the engine stops reading and
-        // sending until the line comes back.
-        server_.Engine().SuspendForUpload();
-        suspended_ = true;
-    }
-}
+void UploadController::OnStep(FirmwareUpload::Step step) { window_.SetStep(step); }
 
 void UploadController::OnFinished(bool ok) {
     lastOk_ = ok;
@@ -144,7 +166,8 @@ void UploadController::OnFinished(bool ok) {
     if (!ok && !upload_.ErrorText().isEmpty())
         qCInfo(lcUploadUi) << "firmware upload ended:" << upload_.ErrorText();
     if (step == FirmwareUpload::Step::InvalidFile) {
-        // The device was not touched; the window stays until closed.
+        // The device was not touched: the link goes on at once; the window
+        // stays until the user closes it.
         GiveBack();
         return;
     }

@@ -36,7 +36,8 @@ public:
                      FirmwareUploadWindow& window, MainWindow& mainWindow, FileChooser chooseFile,
                      QObject* parent = nullptr);
 
-    // False when nothing started (busy, the user said no or cancelled).
+    // False when nothing started (busy, the user said no or chose no file).
+    // Otherwise Ended follows, also when the file then cannot be opened.
     bool Start(Trigger trigger);
     // An upload runs or its window is still open.
     bool Busy() const { return busy_; }
@@ -45,10 +46,15 @@ public:
     void SetCloseAfterMs(int ms) { closeAfterMs_ = ms; }
 
 Q_SIGNALS:
-    // The upload ended (ok: the device confirmed it) and its window closed.
+    // The file opened: the window shows the upload.
+    void Began();
+    // The upload ended (ok: the device confirmed it) and its window closed,
+    // or it could not begin after all.
     void Ended(bool ok);
 
 private:
+    void TakeLine();
+    void BeginUpload();
     void OnStep(FirmwareUpload::Step step);
     void OnFinished(bool ok);
     void OnWindowClosed();
@@ -64,8 +70,12 @@ private:
     FirmwareUpload upload_;
     Trigger trigger_ = Trigger::UpdatesMenu;
     QString lastFile_;
+    QString path_;
+    FirmwareUpload::Options options_;
+    QMetaObject::Connection quietWait_;
     bool busy_ = false;
     bool suspended_ = false;  // the engine handed us the line
+    bool endBootSession_ = false;
     bool lastOk_ = false;
     int closeAfterMs_ = 3000;
 };

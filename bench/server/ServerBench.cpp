@@ -1,0 +1,258 @@
+// Measures lmtserver --headless against lmtsim paced like a 38400-baud line.
+#include "Frame.h"
+#include "Wait.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kBaud = 38400.0;
+constexpr double kBitsPerByte = 10.0;  // 8N1
+
+double WireMs(int bytes) { return bytes * kBitsPerByte * 1000.0 / kBaud; }
+
+// Waits without polling: a plain nested loop for the given time.
+void Idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Client {
+    QTcpSocket socket;
+    QByteArray buffer;
+    QList<QByteArray> lines;
+
+    Client() {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            buffer += socket.readAll();
+            int nl;
+            while ((nl = int(buffer.indexOf('\n'))) >= 0) {
+                QByteArray l = buffer.left(nl);
+                buffer.remove(0, nl + 1);
+                if (l.endsWith('\r'))
+                    l.chop(1);
+                lines << l;
+            }
+        });
+    }
+    // Takes lines until one starts with prefix; checked on every arrival.
+    bool TakeLine(const QByteArray& prefix, int ms, QByteArray* out = nullptr) {
+        auto check = [&] {
+            while (!lines.isEmpty()) {
+                const QByteArray l = lines.takeFirst();
+                if (l.startsWith(prefix)) {
+                    if (out)
+                        *out = l;
+                    return true;
+                }
+            }
+            return false;
+        };
+        return lmt::WaitForSignal(&socket, &QTcpSocket::readyRead, ms, check);
+    }
+    bool Connect(quint16 port, const QByteArray& master) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(3000))
+            return false;
+        socket.write("LOGIN\r\n" + master + "\r\n");
+        return TakeLine("Welcome!", 3000);
+    }
+    void Send(const QByteArray& line) { socket.write(line + "\r\n"); }
+};
+
+quint16 FreePort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+double CpuSeconds(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the whole line (11, 12 here).
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+QByteArray StatusValue(qint64 pid, const QByteArray& key) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(key))
+            return l.mid(key.size()).trimmed();
+    return {};
+}
+
+QByteArray ReadRequest(uint16_t address) {
+    return lmt::FrameToLine(lmt::LimiterMessage::Make(
+                                {0x88, 11, 0x01, uint8_t(address >> 8), uint8_t(address & 0xFF)}))
+        .toLatin1();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR", LMT_BENCH_BIN_DIR);
+    const QCommandLineOption readsOpt("reads", "Pipelined reads.", "N", "1000");
+    const QCommandLineOption samplesOpt("samples", "Round trips for the latency.", "N", "200");
+    const QCommandLineOption idleOpt("idle-secs", "Idle CPU window.", "N", "60");
+    p.addOptions({binOpt, readsOpt, samplesOpt, idleOpt});
+    p.process(app);
+    const QDir bin(p.value(binOpt));
+    const int reads = p.value(readsOpt).toInt();
+    const int samples = p.value(samplesOpt).toInt();
+    const int idleSecs = p.value(idleOpt).toInt();
+
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400"});
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "lmtsim did not start\n");
+        return 1;
+    }
+    const QString pty = QString::fromLatin1(sim.readLine().trimmed().mid(4));
+    const quint16 port = FreePort();
+    QProcess server;
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(bin.filePath("lmtserver"), {"--headless", "--port", pty, "--config-dir", dir.path(),
+                                             "--net-port", QString::number(port), "--log-level", "0"});
+    if (!server.waitForStarted()) {
+        std::fprintf(stderr, "lmtserver did not start\n");
+        return 1;
+    }
+    const QByteArray master = "Lm9#Relay!7";
+    std::vector<std::unique_ptr<Client>> clients;
+    clients.push_back(std::make_unique<Client>());
+    Client& c = *clients[0];
+    bool up = false;
+    for (int i = 0; i < 50 && !up; ++i) {
+        up = c.Connect(port, master);
+        if (!up) {
+            c.socket.abort();
+            Idle(100);
+        }
+    }
+    if (!up) {
+        std::fprintf(stderr, "server not reachable\n");
+        return 1;
+    }
+    // Wait for the link.
+    bool linked = false;
+    for (int i = 0; i < 50 && !linked; ++i) {
+        c.Send("STATUS");
+        linked = c.TakeLine("Connected to the LMT9", 300);
+    }
+    if (!linked) {
+        std::fprintf(stderr, "link did not come up\n");
+        return 1;
+    }
+
+    const QByteArray request = ReadRequest(0x0100);
+    const int requestBytes = int(request.count('$'));
+    // The answer's size depends on the data (stuffing); measure it from the first one.
+    c.lines.clear();
+    c.Send(request);
+    QByteArray answer;
+    if (!c.TakeLine("$FD $10 $89", 3000, &answer)) {
+        std::fprintf(stderr, "no answer to a read\n");
+        return 1;
+    }
+    const int answerBytes = int(answer.count('$'));
+    const double perReadMs = WireMs(requestBytes + 1 + answerBytes + 1);
+
+    // 1. Pipelined reads from one client.
+    c.lines.clear();
+    QElapsedTimer t;
+    t.start();
+    QByteArray all;
+    for (int i = 0; i < reads; ++i)
+        all += request + "\r\n";
+    c.socket.write(all);
+    int got = 0;
+    lmt::WaitForSignal(&c.socket, &QTcpSocket::readyRead, reads * 50 + 10000, [&] {
+        while (!c.lines.isEmpty())
+            got += c.lines.takeFirst().startsWith("$FD $10 $89") ? 1 : 0;
+        return got >= reads;
+    });
+    const double elapsedMs = double(t.nsecsElapsed()) / 1e6;
+    const double lineLimit = 1000.0 / perReadMs;
+    const double rate = got * 1000.0 / elapsedMs;
+
+    // 2. Round trip of single requests.
+    std::vector<double> extra;
+    const double oneWayWire = WireMs(requestBytes + 1 + answerBytes);
+    for (int i = 0; i < samples; ++i) {
+        c.lines.clear();
+        QElapsedTimer rt;
+        rt.start();
+        c.Send(request);
+        if (!c.TakeLine("$FD $10 $89", 3000))
+            break;
+        extra.push_back(double(rt.nsecsElapsed()) / 1e6 - oneWayWire);
+    }
+    std::sort(extra.begin(), extra.end());
+    const double median = extra.empty() ? -1 : extra[extra.size() / 2];
+    const double p90 = extra.empty() ? -1 : extra[extra.size() * 9 / 10];
+
+    // 3. Idle CPU with three clients.
+    for (int i = 0; i < 2; ++i) {
+        clients.push_back(std::make_unique<Client>());
+        clients.back()->Connect(port, master);
+    }
+    const double cpu0 = CpuSeconds(server.processId());
+    QElapsedTimer idle;
+    idle.start();
+    Idle(idleSecs * 1000);
+    const double cpu = (CpuSeconds(server.processId()) - cpu0) / (double(idle.elapsed()) / 1000.0);
+
+    const QByteArray rss = StatusValue(server.processId(), "VmRSS:");
+    const QByteArray hwm = StatusValue(server.processId(), "VmHWM:");
+
+    std::printf("line: 38400 baud 8N1; read of 11 bytes = request %d + ACK 1 + answer %d + ACK 1 bytes = %.2f ms\n",
+                requestBytes, answerBytes, perReadMs);
+    // lmtsim paces only what the device sends (ACK + answer); the server's
+    // own bytes cross the pseudo-terminal at once. Both yardsticks are shown.
+    const double devicePaced = WireMs(1 + answerBytes);
+    std::printf("pipelined reads: %d in %.0f ms = %.1f reads/s; line limit %.1f reads/s; ratio %.3f "
+                "(against the device's paced output alone, %.1f reads/s: %.3f)\n",
+                got, elapsedMs, rate, lineLimit, rate / lineLimit, 1000.0 / devicePaced,
+                rate * devicePaced / 1000.0);
+    std::printf("round trip beyond the nominal wire time (request + ACK + answer, %.2f ms): median %.2f ms, "
+                "90th %.2f ms over %zu requests\n",
+                oneWayWire, median, p90, extra.size());
+    std::printf("round trip beyond the paced time (ACK + answer, %.2f ms): median %.2f ms, 90th %.2f ms\n",
+                devicePaced, median + oneWayWire - devicePaced, p90 + oneWayWire - devicePaced);
+    std::printf("idle CPU, link up, 3 clients, %d s: %.3f %% of a core\n", idleSecs, cpu * 100.0);
+    std::printf("resident memory: %s (peak %s)\n", rss.constData(), hwm.constData());
+
+    for (auto& cl : clients)
+        cl->socket.abort();
+    server.terminate();
+    server.waitForFinished(5000);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return 0;
+}
