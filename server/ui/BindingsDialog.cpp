@@ -15,8 +15,11 @@
 namespace lmt::server {
 
 namespace {
+// The addresses the TCP server listens on now (none while it is off).
 QStringList BoundAddresses(Server& server) {
     QStringList out;
+    if (!server.Clients().Active())
+        return out;
     for (const QHostAddress& a : server.Clients().Bindings())
         out << a.toString();
     return out;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ClientHub.h"
+#include "FakeSerialLine.h"
+#include "IniFile.h"
+#include "MainWindow.h"
+#include "Process.h"
+#include "Prompts.h"
+#include "Server.h"
+#include "ServerSettings.h"
+#include "ServerWindows.h"
+#include "ServiceMode.h"
+#include "Wait.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// The desktop server as a test drives it: the engine on a fake serial line
+// (or one the test brings), the windows, scripted prompts, a fresh config
+// folder, and a free port on 127.0.0.1.
+struct DesktopHarness {
+    QTemporaryDir dir;
+    lmt::ScriptedPrompts prompts;
+    std::unique_ptr<lmt::SerialLine> ownLine;
+    lmt::SerialLine* line = nullptr;
+    lmt::server::ServerOptions options;
+    lmt::server::DesktopOptions desktop;
+    std::unique_ptr<lmt::server::Server> server;
+    std::unique_ptr<lmt::server::ServerWindows> windows;
+    QString firmwareFile;  // what the open-file dialog "chooses"
+
+    // ini: contents of LMT9Server.ini before the start (empty: first start).
+    explicit DesktopHarness(const QString& ini = {}, lmt::SerialLine* serialLine = nullptr) {
+        if (!serialLine) {
+            ownLine = std::make_unique<lmt::FakeSerialLine>();
+            serialLine = ownLine.get();
+        }
+        line = serialLine;
+        if (!ini.isEmpty()) {
+            QFile f(IniPath());
+            if (f.open(QIODevice::WriteOnly))
+                f.write(ini.toUtf8());
+        }
+        options.configDir = dir.path();
+        options.passwordFile = dir.filePath(QStringLiteral("LMT9.SPF"));
+        options.ports = {QStringLiteral("fake0")};
+        options.netPort = lmt::test::FreeTcpUdpPort();
+        desktop.chooseFirmwareFile = [this] { return firmwareFile; };
+    }
+
+    ~DesktopHarness() {
+        windows.reset();
+        server.reset();
+    }
+
+    // Creates the server and the windows; start: also starts the server and
+    // shows the windows as the program does.
+    void Create() {
+        server = std::make_unique<lmt::server::Server>(options, *line, prompts);
+        windows = std::make_unique<lmt::server::ServerWindows>(*server, *line, prompts, desktop);
+    }
+    bool Start() {
+        Create();
+        if (!server->Start())
+            return false;
+        windows->ShowAtStart();
+        return true;
+    }
+
+    QString IniPath() const { return dir.filePath(QStringLiteral("LMT9Server.ini")); }
+    QString Ini(const QString& section, const QString& key) const {
+        return lmt::IniFile(IniPath()).ReadString(section, key, QStringLiteral("<missing>"));
+    }
+
+    lmt::server::MainWindow& Main() { return windows->Main(); }
+    const lmt::server::MainMenu& Menu() { return windows->Main().Menu(); }
+
+    template <typename T = QWidget>
+    T* Find(QWidget& window, const char* name) {
+        return window.findChild<T*>(QLatin1String(name));
+    }
+};
+
+// A LMT9Server.ini of a program that has run before.
+inline QString IniWithMonitors(bool network, bool communication) {
+    return QStringLiteral("[LMT9 server]\nInit=TRUE\n\n[Show Windows]\nNetworkMonitor=%1\n"
+                          "CommunicationMonitor=%2\n\n[Network]\nBindToIP1=127.0.0.1\n")
+        .arg(network ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+             communication ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
