@@ -3,15 +3,23 @@
 
 #include "QtPrinters.h"
 
-#include <core/ClientCore.h>
+#include <features/TAboutForm.h>
+#include <ui/TMainForm.h>
 
+#include <core/ClientCore.h>
+#include <core/ClientSettings.h>
+
+#include <Clock.h>
+#include <IniFile.h>
 #include <Language.h>
 #include <Process.h>
 #include <Prompts.h>
 #include <Wait.h>
 
 #include <QElapsedTimer>
+#include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,6 +128,49 @@ TEST_F(Chain, CoreLogsInAndFollowsTheLimiter) {
     ASSERT_TRUE(server.Terminate());
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::Disconnected, 5000));
     EXPECT_EQ(core.Panel(0), QStringLiteral("Not connected"));
+}
+
+TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
+    Start({"--baud", "38400"});
+    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    ClientCore::Options options;
+    options.netPort = port;
+    options.statusPollMs = 200;
+    ClientCore core(language, prompts, options);
+    TMainForm main(TMainForm::Services{.core = core,
+                                       .prompts = prompts,
+                                       .clock = SystemClock::Instance(),
+                                       .settings = settings,
+                                       .locale = QLocale(QLocale::English),
+                                       .quit = [] {}});
+    main.show();
+    // A first start: LMT9.ini is written, the client goes to "localhost".
+    EXPECT_EQ(IniFile(settings.Path()).ReadString("Connection", "IPAddress"),
+              QStringLiteral("localhost"));
+    main.findChild<QAction*>(QStringLiteral("Connect1"))->trigger();
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::PanelChanged, 8000, [&] {
+        return main.Panel(2)->text() == QLatin1String("LMT operating correctly");
+    }));
+    EXPECT_EQ(main.Panel(0)->text(), QStringLiteral("Connected"));
+    EXPECT_EQ(main.Panel(1)->text(), QStringLiteral("Server ready; Read/ write"));
+
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 5000, [&] {
+        return core.Device().limiterFirmware && core.Device().serialNumber;
+    }));
+    main.findChild<QAction*>(QStringLiteral("About1"))->trigger();
+    TAboutForm& about = main.AboutForm();
+    auto text = [&](const char* name) {
+        return about.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MemoryAnswerArrived, 5000, [&] {
+        return text("GradLabel") != QLatin1String("-") && text("AliveLabel") != QLatin1String("-");
+    }));
+    EXPECT_EQ(text("FwVerLabel"), QStringLiteral("V2.1 bld 7"));
+    EXPECT_EQ(text("SerialVal"), QStringLiteral("66051"));
+    EXPECT_NE(text("PowerLabel"), QStringLiteral("-"));
+    EXPECT_TRUE(prompts.Log().isEmpty());
 }
 
 TEST_F(Chain, LmtctlInfoOnAPacedLinkWithinOneSecond) {
