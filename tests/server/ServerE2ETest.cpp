@@ -32,7 +32,7 @@ protected:
     quint16 netPort = 0;
 
     // Writes the ini (syslog to the collector), starts lmtsim and lmtserver.
-    void StartAll(const QStringList& simArgs = {}) {
+    void StartAll(const QStringList& simArgs = {}, bool limiter = true) {
         ASSERT_TRUE(QFile::exists(lmt::test::ProgramPath("lmtsim"))) << "lmtsim not built";
         ASSERT_TRUE(sim.Start(QStringList({"lmt9", "--baud", "0"}) + simArgs));
         QFile ini(dir.filePath("LMT9Server.ini"));
@@ -46,7 +46,9 @@ protected:
                                  {"--headless", "--port", sim.Pty(), "--config-dir", dir.path(),
                                   "--net-port", QString::number(netPort), "--log-level", "2"}));
         ASSERT_TRUE(syslog.WaitFor("Starting LMT9 server"));
-        ASSERT_TRUE(syslog.WaitFor("Connected at port " + sim.Pty(), 5000));
+        if (limiter) {
+            ASSERT_TRUE(syslog.WaitFor("Connected at port " + sim.Pty(), 5000));
+        }
     }
     std::unique_ptr<RawClient> LoggedInClient() {
         auto client = std::make_unique<RawClient>();
@@ -200,6 +202,18 @@ TEST_F(ServerE2E, VanishedDeviceIsNoticedWithinOneSecond) {
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(syslog.WaitFor("Disconnected from port " + sim.Pty()));
     EXPECT_TRUE(server.Running());  // the search goes on
+}
+
+TEST_F(ServerE2E, DisplayUnitIsFoundByItsStatusProbe) {
+    StartAll({"--display"}, false);
+    ASSERT_FALSE(server.WaitForLine("2 Receive Display system status", 8000).isNull());
+    auto client = LoggedInClient();
+    client->Send("STATUS");
+    ASSERT_EQ(client->WaitFor("Server status"), "Server status");
+    client->ReadLine();
+    EXPECT_EQ(client->ReadLine(), "Connected to the display at port " + sim.Pty());
+    // Display status answers are relayed to every client.
+    EXPECT_FALSE(client->WaitFor("$FD ", 4000).isNull());
 }
 
 TEST(ServerStart, NoSerialPortEndsWithTheMessageAndExitCode2) {
