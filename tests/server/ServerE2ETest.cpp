@@ -229,12 +229,12 @@ TEST(ServerStart, NoSerialPortEndsWithTheMessageAndExitCode2) {
     EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini")));  // first start wrote the defaults
 }
 
+#ifndef LMT_SERVER_HAS_UI
 TEST(ServerStart, WithoutHeadlessTheMissingWindowIsExplained) {
     ChildProcess server;
     ASSERT_TRUE(server.Start(lmt::test::ProgramPath("lmtserver"), {"--net-port", "1"}));
     ASSERT_TRUE(server.Process()->waitForFinished(5000));
-#ifndef LMT_SERVER_HAS_UI
     EXPECT_EQ(server.ExitCode(), 2);
     EXPECT_TRUE(server.ErrorOutput().contains("--headless"));
-#endif
 }
+#endif
