@@ -3,13 +3,11 @@
 #include "BootloaderProbe.h"
 #include "Commands.h"
 #include "Conversions.h"
-#include "Login.h"
 #include "MonitorHub.h"
 #include "PortSearch.h"
 #include "SerialLine.h"
 
 #include <QLoggingCategory>
-#include <QMetaMethod>
 
 Q_LOGGING_CATEGORY(lcEngine, "lmt.server.engine")
 
@@ -19,11 +17,6 @@ namespace {
 // Messages of the server itself that wait for a slot; more would mean the
 // link is stuck, and the oldest wait is enough.
 constexpr size_t kMaxDeferred = 64;
-
-bool IsSerialNumberRead(const LimiterMessage& m) {
-    return m.Data[2] == 3 && m.Data[3] == SerialNumberBank &&
-           m.Data[4] == (SerialNumberAddress >> 8) && m.Data[5] == (SerialNumberAddress & 0xFF);
-}
 
 QString Fds(int free) {
     return QStringLiteral("FDS: ") + HexToString(uint8_t(free)) + HexToString(uint8_t(SlotCount));
@@ -447,149 +440,6 @@ void SerialEngine::HandleEvents(std::vector<FrameEvent>& events) {
         HandleData();
 }
 
-// ---------------------------------------------------------------- dispatch
-
-void SerialEngine::HandleData() {
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        RxSlot& r = rx_[slot];
-        if (!r.Full || r.Handled)
-            continue;
-        r.Handled = true;
-        if (!Dispatch(r)) {
-            // The login answer found no transmit slot: try again later.
-            r.Handled = false;
-            dispatchRetry_.start(timing_.dispatchRetryMs);
-            return;
-        }
-        r.Full = false;
-        r.Handled = false;
-    }
-}
-
-void SerialEngine::Relay(const LimiterMessage& m) {
-    if (sink_)
-        sink_->SendToNetworkClients(m);
-}
-
-bool SerialEngine::Dispatch(RxSlot& slot) {
-    const LimiterMessage m = slot.message;
-    switch (m.Command()) {
-    case Cmd::FirmwareInfo: {
-        Relay(m);
-        firmware_ = {true, m.Data[2], m.Data[3], m.Data[4], m.Data[5]};
-        const bool first = !updateCheckDone_;
-        if (first) {
-            updateCheckDone_ = true;
-            if (serviceMode_ && !serialRequestRunning_)
-                RequestSerialNumber();
-        }
-        Q_EMIT FirmwareInfoReceived(firmware_, first);
-        break;
-    }
-    case Cmd::SystemStatus:
-    case Cmd::Unknown8E:
-    case Cmd::DisplayFirmwareInfo:
-        Relay(m);
-        break;
-    case Cmd::ReadAnswer: {
-        const bool serial = IsSerialNumberRead(m);
-        const quint32 value = (quint32(m.Data[6]) << 16) | (quint32(m.Data[7]) << 8) | m.Data[8];
-        if (pendingRequester_ != 0) {
-            if (serial)
-                serialNumber_ = value;
-            if (sink_)
-                sink_->SendToNetworkClient(m, pendingRequester_);
-        } else if (serial) {
-            if (value == 0xFFFFFF) {
-                Q_EMIT NewSerialNumberNeeded();
-            } else {
-                serialNumber_ = value;
-                if (serviceMode_)
-                    Q_EMIT SerialNumberRead(value);
-            }
-        }
-        break;
-    }
-    case Cmd::Alive:
-        if (state_ != LinkState::ConnectedToLimiter) {
-            monitors_.LogMessage(QStringLiteral("Connected at port ") + PortName());
-            ClearFirmwareInfo();
-            QueueMessage(LimiterMessage::Make({Cmd::RequestFirmware}), Origin::Server);
-            connectedPort_ = PortName();
-            Q_EMIT LinkConnected(PortName());
-        }
-        SetState(LinkState::ConnectedToLimiter);
-        if (!aliveTimer_.isActive())
-            aliveTimer_.start();
-        UpdateStatusText();
-        Relay(m);
-        break;
-    case Cmd::Login2: {
-        const int txSlot = FindFreeTXMessageSlot(Origin::Link);
-        if (txSlot == NoSlot)
-            return false;
-        uint8_t r1 = 0, r2 = 0;
-        ItIsIResult(m.Data[2], m.Data[3], r1, r2);
-        CommitTxSlot(txSlot, LimiterMessage::Make({Cmd::Login3, r1, r2}), Origin::Link, 0);
-        break;
-    }
-    case Cmd::DisplayStatus:
-        Relay(m);
-        if (state_ != LinkState::ConnectedToDisplay)
-            connectedPort_ = PortName();
-        SetState(LinkState::ConnectedToDisplay);
-        if (!aliveTimer_.isActive())
-            aliveTimer_.start();
-        UpdateStatusText();
-        break;
-    case Cmd::DisplayReadAnswer:
-        if (pendingRequester_ != 0 && sink_)
-            sink_->SendToNetworkClient(m, pendingRequester_);
-        break;
-    default:
-        Monitor(1, QStringLiteral("Received invalid message: ") + HexToString(m.Command()));
-        if (state_ == LinkState::Searching)
-            ports_->SwitchToNext();
-        break;
-    }
-    Q_EMIT FrameDispatched(m);
-    return true;
-}
-
-void SerialEngine::ClearFirmwareInfo() {
-    firmware_ = {};
-    updateCheckDone_ = false;
-    updateAvailable_ = false;
-}
-
-// ---------------------------------------------------------------- serial number
-
-quint64 SerialEngine::RequestSerialNumber() {
-    return QueueMessage(LimiterMessage::Make({Cmd::Read, 3, SerialNumberBank,
-                                              uint8_t(SerialNumberAddress >> 8),
-                                              uint8_t(SerialNumberAddress & 0xFF)}),
-                        Origin::Server);
-}
-
-quint64 SerialEngine::EraseSerial() {
-    if (state_ != LinkState::ConnectedToLimiter)
-        return 0;
-    serialNumber_.reset();
-    return QueueMessage(LimiterMessage::Make({Cmd::Write, 3, SerialNumberBank,
-                                              uint8_t(SerialNumberAddress >> 8),
-                                              uint8_t(SerialNumberAddress & 0xFF), 0xFF, 0xFF, 0xFF}),
-                        Origin::Link, 0, Origin::Server);
-}
-
-quint64 SerialEngine::WriteSerialNumber(quint32 number) {
-    serialNumber_ = number & 0xFFFFFF;
-    return QueueMessage(
-        LimiterMessage::Make({Cmd::Write, 3, SerialNumberBank, uint8_t(SerialNumberAddress >> 8),
-                              uint8_t(SerialNumberAddress & 0xFF), uint8_t(number >> 16),
-                              uint8_t(number >> 8), uint8_t(number)}),
-        Origin::Link, 0, Origin::Server);
-}
-
 // ---------------------------------------------------------------- port events
 
 void SerialEngine::OnLineFailed(const QString& reason) {
@@ -623,87 +473,6 @@ void SerialEngine::OnPortOpened() {
     UpdateStatusText();
     if (!sendTimer_.isActive() && !waitingForAck_)
         Arm(state_ == LinkState::Searching ? interval_ : timing_.afterAckMs);
-}
-
-// ---------------------------------------------------------------- bootloader
-
-void SerialEngine::StartBootloaderProbe() {
-    sendTimer_.stop();
-    probeFlag_ = 0;
-    probing_ = true;
-    SetStatusText(QStringLiteral("Locating bootloader:") + PortName());
-    if (!ports_->Reopen(BootloaderProbe::ProbeBaud)) {
-        OnProbeFinished(false);
-        return;
-    }
-    probe_->Start();
-}
-
-void SerialEngine::OnProbeFinished(bool found) {
-    probing_ = false;
-    ports_->Reopen(PortSearch::LinkBaud);
-    reader_.Reset();
-    if (found) {
-        uploading_ = true;
-        SetState(LinkState::ConnectedToLimiter);
-        Arm(interval_);
-        Q_EMIT BootloaderFound();
-        if (!isSignalConnected(QMetaMethod::fromSignal(&SerialEngine::BootloaderFound)))
-            EndBootloaderSession();
-        return;
-    }
-    Arm(interval_);
-}
-
-void SerialEngine::EndBootloaderSession() {
-    SetState(LinkState::Searching);
-    uploading_ = false;
-    if (suspended_)
-        ResumeAfterUpload();
-    else
-        Arm(interval_);
-}
-
-// ---------------------------------------------------------------- upload hand-over
-
-SerialLine* SerialEngine::SuspendForUpload() {
-    suspended_ = true;
-    sendTimer_.stop();
-    aliveTimer_.stop();
-    gapTimer_.stop();
-    dispatchRetry_.stop();
-    ports_->StopRetry();
-    if (probing_) {
-        probe_->Stop();
-        probing_ = false;
-    }
-    reader_.Reset();
-    if (waitingForAck_) {
-        waitingForAck_ = false;
-        FreeTxSlot(currentSlot_, false);
-        Q_EMIT TxSlotFreed();
-    }
-    return &line_;
-}
-
-void SerialEngine::ResumeAfterUpload() {
-    if (!suspended_)
-        return;
-    suspended_ = false;
-    if (!line_.Name().isEmpty() && line_.Name() != PortName())
-        ports_->SetCurrent(line_.Name());
-    reader_.Reset();
-    if (!ports_->Reopen(PortSearch::LinkBaud)) {
-        Monitor(0, PortName() + QStringLiteral(": ") + line_.ErrorString());
-        if (state_ == LinkState::ConnectedToLimiter || state_ == LinkState::ConnectedToDisplay)
-            DropLink();
-        ports_->SwitchToNext();
-        return;
-    }
-    if (state_ == LinkState::ConnectedToLimiter || state_ == LinkState::ConnectedToDisplay)
-        aliveTimer_.start();
-    UpdateStatusText();
-    Arm(state_ == LinkState::Searching ? interval_ : timing_.afterAckMs);
 }
 
 } // namespace lmt::server

@@ -1,0 +1,95 @@
+// The bootloader probe of service mode and the hand-over of the line to a
+// firmware upload.
+#include "SerialEngine.h"
+
+#include "BootloaderProbe.h"
+#include "MonitorHub.h"
+#include "PortSearch.h"
+#include "SerialLine.h"
+
+#include <QMetaMethod>
+
+namespace lmt::server {
+
+// ---------------------------------------------------------------- bootloader
+
+void SerialEngine::StartBootloaderProbe() {
+    sendTimer_.stop();
+    probeFlag_ = 0;
+    probing_ = true;
+    SetStatusText(QStringLiteral("Locating bootloader:") + PortName());
+    if (!ports_->Reopen(BootloaderProbe::ProbeBaud)) {
+        OnProbeFinished(false);
+        return;
+    }
+    probe_->Start();
+}
+
+void SerialEngine::OnProbeFinished(bool found) {
+    probing_ = false;
+    ports_->Reopen(PortSearch::LinkBaud);
+    reader_.Reset();
+    if (found) {
+        uploading_ = true;
+        SetState(LinkState::ConnectedToLimiter);
+        Arm(interval_);
+        Q_EMIT BootloaderFound();
+        if (!isSignalConnected(QMetaMethod::fromSignal(&SerialEngine::BootloaderFound)))
+            EndBootloaderSession();
+        return;
+    }
+    Arm(interval_);
+}
+
+void SerialEngine::EndBootloaderSession() {
+    SetState(LinkState::Searching);
+    uploading_ = false;
+    if (suspended_)
+        ResumeAfterUpload();
+    else
+        Arm(interval_);
+}
+
+// ---------------------------------------------------------------- upload hand-over
+
+SerialLine* SerialEngine::SuspendForUpload() {
+    suspended_ = true;
+    sendTimer_.stop();
+    aliveTimer_.stop();
+    gapTimer_.stop();
+    dispatchRetry_.stop();
+    ports_->StopRetry();
+    if (probing_) {
+        probe_->Stop();
+        probing_ = false;
+    }
+    reader_.Reset();
+    if (waitingForAck_) {
+        waitingForAck_ = false;
+        FreeTxSlot(currentSlot_, false);
+        Q_EMIT TxSlotFreed();
+    }
+    return &line_;
+}
+
+void SerialEngine::ResumeAfterUpload() {
+    if (!suspended_)
+        return;
+    suspended_ = false;
+    if (!line_.Name().isEmpty() && line_.Name() != PortName())
+        ports_->SetCurrent(line_.Name());
+    reader_.Reset();
+    if (!ports_->Reopen(PortSearch::LinkBaud)) {
+        Monitor(0, PortName() + QStringLiteral(": ") + line_.ErrorString());
+        if (state_ == LinkState::ConnectedToLimiter || state_ == LinkState::ConnectedToDisplay)
+            DropLink();
+        ports_->SwitchToNext();
+        return;
+    }
+    if (state_ == LinkState::ConnectedToLimiter || state_ == LinkState::ConnectedToDisplay)
+        aliveTimer_.start();
+    UpdateStatusText();
+    Arm(state_ == LinkState::Searching ? interval_ : timing_.afterAckMs);
+}
+
+} // namespace lmt::server
