@@ -15,7 +15,7 @@ namespace lmt::server {
 
 namespace {
 // Messages of the server itself that wait for a slot; more would mean the
-// link is stuck, and the oldest wait is enough.
+// link is stuck, and further ones are dropped.
 constexpr size_t kMaxDeferred = 64;
 
 QString Fds(int free) {

@@ -42,7 +42,7 @@ Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObjec
             [this](const QString& port) { settings_->SetDefaultComport(port); });
     connect(hub_, &ClientHub::AllClosed, this, [this] {
         if (shuttingDown_)
-            Q_EMIT ShutdownComplete();
+            FinishShutdown();
     });
 }
 
@@ -111,23 +111,25 @@ void Server::Shutdown() {
         return;
     shuttingDown_ = true;
     engine_->Stop();
+    // A client that never reads its goodbye does not hold the program.
+    QTimer::singleShot(options_.limits.closeGraceMs + 500, this, [this] {
+        hub_->Deactivate();
+        FinishShutdown();
+    });
+    // The last connection to close ends the shutdown (at once when none is open).
     hub_->SayGoodbye();
     syslog_->LogMessage(QStringLiteral("LMT9 server shutdown"));
     syslog_->SetEnabled(false);
     discovery_->Deactivate();
-    // Listeners stop now; the goodbye lines still go out on open connections.
-    const bool none = hub_->ConnectedClients() == 0;
     hub_->StopListening();
     Q_EMIT ServerStatusChanged(ServerStatus());
-    if (none) {
-        QTimer::singleShot(0, this, [this] { Q_EMIT ShutdownComplete(); });
+}
+
+void Server::FinishShutdown() {
+    if (shutdownDone_)
         return;
-    }
-    // A client that never reads its goodbye does not hold the program.
-    QTimer::singleShot(options_.limits.closeGraceMs + 500, this, [this] {
-        hub_->Deactivate();
-        Q_EMIT ShutdownComplete();
-    });
+    shutdownDone_ = true;
+    Q_EMIT ShutdownComplete();
 }
 
 QString Server::ServerStatus() const {

@@ -84,6 +84,7 @@ Q_SIGNALS:
 private:
     QList<QHostAddress> UsableBindings(const QStringList& configured) const;
     void ActivateServers(const QList<QHostAddress>& bindings);
+    void FinishShutdown();
 
     ServerOptions options_;
     SerialLine& line_;
@@ -96,6 +97,7 @@ private:
     ClientHub* hub_;
     Discovery* discovery_;
     bool shuttingDown_ = false;
+    bool shutdownDone_ = false;
 };
 
 } // namespace lmt::server
