@@ -1,0 +1,70 @@
+#include "Server.h"
+
+#include "ClientHub.h"
+#include "FakeSerialLine.h"
+#include "Process.h"
+#include "Prompts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lmt::server;
+
+namespace {
+void WriteIni(const QString& dir, const QByteArray& text) {
+    QFile f(dir + "/LMT9Server.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+ServerOptions Options(const QTemporaryDir& dir) {
+    ServerOptions o;
+    o.configDir = dir.path();
+    o.passwordFile = dir.filePath("LMT9.SPF");
+    o.ports = {"A", "B"};
+    o.netPort = lmt::test::FreeTcpUdpPort();
+    return o;
+}
+} // namespace
+
+TEST(ServerStartup, BindsOnlyLocalAddressesAndOpensTheFirstPortThatOpens) {
+    QTemporaryDir dir;
+    WriteIni(dir.path(), "[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\nBindToIP2=127.0.0.1\n");
+    lmt::FakeSerialLine line;
+    line.openable = QStringList({"B"});
+    lmt::ScriptedPrompts prompts;
+    Server server(Options(dir), line, prompts);
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.ServerStatus(), "Online");
+    EXPECT_EQ(server.Clients().Bindings(), QList<QHostAddress>({QHostAddress::LocalHost}));
+    EXPECT_EQ(line.Name(), "B");
+    EXPECT_EQ(server.Engine().State(), LinkState::Searching);
+    EXPECT_TRUE(prompts.Log().isEmpty());
+}
+
+TEST(ServerStartup, WithoutBindingsTheServerIsOfflineButTheLinkRuns) {
+    QTemporaryDir dir;
+    WriteIni(dir.path(), "[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\n");
+    lmt::FakeSerialLine line;
+    lmt::ScriptedPrompts prompts;
+    Server server(Options(dir), line, prompts);
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.ServerStatus(), "Offline");
+    EXPECT_TRUE(line.IsOpen());
+}
+
+TEST(ServerStartup, NoPortEndsWithTheErrorBox) {
+    QTemporaryDir dir;
+    lmt::FakeSerialLine line;
+    line.openable = QStringList({"none of them"});
+    lmt::ScriptedPrompts prompts;
+    Server server(Options(dir), line, prompts);
+    EXPECT_FALSE(server.Start());
+    ASSERT_EQ(prompts.Log().size(), 1);
+    EXPECT_EQ(prompts.Log()[0].caption, "Error");
+    EXPECT_EQ(prompts.Log()[0].text,
+              "No comport available for the LMT server.\rThe program will now terminate!");
+    EXPECT_EQ(server.ServerStatus(), "Offline");
+    EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini")));  // the first start wrote it
+}
