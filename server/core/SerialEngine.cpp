@@ -81,6 +81,13 @@ void SerialEngine::Stop() {
     line_.Close();
 }
 
+void SerialEngine::RestartSearch() {
+    SetState(LinkState::Searching);
+    UpdateStatusText();
+    if (!waitingForAck_ && !sendTimer_.isActive())
+        Arm(interval_);
+}
+
 void SerialEngine::Monitor(int level, const QString& text) { monitors_.AddSerialLine(level, text); }
 
 // ---------------------------------------------------------------- state

@@ -81,6 +81,9 @@ public:
     void Start();
     // Stops all timers and closes the port.
     void Stop();
+    // Back to Searching on the current port (new server bindings do this):
+    // the limiter logs in again.
+    void RestartSearch();
 
     LinkState State() const { return state_; }
     QString PortName() const;

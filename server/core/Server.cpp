@@ -144,6 +144,7 @@ QString Server::ApplyBindings(const QStringList& addresses) {
     hub_->Deactivate();
     discovery_->Deactivate();
     ActivateServers(bindings);
+    engine_->RestartSearch();
     return hub_->Active() ? QString() : hub_->LastError();
 }
 

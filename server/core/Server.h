@@ -55,8 +55,9 @@ public:
     // "Online" while the TCP server listens, else "Offline".
     QString ServerStatus() const;
     QStringList LocalAddresses() const;  // the machine's IPv4 addresses and 127.0.0.1
-    // Rebinds TCP and UDP to the addresses (port as before) and restarts the
-    // search. Returns the TCP error text, empty on success.
+    // Writes the addresses as BindToIP1.., rebinds TCP and UDP to them (port
+    // as before) and sets the link back to searching. Returns the TCP error
+    // text, empty on success.
     QString ApplyBindings(const QStringList& addresses);
     // Syslog settings as the settings window applies them.
     void ApplySyslog(bool enabled, const QString& address);
