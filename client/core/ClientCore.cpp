@@ -340,8 +340,9 @@ void ClientCore::StoreDataToEEPROM(uint8_t area, int32_t address, const uint8_t*
 void ClientCore::RequestServerStatus() { session_.WriteLine("STATUS"); }
 
 void ClientCore::SendPassword(const QString& password) {
+    // Single-byte text, as the server's password store keeps it.
     session_.WriteLine("LMT PASSWORD: " +
-                       EncodePassword(password.toUtf8(), PasswordLineBlock).toLatin1());
+                       EncodePassword(password.toLatin1(), PasswordLineBlock).toLatin1());
 }
 
 } // namespace lmt::client

@@ -118,7 +118,7 @@ void FakeServer::OnLine(const QString& line) {
     } else if (line.startsWith(QLatin1String("LMT PASSWORD: "))) {
         QByteArray text;
         const bool ok = ExtractData(line.mid(14), text);
-        if (ok && !password.isEmpty() && text == password.toUtf8()) {
+        if (ok && !password.isEmpty() && text == password.toLatin1()) {
             rights = QStringLiteral("+R+W");
             Send("DESTROY: PASSWORD");
         } else {
