@@ -52,6 +52,9 @@ bool IniFile::Save(QString* error) const {
             *error = QStringLiteral("cannot format %1").arg(path_);
         return false;
     }
+    // SimpleIni separates sections by two blank lines; one is the usual form.
+    for (size_t at; (at = out.find("\n\n\n")) != std::string::npos;)
+        out.erase(at, 1);
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(out.data(), qint64(out.size())) != qint64(out.size()) || !file.commit()) {

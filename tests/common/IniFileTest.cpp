@@ -49,6 +49,7 @@ TEST(IniFile, RoundTripKeepsKeysCommentsAndOrder) {
     EXPECT_TRUE(saved.contains("Visible=TRUE"));
     EXPECT_LT(saved.indexOf("[Logging]"), saved.indexOf("[Monitor]"));
     EXPECT_LT(saved.indexOf("Unknown key"), saved.indexOf("Visible"));
+    EXPECT_FALSE(saved.contains("\n\n\n"));  // one blank line between sections
 
     IniFile again(path);
     EXPECT_EQ(again.ReadInteger("Monitor", "Level", 0), 2);
