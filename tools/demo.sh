@@ -1,50 +1,56 @@
 #!/usr/bin/env bash
-# Starts the demo from the build's bin folder: a simulated LMT9 limiter on a
-# pseudo-terminal, the server on it, and the client. Ctrl-C ends all of them.
+# The demo, from the build's bin folder: a simulated LMT9 limiter on a
+# pseudo-terminal, lmtserver on it, and lmtclient. With a desktop the server and
+# the client open their windows; without one the server runs headless and
+# lmtctl shows what the client would read. Ctrl-C (or closing the client) ends
+# everything.
 set -euo pipefail
 BIN=${1:?bin folder}
 WORK=$(mktemp -d -t lmt-demo.XXXXXX)
+PORT=${LMT_DEMO_NET_PORT:-10001}
 pids=()
 cleanup() {
+  trap - EXIT INT TERM
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
 
-# The simulator prints "PTY <path>" first; --link gives the demo a stable name.
+desktop=""
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && desktop=yes
+
+# The simulator prints "PTY <path>" first; --link gives it a stable name.
 "$BIN/lmtsim" lmt9 --days 14 --link "$WORK/lmt9" >"$WORK/sim.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -e "$WORK/lmt9" ] && break; sleep 0.1; done
 if [ ! -e "$WORK/lmt9" ]; then
   echo "lmtsim did not start:"; cat "$WORK/sim.out"; exit 1
 fi
-echo "Simulated LMT9 limiter on $(head -n1 "$WORK/sim.out" | cut -d' ' -f2) (link $WORK/lmt9)"
+echo "Simulated LMT9 limiter on $(head -n1 "$WORK/sim.out" | cut -d' ' -f2), 14 logged days."
 
-if [ -x "$BIN/lmtserver" ]; then
-  mkdir -p "$WORK/server"
-  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    "$BIN/lmtserver" --config-dir "$WORK/server" --port "$WORK/lmt9" &
-  else
-    echo "No desktop found: the server runs headless, its monitor lines follow."
-    "$BIN/lmtserver" --headless --config-dir "$WORK/server" --port "$WORK/lmt9" &
-  fi
+mkdir -p "$WORK/server" "$WORK/client"
+if [ -n "$desktop" ]; then
+  "$BIN/lmtserver" --config-dir "$WORK/server" --net-port "$PORT" --port "$WORK/lmt9" &
   pids+=($!)
-fi
-
-if [ -x "$BIN/lmtclient" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  mkdir -p "$WORK/client"
-  "$BIN/lmtclient" --config-dir "$WORK/client" &
+  "$BIN/lmtclient" --config-dir "$WORK/client" --net-port "$PORT" &
+  client=$!
+  pids+=($client)
+  echo "lmtserver and lmtclient are open. In lmtclient choose Connect (this computer)."
+  echo "Close lmtclient or press Ctrl-C to end the demo."
+  wait "$client" || true
+else
+  echo "No desktop found: lmtserver runs headless (its monitor lines follow) and lmtctl reads the limiter."
+  "$BIN/lmtserver" --headless --config-dir "$WORK/server" --net-port "$PORT" --port "$WORK/lmt9" &
   pids+=($!)
-  echo "lmtclient started: choose Connect to reach the server on this computer."
+  for _ in $(seq 40); do
+    "$BIN/lmtctl" --host 127.0.0.1 --net-port "$PORT" status >/dev/null 2>&1 && break
+    sleep 0.5
+  done
+  echo "--- lmtctl --host 127.0.0.1 --net-port $PORT info"
+  "$BIN/lmtctl" --host 127.0.0.1 --net-port "$PORT" info || true
+  echo "--- lmtctl --host 127.0.0.1 --net-port $PORT status"
+  "$BIN/lmtctl" --host 127.0.0.1 --net-port "$PORT" status || true
+  echo "The server keeps running; press Ctrl-C to end the demo."
+  wait "${pids[@]}" || true
 fi
-
-if [ ! -x "$BIN/lmtserver" ]; then
-  echo "The simulator answers a login probe (8B) on that port at 38400 baud."
-  echo "Type 'help' for its live commands; Ctrl-C ends the demo."
-  tail -n +2 -f "$WORK/sim.out" &
-  pids+=($!)
-  # Live commands go to the simulator's standard input.
-  exec 3> >(cat >/dev/null)
-fi
-wait -n "${pids[@]}" 2>/dev/null || true
