@@ -22,7 +22,7 @@ class MonitorWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int DefaultMaxLines = 2000;
-    static constexpr int DefaultBatchMs = 100;
+    static constexpr int DefaultBatchMs = 250;
 
     MonitorWindow(MonitorKind kind, MonitorHub& hub, int level = 1,
                   int maxLines = DefaultMaxLines, QWidget* parent = nullptr);

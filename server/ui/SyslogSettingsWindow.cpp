@@ -10,19 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace lmt::server {
-
-QString MaskedAddress(const QString& dotted) {
-    const QStringList parts = dotted.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return dotted;
-    QStringList groups;
-    for (const QString& p : parts)
-        groups << p.trimmed().left(3).rightJustified(3, QLatin1Char(' '));
-    return groups.join(QLatin1Char('.'));
-}
 
 SyslogSettingsWindow::SyslogSettingsWindow(Server& server, QWidget* parent)
     : QWidget(parent, Qt::Window), server_(server) {
@@ -33,9 +25,9 @@ SyslogSettingsWindow::SyslogSettingsWindow(Server& server, QWidget* parent)
     auto* label = new QLabel(QStringLiteral("Enter the syslog server's IP-address:"), this);
     address_ = new QLineEdit(this);
     address_->setObjectName(QStringLiteral("SyslogIP"));
-    // Four groups of up to three digits; the blanks of short groups are
-    // removed when the address is taken.
-    address_->setInputMask(QStringLiteral("999.999.999.999; "));
+    // Four groups of up to three digits, nothing else.
+    address_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,3}(\\.[0-9]{0,3}){0,3}")), address_));
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
     address_->setFont(mono);
@@ -63,7 +55,7 @@ SyslogSettingsWindow::SyslogSettingsWindow(Server& server, QWidget* parent)
 void SyslogSettingsWindow::showEvent(QShowEvent* event) {
     ServerSettings& settings = server_.Settings();
     enable_->setChecked(settings.SyslogEnabled());
-    address_->setText(MaskedAddress(settings.SyslogIP()));
+    address_->setText(settings.SyslogIP());
     QWidget::showEvent(event);
 }
 

@@ -33,8 +33,4 @@ private:
     QPushButton* done_;
 };
 
-// The address field's text in the four-group mask ("192.168.  1. 20" style
-// digits are right-aligned in their group) for an address, and back.
-QString MaskedAddress(const QString& dotted);
-
 } // namespace lmt::server

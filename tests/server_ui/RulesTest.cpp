@@ -5,7 +5,6 @@
 #include "ServerSettings.h"
 #include "ServiceCode.h"
 #include "ServiceMode.h"
-#include "SyslogSettingsWindow.h"
 #include "TrayController.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +111,4 @@ TEST(MonitorLineText, RawInServiceMode) {
     const QString alive = QStringLiteral("< $FD $01 $8A $03 $F3 $FF ");
     EXPECT_EQ(MonitorLineText(alive, false), QStringLiteral("Send to all: Alive"));
     EXPECT_EQ(MonitorLineText(alive, true), alive);
-}
-
-TEST(MaskedAddress, GroupsRightAligned) {
-    EXPECT_EQ(MaskedAddress(QStringLiteral("192.168.1.20")), QStringLiteral("192.168.  1. 20"));
-    EXPECT_EQ(MaskedAddress(QStringLiteral("0.0.0.0")), QStringLiteral("  0.  0.  0.  0"));
 }

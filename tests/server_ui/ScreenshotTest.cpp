@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 
@@ -42,9 +43,29 @@ QStringList CutOff(QWidget& window) {
     return out;
 }
 
+// The window as drawn, under a plain caption bar with its icon and title (an
+// offscreen window has no frame of its own). Menus come without one.
+QPixmap Picture(QWidget& w) {
+    const QPixmap inner = w.grab();
+    if (!w.isWindow() || qobject_cast<QMenu*>(&w))
+        return inner;
+    const int bar = 26;
+    QPixmap out(inner.width() + 2, inner.height() + bar + 1);
+    out.fill(QColor(0x3a, 0x4a, 0x62));
+    QPainter p(&out);
+    p.drawPixmap(1, bar, inner);
+    p.drawPixmap(5, (bar - 16) / 2, w.windowIcon().pixmap(16, 16));
+    QFont f = w.font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(27, 0, out.width() - 30, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    return out;
+}
+
 void Save(QWidget& w, const QString& name) {
     const QByteArray dir = qgetenv("LMT_SCREENSHOT_DIR");
-    const QPixmap picture = w.grab();
+    const QPixmap picture = Picture(w);
     EXPECT_FALSE(picture.isNull()) << name.toStdString();
     if (dir.isEmpty())
         return;

@@ -120,15 +120,11 @@ TEST(SyslogSettings, ShowsTheIniAndWritesOnClose) {
     auto* enable = h.Find<QCheckBox>(w, "EnableLogging");
     ASSERT_TRUE(address && enable);
     EXPECT_TRUE(enable->isChecked());
-    QString shown = address->displayText();
-    EXPECT_EQ(shown.remove(QLatin1Char(' ')), QStringLiteral("127.0.0.3"));
-
-    // A new address typed digit by digit takes effect at once.
-    address->setFocus();
-    address->selectAll();
-    QTest::keyClick(address, Qt::Key_Backspace);
-    address->setCursorPosition(0);
-    QTest::keyClicks(address, QStringLiteral("127.0.0.9"));
+    EXPECT_EQ(address->text(), QStringLiteral("127.0.0.3"));
+    // Only four groups of digits can be typed.
+    address->clear();
+    QTest::keyClicks(address, QStringLiteral("127.0.0.9x."));
+    EXPECT_EQ(address->text(), QStringLiteral("127.0.0.9"));
     QTest::mouseClick(h.Find<QPushButton>(w, "Done"), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("SyslogIP")), QStringLiteral("127.0.0.9"));
