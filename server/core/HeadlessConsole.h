@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MonitorHub.h"
+#include "TerminationSignals.h"
 
 #include <QObject>
-#include <QSocketNotifier>
 
 #include <cstdio>
 
@@ -25,19 +25,7 @@ private:
     FILE* out_;
 };
 
-// SIGINT and SIGTERM as a Qt signal, delivered on the event loop.
-class ShutdownSignals : public QObject {
-    Q_OBJECT
-public:
-    explicit ShutdownSignals(QObject* parent = nullptr);
-    ~ShutdownSignals() override;
-    bool Installed() const { return notifier_ != nullptr; }
-
-Q_SIGNALS:
-    void Requested();
-
-private:
-    QSocketNotifier* notifier_ = nullptr;
-};
+// SIGINT and SIGTERM as a Qt signal (Requested), delivered on the event loop.
+using ShutdownSignals = lmt::TerminationSignals;
 
 } // namespace lmt::server
