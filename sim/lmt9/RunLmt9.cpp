@@ -1,11 +1,10 @@
 // lmtsim lmt9: the LMT9 limiter (or its display unit) on a pseudo-terminal.
 #include "ConsoleCommands.h"
-#include "LinePacer.h"
 #include "Lmt9Simulator.h"
 #include "Options.h"
 #include "PtyPort.h"
-#include "SignalPipe.h"
 #include "StdinLines.h"
+#include "TerminationSignals.h"
 
 #include <QCoreApplication>
 
@@ -50,22 +49,21 @@ int RunLmt9(int argc, char** argv) {
         break;
     }
 
-    SignalPipe signalPipe;
-    if (!signalPipe.Install()) {
+    lmt::TerminationSignals stopSignals;
+    if (!stopSignals.Installed()) {
         std::fprintf(stderr, "lmtsim lmt9: cannot catch signals\n");
         return 1;
     }
-    PtyPort pty;
+    PtyPort pty(options.baud);
     QString error;
     if (!pty.Open(&error)) {
         std::fprintf(stderr, "lmtsim lmt9: %s\n", qPrintable(error));
         return 1;
     }
     Lmt9Simulator sim(options.sim, lmt::SystemClock::Instance());
-    LinePacer pacer(options.baud, [&pty](const QByteArray& bytes) { pty.Write(bytes); });
     QObject::connect(&pty, &PtyPort::Received, &sim, &Lmt9Simulator::Feed);
-    QObject::connect(&sim, &Lmt9Simulator::Output, &pacer, &LinePacer::Send);
-    QObject::connect(&sim, &Lmt9Simulator::LineCut, &pacer, &LinePacer::Clear);
+    QObject::connect(&sim, &Lmt9Simulator::Output, &pty, &PtyPort::Send);
+    QObject::connect(&sim, &Lmt9Simulator::LineCut, &pty, &PtyPort::Clear);
     QObject::connect(&sim, &Lmt9Simulator::Notice, &app, [](const QString& t) { Print(t); });
 
     StdinLines console;
@@ -81,7 +79,7 @@ int RunLmt9(int argc, char** argv) {
     }
     Print(QStringLiteral("PTY ") + pty.SlavePath());
 
-    QObject::connect(&signalPipe, &SignalPipe::Terminate, &app, [&app](int) { app.quit(); });
+    QObject::connect(&stopSignals, &lmt::TerminationSignals::Requested, &app, [&app](int) { app.quit(); });
 
     Print(QStringLiteral("LMT9 %1 ready, %2 baud%3")
               .arg(options.sim.display ? QStringLiteral("display unit") : QStringLiteral("limiter"))

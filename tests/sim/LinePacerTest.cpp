@@ -57,6 +57,19 @@ TEST(LinePacer, UnpacedAndCleared) {
     EXPECT_EQ(sink.bytes, QByteArray("abcx"));
 }
 
+// Nobody reads faster than the line: what would overfill the queue is dropped
+// whole, and what fits still goes out.
+TEST(LinePacer, OverfullQueueDropsTheWholeWrite) {
+    Collector sink;
+    LinePacer pacer(300, [&](const QByteArray& b) { sink.Take(b); });
+    pacer.Send(QByteArray(LinePacer::MaxPending - 1, 'a'));
+    pacer.Send("bc");
+    EXPECT_EQ(pacer.Pending(), LinePacer::MaxPending - 1);
+    pacer.Send("d");
+    EXPECT_EQ(pacer.Pending(), LinePacer::MaxPending);
+    pacer.Clear();
+}
+
 } // namespace
 } // namespace lmt::sim::test
 

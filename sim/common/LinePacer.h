@@ -10,15 +10,21 @@
 namespace lmt::sim {
 
 // Lets bytes out no faster than a serial line at `baud` would carry them
-// (8N1: ten bits per byte). A timer runs only while bytes wait. Baud 0 passes
-// everything on at once.
+// (8N1: ten bits per byte): byte k of a burst leaves at (k + 1) character
+// times after the burst began. A timer runs only while bytes wait; nothing
+// leaves from inside Send(). Baud 0 passes everything on at once.
 class LinePacer : public QObject {
     Q_OBJECT
 public:
     using Sink = std::function<void(const QByteArray&)>;
 
+    // Nobody reads a line faster than it carries; bytes that would make the
+    // queue longer than this are dropped whole.
+    static constexpr qsizetype MaxPending = 64 * 1024;
+
     LinePacer(int baud, Sink sink, QObject* parent = nullptr);
 
+    int Baud() const { return baud_; }
     void Send(const QByteArray& bytes);
     // Bytes still waiting are lost (the cable was pulled).
     void Clear();

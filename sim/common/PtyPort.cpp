@@ -20,7 +20,8 @@ QString Errno(const char* what) {
 }
 } // namespace
 
-PtyPort::PtyPort(QObject* parent) : QObject(parent) {}
+PtyPort::PtyPort(int baud, QObject* parent)
+    : QObject(parent), pacer_(baud, [this](const QByteArray& bytes) { WriteNow(bytes); }) {}
 
 PtyPort::~PtyPort() {
     Close();
@@ -82,6 +83,7 @@ bool PtyPort::MakeLink(const QString& path, QString* error) {
 }
 
 void PtyPort::Close() {
+    pacer_.Clear();
     notifier_.reset();
     if (!linkPath_.isEmpty()) {
         // Only our own link: another simulator may have taken the name since.
@@ -115,7 +117,12 @@ void PtyPort::ReadAvailable() {
     }
 }
 
-void PtyPort::Write(const QByteArray& bytes) {
+void PtyPort::Send(const QByteArray& bytes) {
+    if (master_ >= 0)
+        pacer_.Send(bytes);
+}
+
+void PtyPort::WriteNow(const QByteArray& bytes) {
     if (master_ < 0)
         return;
     qsizetype done = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinePacer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSocketNotifier>
@@ -12,10 +14,13 @@ namespace lmt::sim {
 // The simulator's end of a pseudo-terminal. Programs open the other end (the
 // slave, e.g. /dev/pts/7) as if it were a serial port. The simulator keeps the
 // slave open itself, so that the line stays up while no program has it open.
+// Output is paced like a real line at `baud` (ten bits a character), so a reply
+// takes as long as it would on the wire; baud 0 writes at once. Input is taken
+// as it comes.
 class PtyPort : public QObject {
     Q_OBJECT
 public:
-    explicit PtyPort(QObject* parent = nullptr);
+    explicit PtyPort(int baud, QObject* parent = nullptr);
     ~PtyPort() override;
 
     bool Open(QString* error);
@@ -25,21 +30,26 @@ public:
     bool MakeLink(const QString& path, QString* error);
     void Close();
 
-    // Writes at once; bytes that do not fit because nobody reads the line are
-    // lost, as on a cable with nothing at its end.
-    void Write(const QByteArray& bytes);
+    // Queues bytes for the line. Bytes that do not fit because nobody reads
+    // the line are lost, as on a cable with nothing at its end.
+    void Send(const QByteArray& bytes);
+    // Bytes still waiting for the line are lost (the cable was pulled).
+    void Clear() { pacer_.Clear(); }
+    qsizetype Pending() const { return pacer_.Pending(); }
 
 signals:
     void Received(const QByteArray& bytes);
 
 private:
     void ReadAvailable();
+    void WriteNow(const QByteArray& bytes);
 
     int master_ = -1;
     int slave_ = -1;
     QString slavePath_;
     QString linkPath_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    LinePacer pacer_;
 };
 
 } // namespace lmt::sim
