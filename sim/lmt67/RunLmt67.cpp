@@ -1,28 +1,18 @@
 // lmtsim lmt67: an LMT6RX/LMT7RX limiter on a pseudo-terminal at 300 baud.
 #include "Lmt67Device.h"
 #include "PtyPort.h"
+#include "StdinLines.h"
+#include "TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char b = 1;
-    [[maybe_unused]] const auto n = ::write(signalPipe[1], &b, 1);
-}
 
 void Print(const QString& line) {
     std::printf("%s\n", line.toLocal8Bit().constData());
@@ -98,37 +88,31 @@ int RunLmt67(int argc, char** argv) {
         return 2;
     }
 
-    PtyPort port;
-    port.SetBaud(baud);
+    lmt::sim::PtyPort port(baud);
     if (!port.Open(&error)) {
         std::fprintf(stderr, "lmt67: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
+    // A link left by an earlier run is replaced; a file of that name is kept.
     const QString link = parser.value(linkOpt);
-    if (!link.isEmpty()) {
-        QFile::remove(link); // a link left by an earlier run
-        if (!QFile::link(port.SlavePath(), link)) {
-            std::fprintf(stderr, "lmt67: cannot create the link %s\n", link.toLocal8Bit().constData());
-            return 1;
-        }
+    if (!link.isEmpty() && !port.MakeLink(link, &error)) {
+        std::fprintf(stderr, "lmt67: cannot create the link %s: %s\n", link.toLocal8Bit().constData(),
+                     error.toLocal8Bit().constData());
+        return 1;
     }
     Print(QStringLiteral("PTY ") + port.SlavePath());
 
     // SIGTERM and SIGINT end the event loop, not the process in mid-write.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    lmt::TerminationSignals stopSignals;
+    if (!stopSignals.Installed()) {
+        std::fprintf(stderr, "lmt67: cannot catch signals\n");
         return 1;
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
-    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    }
+    QObject::connect(&stopSignals, &lmt::TerminationSignals::Requested, &app, &QCoreApplication::quit);
 
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(&port, &PtyPort::Received, &app, [&](const QByteArray& bytes) {
+    QObject::connect(&port, &lmt::sim::PtyPort::Received, &app, [&](const QByteArray& bytes) {
         const QList<QByteArray> replies = device.Feed(bytes, clock.elapsed());
         for (const QString& line : device.TakeLog())
             Print(line);
@@ -141,58 +125,41 @@ int RunLmt67(int argc, char** argv) {
     });
 
     // Live commands on standard input.
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buf[1024];
-        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (n <= 0) { // end of input: keep serving the line
-            input.setEnabled(false);
+    lmt::sim::StdinLines input;
+    QObject::connect(&input, &lmt::sim::StdinLines::Line, &app, [&](const QString& line) {
+        const QString cmd = line.section(QLatin1Char(' '), 0, 0);
+        const QString arg = line.section(QLatin1Char(' '), 1).trimmed();
+        if (cmd.isEmpty())
             return;
-        }
-        pending.append(buf, int(n));
-        if (pending.size() > 4096)
-            pending.clear();
-        int nl;
-        while ((nl = int(pending.indexOf('\n'))) >= 0) {
-            const QString line = QString::fromLocal8Bit(pending.left(nl)).trimmed();
-            pending.remove(0, nl + 1);
-            const QString cmd = line.section(QLatin1Char(' '), 0, 0);
-            const QString arg = line.section(QLatin1Char(' '), 1).trimmed();
-            if (cmd.isEmpty())
-                continue;
-            if (cmd == QStringLiteral("show")) {
-                Print(device.Describe());
-            } else if (cmd == QStringLiteral("status")) {
-                bool okStatus = false;
-                const int s = arg.toInt(&okStatus);
-                if (okStatus && s >= 0 && s <= 9) {
-                    device.SetStatus(s);
-                    Print(QStringLiteral("status %1").arg(s));
-                } else {
-                    Print(QStringLiteral("status wants a digit"));
-                }
-            } else if (cmd == QStringLiteral("faults")) {
-                QString faultError;
-                Print(device.SetFaults(arg, &faultError) ? QStringLiteral("faults %1").arg(arg) : faultError);
-            } else if (cmd == QStringLiteral("delay")) {
-                bool okDelay = false;
-                const int d = arg.toInt(&okDelay);
-                if (okDelay && d >= 0 && d <= 600000)
-                    delayMs = d;
-                Print(QStringLiteral("delay %1").arg(delayMs));
-            } else if (cmd == QStringLiteral("quit")) {
-                app.quit();
+        if (cmd == QStringLiteral("show")) {
+            Print(device.Describe());
+        } else if (cmd == QStringLiteral("status")) {
+            bool okStatus = false;
+            const int s = arg.toInt(&okStatus);
+            if (okStatus && s >= 0 && s <= 9) {
+                device.SetStatus(s);
+                Print(QStringLiteral("status %1").arg(s));
             } else {
-                Print(QString::fromLatin1(LiveHelp).trimmed());
+                Print(QStringLiteral("status wants a digit"));
             }
+        } else if (cmd == QStringLiteral("faults")) {
+            QString faultError;
+            Print(device.SetFaults(arg, &faultError) ? QStringLiteral("faults %1").arg(arg) : faultError);
+        } else if (cmd == QStringLiteral("delay")) {
+            bool okDelay = false;
+            const int d = arg.toInt(&okDelay);
+            if (okDelay && d >= 0 && d <= 600000)
+                delayMs = d;
+            Print(QStringLiteral("delay %1").arg(delayMs));
+        } else if (cmd == QStringLiteral("quit")) {
+            app.quit();
+        } else {
+            Print(QString::fromLatin1(LiveHelp).trimmed());
         }
     });
+    input.Start();
 
     const int rc = app.exec();
-    if (!link.isEmpty() && QFile::symLinkTarget(link) == port.SlavePath())
-        QFile::remove(link);
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
+    port.Close();  // and the link with it, if it is still ours
     return rc;
 }
