@@ -31,12 +31,22 @@ struct FarEnd {
     }
 };
 
-TEST(PtyPort, PacedOutputAndInputAsItComes) {
-    PtyPort pty(9600);
-    QString error;
-    ASSERT_TRUE(pty.Open(&error)) << error.toStdString();
+// A port at `baud` with the program's end open on it.
+struct OpenLine {
+    explicit OpenLine(int baud) : pty(baud) {}
+    bool Open() {
+        QString error;
+        return pty.Open(&error) && far.Open(pty.SlavePath());
+    }
+    PtyPort pty;
     FarEnd far;
-    ASSERT_TRUE(far.Open(pty.SlavePath()));
+};
+
+TEST(PtyPort, PacedOutputAndInputAsItComes) {
+    OpenLine line(9600);
+    ASSERT_TRUE(line.Open());
+    PtyPort& pty = line.pty;
+    FarEnd& far = line.far;
 
     QByteArray data;
     for (int i = 0; i < 96; ++i)
@@ -67,14 +77,11 @@ TEST(PtyPort, PacedOutputAndInputAsItComes) {
 }
 
 TEST(PtyPort, UnpacedWritesAtOnce) {
-    PtyPort pty(0);
-    QString error;
-    ASSERT_TRUE(pty.Open(&error)) << error.toStdString();
-    FarEnd far;
-    ASSERT_TRUE(far.Open(pty.SlavePath()));
-    pty.Send(QByteArray(500, 'u'));
-    EXPECT_EQ(pty.Pending(), 0);
-    ASSERT_TRUE(far.WaitFor(500));
+    OpenLine line(0);
+    ASSERT_TRUE(line.Open());
+    line.pty.Send(QByteArray(500, 'u'));
+    EXPECT_EQ(line.pty.Pending(), 0);
+    ASSERT_TRUE(line.far.WaitFor(500));
 }
 
 // --link: an old link is replaced, anything else at the name is kept, and on
