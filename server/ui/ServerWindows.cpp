@@ -109,9 +109,10 @@ ServerWindows::ServerWindows(Server& server, SerialLine& line, Prompts& prompts,
 }
 
 ServerWindows::~ServerWindows() {
-    // The upload gives the line back before the windows go.
+    // The controllers refer to the windows: they go first.
     delete uploads_;
-    uploads_ = nullptr;
+    delete service_;
+    delete tray_;
 }
 
 void ServerWindows::Present(QWidget& window) {
