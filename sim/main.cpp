@@ -1,7 +1,11 @@
 // lmtsim: stand-ins for the devices the suite talks to, for tests, demos and
 // installer training. The first argument picks the device.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #ifdef LMT_SIM_HAS_LMT9
 int RunLmt9(int argc, char** argv);
@@ -34,6 +38,13 @@ int main(int argc, char** argv) {
         std::printf("lmtsim %s\n", LMT_VERSION);
         return 0;
     }
+    // With a standard stream closed, a device's pseudo-terminal would take its
+    // number and the console would read the line: fill the gaps first.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0)
+            ::open("/dev/null", O_RDWR);
+    std::signal(SIGPIPE, SIG_IGN);  // a reader of our output that went away is no reason to die
+
     // The device's own parser sees "lmtsim DEVICE" as its program name.
 #ifdef LMT_SIM_HAS_LMT9
     if (!std::strcmp(argv[1], "lmt9"))

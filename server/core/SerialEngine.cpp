@@ -223,6 +223,27 @@ void SerialEngine::Kick() {
     }
 }
 
+bool SerialEngine::IsRead(const LimiterMessage& m) {
+    return m.Command() == Cmd::Read || m.Command() == Cmd::DisplayRead;
+}
+
+// How long a client's read must still wait because another client's answer is
+// due; 0 when it may go now.
+int SerialEngine::ReadHoldLeftMs(const TxSlot& s) const {
+    if (!IsRead(s.message) || s.requester == 0 || s.requester == pendingRequester_ ||
+        !answerAwaited_.isValid())
+        return 0;
+    const qint64 left = timing_.answerHoldMs - answerAwaited_.elapsed();
+    return left > 0 ? int(left) : 0;
+}
+
+void SerialEngine::AnswerArrived() {
+    if (!answerAwaited_.isValid())
+        return;
+    answerAwaited_.invalidate();
+    Kick();
+}
+
 void SerialEngine::SendTimerTimer() {
     if (!started_ || suspended_ || probing_ || !line_.IsOpen())
         return;
@@ -231,6 +252,7 @@ void SerialEngine::SendTimerTimer() {
         return;
     }
     bool freed = false;
+    int holdLeftMs = -1;  // a held read is due again after this long
     for (Origin origin : {Origin::Link, Origin::Client, Origin::Server}) {
         for (int slot = 1; slot <= SlotCount; ++slot) {
             TxSlot& s = tx_[slot];
@@ -239,10 +261,16 @@ void SerialEngine::SendTimerTimer() {
             const uint8_t cmd = s.message.Command();
             switch (state_) {
             case LinkState::ConnectedToLimiter:
-            case LinkState::ConnectedToDisplay:
+            case LinkState::ConnectedToDisplay: {
+                const int hold = ReadHoldLeftMs(s);
+                if (hold > 0) {
+                    holdLeftMs = holdLeftMs < 0 ? hold : std::min(holdLeftMs, hold);
+                    continue;
+                }
                 retryCount_ = 0;
                 SendMessageToLMT(slot);
                 return;
+            }
             case LinkState::Searching:
                 if (cmd == Cmd::Login || cmd == Cmd::Login3 || cmd == Cmd::DisplayGetStatus) {
                     retryCount_ = 0;
@@ -267,8 +295,11 @@ void SerialEngine::SendTimerTimer() {
     if (freed)
         Q_EMIT TxSlotFreed();
 
-    if (state_ != LinkState::Searching)
+    if (state_ != LinkState::Searching) {
+        if (holdLeftMs > 0)
+            Arm(holdLeftMs);
         return;  // idle: the next queued message kicks the scheduler
+    }
     if (!serviceMode_) {
         probeFlag_ = 0;
         QueueMessage(LimiterMessage::Make({Cmd::Login}), Origin::Server);
@@ -304,8 +335,10 @@ void SerialEngine::SendMessageToLMT(int slot) {
         trace += b >= ESC ? QStringLiteral(" $F8") + HexToString(b & 0x0F) : HexToString(b);
     trace += QStringLiteral("$FF");
 
-    if ((m.Command() == Cmd::Read || m.Command() == Cmd::DisplayRead) && s.requester != 0)
+    if (IsRead(m) && s.requester != 0) {
         pendingRequester_ = s.requester;
+        answerAwaited_.start();
+    }
     if (line_.Write(EncodeFrame(m)) < 0) {
         OnLineFailed(line_.ErrorString());
         return;

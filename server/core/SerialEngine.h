@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <deque>
@@ -34,6 +35,10 @@ struct EngineTiming {
     int searchStartMs = 10;      // scheduler interval when the search starts
     int searchIntervalMs = 1000; // scheduler interval while searching after a reply
     int afterAckMs = 0;          // next frame after an ACK while connected
+    // A read answer carries no sign of whom it is for: it goes to the client
+    // whose read went out last. So another client's read waits until the
+    // answer is in, or this long at most (a limiter that stays silent).
+    int answerHoldMs = 100;
     int dispatchRetryMs = 100;   // a dispatch pass that had to stop tries again
     int portRetryMs = 1000;      // no port opens: look again after this
     int bootProbeTickMs = 200;   // F0 resent this often while looking for a bootloader
@@ -199,6 +204,9 @@ private:
     void FreeTxSlot(int slot, bool acknowledged);
     void DropLink();  // connected -> Lost
     void DrainDeferred();
+    static bool IsRead(const LimiterMessage& m);
+    int ReadHoldLeftMs(const TxSlot& s) const;
+    void AnswerArrived();
     void WriteByte(uint8_t b);
     void Relay(const LimiterMessage& m);
     void Monitor(int level, const QString& text);
@@ -225,6 +233,7 @@ private:
     int interval_ = 10;
     int probeFlag_ = 0;
     ClientId pendingRequester_ = 0;
+    QElapsedTimer answerAwaited_;  // running while a client's read answer is due
     bool serviceMode_ = false;
     bool uploading_ = false;
     bool suspended_ = false;

@@ -69,6 +69,7 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
                 serialNumber_ = value;
             if (sink_)
                 sink_->SendToNetworkClient(m, pendingRequester_);
+            AnswerArrived();
         } else if (serial) {
             if (value == 0xFFFFFF) {
                 Q_EMIT NewSerialNumberNeeded();
@@ -115,6 +116,7 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
     case Cmd::DisplayReadAnswer:
         if (pendingRequester_ != 0 && sink_)
             sink_->SendToNetworkClient(m, pendingRequester_);
+        AnswerArrived();
         break;
     default:
         Monitor(1, QStringLiteral("Received invalid message: ") + HexToString(m.Command()));

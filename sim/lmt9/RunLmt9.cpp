@@ -8,9 +8,7 @@
 
 #include <QCoreApplication>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -27,13 +25,7 @@ void Print(const QString& text) {
 
 int RunLmt9(int argc, char** argv) {
     using namespace lmt::sim;
-    // With a standard stream closed, the pseudo-terminal would take its
-    // number and the console would read the line: fill the gaps first.
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-        if (::fcntl(fd, F_GETFD) < 0)
-            ::open("/dev/null", O_RDWR);
     QCoreApplication app(argc, argv);
-    std::signal(SIGPIPE, SIG_IGN);  // a reader of our output that went away is no reason to die
 
     Lmt9Options options;
     QString text;

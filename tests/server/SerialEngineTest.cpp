@@ -218,6 +218,64 @@ TEST(SerialEngine, ReadAnswersGoToTheClientWhoseReadWentOutLast) {
     EXPECT_EQ(rig.engine.SerialNumber().value_or(0), 0x010203u);
 }
 
+// Two clients reading at once: the second client's read waits for the first
+// client's answer, so each answer reaches the client that asked.
+TEST(SerialEngine, AnotherClientsReadWaitsForTheAnswerDue) {
+    EngineTiming timing = Fast();
+    timing.answerHoldMs = 60000;  // only the answer may release the hold here
+    EngineRig rig(timing);
+    rig.BringUp();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
+    rig.line.Feed(kAck);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));
+    rig.line.Feed(kAck);
+
+    const QByteArray readA = Wire({0x88, 1, 0, 0, 1});
+    const QByteArray readB = Wire({0x88, 1, 0, 0, 2});
+    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
+                            LimiterMessage::Make({0x88, 1, 0, 0, 1}), Origin::Client, 1);
+    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
+                            LimiterMessage::Make({0x88, 1, 0, 0, 2}), Origin::Client, 2);
+    ASSERT_TRUE(rig.WaitWritten(readA));
+    rig.line.TakeWritten();
+    rig.line.Feed(kAck);
+    // A write of client 2 is not a read: it may pass meanwhile; the read waits.
+    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
+                            LimiterMessage::Make({0x87, 1, 0, 0, 9, 0x11}), Origin::Client, 2);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x87, 1, 0, 0, 9, 0x11})));
+    rig.line.Feed(kAck);
+    EXPECT_FALSE(rig.WaitWritten(readB, 150));
+
+    rig.line.Feed(Wire({0x89, 1, 0, 0, 1, 0xAA}));
+    ASSERT_TRUE(rig.WaitWritten(readB));
+    rig.line.Feed(kAck);
+    rig.line.Feed(Wire({0x89, 1, 0, 0, 2, 0xBB}));
+    ASSERT_EQ(rig.sink.one.size(), 2);
+    EXPECT_EQ(rig.sink.one[0].second, ClientId(1));
+    EXPECT_EQ(rig.sink.one[0].first.Data[6], 0xAA);
+    EXPECT_EQ(rig.sink.one[1].second, ClientId(2));
+    EXPECT_EQ(rig.sink.one[1].first.Data[6], 0xBB);
+}
+
+// A limiter that never answers a read holds the other clients only briefly.
+TEST(SerialEngine, SilentAnswerReleasesTheHoldAfterItsTime) {
+    EngineTiming timing = Fast();
+    timing.answerHoldMs = 50;
+    EngineRig rig(timing);
+    rig.BringUp();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
+    rig.line.Feed(kAck);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));
+    rig.line.Feed(kAck);
+    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
+                            LimiterMessage::Make({0x88, 1, 0, 0, 1}), Origin::Client, 1);
+    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
+                            LimiterMessage::Make({0x88, 1, 0, 0, 2}), Origin::Client, 2);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 1})));
+    rig.line.Feed(kAck);
+    EXPECT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 2}), 2000));
+}
+
 TEST(SerialEngine, SerialNumberWithoutRequesterIsKeptOrAskedFor) {
     EngineRig rig;
     rig.BringUp();
