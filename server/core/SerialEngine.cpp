@@ -229,10 +229,21 @@ bool SerialEngine::IsRead(const LimiterMessage& m) {
 
 // How long a client's read must still wait because another client's answer is
 // due; 0 when it may go now.
+// While another client's read waits, the client whose answer is due waits too,
+// so that the turn passes on when the answer is in; alone it keeps reading.
 int SerialEngine::ReadHoldLeftMs(const TxSlot& s) const {
-    if (!IsRead(s.message) || s.requester == 0 || s.requester == pendingRequester_ ||
-        !answerAwaited_.isValid())
+    if (!IsRead(s.message) || s.requester == 0 || !answerAwaited_.isValid())
         return 0;
+    if (s.requester == pendingRequester_) {
+        bool othersWaiting = false;
+        for (int slot = 1; slot <= SlotCount && !othersWaiting; ++slot) {
+            const TxSlot& o = tx_[slot];
+            othersWaiting = o.InUse && IsRead(o.message) && o.requester != 0 &&
+                            o.requester != pendingRequester_;
+        }
+        if (!othersWaiting)
+            return 0;
+    }
     const qint64 left = timing_.answerHoldMs - answerAwaited_.elapsed();
     return left > 0 ? int(left) : 0;
 }
@@ -254,7 +265,12 @@ void SerialEngine::SendTimerTimer() {
     bool freed = false;
     int holdLeftMs = -1;  // a held read is due again after this long
     for (Origin origin : {Origin::Link, Origin::Client, Origin::Server}) {
-        for (int slot = 1; slot <= SlotCount; ++slot) {
+        // Client messages are taken in turn from where the last one was
+        // found, so a client that keeps its requests coming cannot starve
+        // the others by always holding the lowest free slot.
+        const int first = origin == Origin::Client ? nextClientSlot_ : 1;
+        for (int n = 0; n < SlotCount; ++n) {
+            const int slot = (first - 1 + n) % SlotCount + 1;
             TxSlot& s = tx_[slot];
             if (!s.InUse || s.origin != origin)
                 continue;
@@ -268,6 +284,8 @@ void SerialEngine::SendTimerTimer() {
                     continue;
                 }
                 retryCount_ = 0;
+                if (origin == Origin::Client)
+                    nextClientSlot_ = slot % SlotCount + 1;
                 SendMessageToLMT(slot);
                 return;
             }

@@ -233,7 +233,8 @@ private:
     int interval_ = 10;
     int probeFlag_ = 0;
     ClientId pendingRequester_ = 0;
-    QElapsedTimer answerAwaited_;  // running while a client's read answer is due
+    QElapsedTimer answerAwaited_;
+    int nextClientSlot_ = 1;       // where the scheduler looks for client messages first  // running while a client's read answer is due
     bool serviceMode_ = false;
     bool uploading_ = false;
     bool suspended_ = false;
