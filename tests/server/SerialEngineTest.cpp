@@ -257,6 +257,36 @@ TEST(SerialEngine, AnotherClientsReadWaitsForTheAnswerDue) {
     EXPECT_EQ(rig.sink.one[1].first.Data[6], 0xBB);
 }
 
+// A client that keeps reading does not starve another: after its answer the
+// waiting client's read goes next.
+TEST(SerialEngine, WaitingClientGetsTheNextTurn) {
+    EngineTiming timing = Fast();
+    timing.answerHoldMs = 60000;
+    EngineRig rig(timing);
+    rig.BringUp();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
+    rig.line.Feed(kAck);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));
+    rig.line.Feed(kAck);
+    for (uint8_t address : {1, 2, 3})
+        rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
+                                LimiterMessage::Make({0x88, 1, 0, 0, address}), Origin::Client, 1);
+    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
+                            LimiterMessage::Make({0x88, 1, 0, 0, 9}), Origin::Client, 2);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 1})));
+    rig.line.TakeWritten();
+    rig.line.Feed(kAck);
+    EXPECT_FALSE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 2}), 100));  // client 1 waits its turn too
+    rig.line.Feed(Wire({0x89, 1, 0, 0, 1, 0xAA}));
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 9})));
+    EXPECT_FALSE(rig.line.Written().contains(Wire({0x88, 1, 0, 0, 2})));
+    rig.line.Feed(kAck);
+    rig.line.Feed(Wire({0x89, 1, 0, 0, 9, 0xBB}));
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 2})));
+    ASSERT_EQ(rig.sink.one.size(), 2);
+    EXPECT_EQ(rig.sink.one[1].second, ClientId(2));
+}
+
 // A limiter that never answers a read holds the other clients only briefly.
 TEST(SerialEngine, SilentAnswerReleasesTheHoldAfterItsTime) {
     EngineTiming timing = Fast();
