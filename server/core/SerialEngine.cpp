@@ -255,6 +255,47 @@ void SerialEngine::AnswerArrived() {
     Kick();
 }
 
+// Connected: the link's own messages first, then the clients', then the
+// server's. Clients take turns: the search starts after the slot sent last and
+// passes over the client served last while another client has a message, so a
+// client that keeps its requests coming cannot starve the others.
+void SerialEngine::SendNextConnected() {
+    int holdLeftMs = 0;
+    auto sendable = [&](int slot) {
+        const int hold = ReadHoldLeftMs(tx_[slot]);
+        if (hold > 0)
+            holdLeftMs = holdLeftMs > 0 ? std::min(holdLeftMs, hold) : hold;
+        return hold <= 0;
+    };
+    auto send = [&](int slot) {
+        retryCount_ = 0;
+        SendMessageToLMT(slot);
+    };
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        if (tx_[slot].InUse && tx_[slot].origin == Origin::Link)
+            return send(slot);
+    for (bool lastClientToo : {false, true}) {
+        for (int n = 0; n < SlotCount; ++n) {
+            const int slot = (nextClientSlot_ - 1 + n) % SlotCount + 1;
+            const TxSlot& s = tx_[slot];
+            if (!s.InUse || s.origin != Origin::Client)
+                continue;
+            if (!lastClientToo && s.requester == lastClient_)
+                continue;
+            if (!sendable(slot))
+                continue;
+            nextClientSlot_ = slot % SlotCount + 1;
+            lastClient_ = s.requester;
+            return send(slot);
+        }
+    }
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        if (tx_[slot].InUse && tx_[slot].origin == Origin::Server)
+            return send(slot);
+    if (holdLeftMs > 0)
+        Arm(holdLeftMs);  // a held read becomes due; otherwise the next message kicks us
+}
+
 void SerialEngine::SendTimerTimer() {
     if (!started_ || suspended_ || probing_ || !line_.IsOpen())
         return;
@@ -262,33 +303,21 @@ void SerialEngine::SendTimerTimer() {
         SendMessageToLMT(currentSlot_);
         return;
     }
+    if (state_ == LinkState::ConnectedToLimiter || state_ == LinkState::ConnectedToDisplay) {
+        SendNextConnected();
+        return;
+    }
     bool freed = false;
-    int holdLeftMs = -1;  // a held read is due again after this long
     for (Origin origin : {Origin::Link, Origin::Client, Origin::Server}) {
-        // Client messages are taken in turn from where the last one was
-        // found, so a client that keeps its requests coming cannot starve
-        // the others by always holding the lowest free slot.
-        const int first = origin == Origin::Client ? nextClientSlot_ : 1;
-        for (int n = 0; n < SlotCount; ++n) {
-            const int slot = (first - 1 + n) % SlotCount + 1;
+        for (int slot = 1; slot <= SlotCount; ++slot) {
             TxSlot& s = tx_[slot];
             if (!s.InUse || s.origin != origin)
                 continue;
             const uint8_t cmd = s.message.Command();
             switch (state_) {
             case LinkState::ConnectedToLimiter:
-            case LinkState::ConnectedToDisplay: {
-                const int hold = ReadHoldLeftMs(s);
-                if (hold > 0) {
-                    holdLeftMs = holdLeftMs < 0 ? hold : std::min(holdLeftMs, hold);
-                    continue;
-                }
-                retryCount_ = 0;
-                if (origin == Origin::Client)
-                    nextClientSlot_ = slot % SlotCount + 1;
-                SendMessageToLMT(slot);
-                return;
-            }
+            case LinkState::ConnectedToDisplay:
+                break;  // handled above
             case LinkState::Searching:
                 if (cmd == Cmd::Login || cmd == Cmd::Login3 || cmd == Cmd::DisplayGetStatus) {
                     retryCount_ = 0;
@@ -313,11 +342,8 @@ void SerialEngine::SendTimerTimer() {
     if (freed)
         Q_EMIT TxSlotFreed();
 
-    if (state_ != LinkState::Searching) {
-        if (holdLeftMs > 0)
-            Arm(holdLeftMs);
-        return;  // idle: the next queued message kicks the scheduler
-    }
+    if (state_ != LinkState::Searching)
+        return;
     if (!serviceMode_) {
         probeFlag_ = 0;
         QueueMessage(LimiterMessage::Make({Cmd::Login}), Origin::Server);

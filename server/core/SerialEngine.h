@@ -207,6 +207,7 @@ private:
     static bool IsRead(const LimiterMessage& m);
     int ReadHoldLeftMs(const TxSlot& s) const;
     void AnswerArrived();
+    void SendNextConnected();
     void WriteByte(uint8_t b);
     void Relay(const LimiterMessage& m);
     void Monitor(int level, const QString& text);
@@ -234,7 +235,8 @@ private:
     int probeFlag_ = 0;
     ClientId pendingRequester_ = 0;
     QElapsedTimer answerAwaited_;
-    int nextClientSlot_ = 1;       // where the scheduler looks for client messages first  // running while a client's read answer is due
+    int nextClientSlot_ = 1;       // where the scheduler looks for client messages first
+    ClientId lastClient_ = 0;      // whose message went out last  // running while a client's read answer is due
     bool serviceMode_ = false;
     bool uploading_ = false;
     bool suspended_ = false;
