@@ -148,6 +148,30 @@ TEST_F(ServerE2E, ReadAnswersFollowTheirRequesterAndStatusGoesToAll) {
     EXPECT_FALSE(b->WaitFor("$FD $08 $86 ").isNull());
 }
 
+// Three clients reading at once over a paced line: every answer reaches the
+// client that asked for it, and every client is served.
+TEST_F(ServerE2E, ConcurrentReadersEachGetTheirOwnAnswers) {
+    StartAll({"--baud", "38400"});
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(LoggedInClient());
+    constexpr int kReads = 5;
+    for (int round = 0; round < kReads; ++round)
+        for (int i = 0; i < 3; ++i)
+            clients[size_t(i)]->Send(ReadLine({0x88, 0x01, 0x00, 0x00, uint8_t(0x40 + i)}));
+    for (int i = 0; i < 3; ++i) {
+        const QString own = QStringLiteral("$FD $06 $89 $01 $00 $00 $%1 ").arg(0x40 + i, 2, 16);
+        int answers = 0;
+        for (int n = 0; n < kReads; ++n) {
+            QStringList skipped;
+            const QString line = clients[size_t(i)]->WaitFor("$FD $06 $89 ", 5000, &skipped);
+            ASSERT_FALSE(line.isNull()) << "client " << i << " got " << answers << " answers";
+            EXPECT_TRUE(line.startsWith(own)) << "client " << i << ": " << qPrintable(line);
+            ++answers;
+        }
+    }
+}
+
 TEST_F(ServerE2E, SilentClientHearsAMustLoginEvery500msAndIsDropped) {
     StartAll();
     RawClient quiet;
