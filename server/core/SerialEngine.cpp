@@ -9,6 +9,8 @@
 
 #include <QLoggingCategory>
 
+#include <map>
+
 Q_LOGGING_CATEGORY(lcEngine, "lmt.server.engine")
 
 namespace lmt::server {
@@ -256,17 +258,9 @@ void SerialEngine::AnswerArrived() {
 }
 
 // Connected: the link's own messages first, then the clients', then the
-// server's. Clients take turns: the search starts after the slot sent last and
-// passes over the client served last while another client has a message, so a
-// client that keeps its requests coming cannot starve the others.
+// server's. Each client's messages go out in the order they came; the clients
+// take turns, so one that keeps its requests coming cannot starve the others.
 void SerialEngine::SendNextConnected() {
-    int holdLeftMs = 0;
-    auto sendable = [&](int slot) {
-        const int hold = ReadHoldLeftMs(tx_[slot]);
-        if (hold > 0)
-            holdLeftMs = holdLeftMs > 0 ? std::min(holdLeftMs, hold) : hold;
-        return hold <= 0;
-    };
     auto send = [&](int slot) {
         retryCount_ = 0;
         SendMessageToLMT(slot);
@@ -274,20 +268,38 @@ void SerialEngine::SendNextConnected() {
     for (int slot = 1; slot <= SlotCount; ++slot)
         if (tx_[slot].InUse && tx_[slot].origin == Origin::Link)
             return send(slot);
-    for (bool lastClientToo : {false, true}) {
-        for (int n = 0; n < SlotCount; ++n) {
-            const int slot = (nextClientSlot_ - 1 + n) % SlotCount + 1;
-            const TxSlot& s = tx_[slot];
-            if (!s.InUse || s.origin != Origin::Client)
+
+    // The oldest message of each client.
+    std::map<ClientId, int> oldest;
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        const TxSlot& s = tx_[slot];
+        if (!s.InUse || s.origin != Origin::Client)
+            continue;
+        auto it = oldest.find(s.requester);
+        if (it == oldest.end() || s.order < tx_[it->second].order)
+            oldest[s.requester] = slot;
+    }
+    // The next client after the one served last whose oldest message may go.
+    int holdLeftMs = 0;
+    int chosen = NoSlot;
+    for (bool wrapped : {false, true}) {
+        for (const auto& [client, slot] : oldest) {
+            if (!wrapped && client <= lastClient_)
                 continue;
-            if (!lastClientToo && s.requester == lastClient_)
+            const int hold = ReadHoldLeftMs(tx_[slot]);
+            if (hold > 0) {
+                holdLeftMs = holdLeftMs > 0 ? std::min(holdLeftMs, hold) : hold;
                 continue;
-            if (!sendable(slot))
-                continue;
-            nextClientSlot_ = slot % SlotCount + 1;
-            lastClient_ = s.requester;
-            return send(slot);
+            }
+            chosen = slot;
+            break;
         }
+        if (chosen != NoSlot)
+            break;
+    }
+    if (chosen != NoSlot) {
+        lastClient_ = tx_[chosen].requester;
+        return send(chosen);
     }
     for (int slot = 1; slot <= SlotCount; ++slot)
         if (tx_[slot].InUse && tx_[slot].origin == Origin::Server)

@@ -235,7 +235,6 @@ private:
     int probeFlag_ = 0;
     ClientId pendingRequester_ = 0;
     QElapsedTimer answerAwaited_;
-    int nextClientSlot_ = 1;       // where the scheduler looks for client messages first
     ClientId lastClient_ = 0;      // whose message went out last  // running while a client's read answer is due
     bool serviceMode_ = false;
     bool uploading_ = false;

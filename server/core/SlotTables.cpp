@@ -39,6 +39,7 @@ void TxSlotTable::Fill(int slot, const LimiterMessage& message, Origin origin,
     s.origin = origin;
     s.requester = requester;
     s.ticket = ticket;
+    s.order = ++filled_;
     s.InUse = true;
 }
 

@@ -27,6 +27,7 @@ struct TxSlot {
     Origin origin = Origin::Server;
     ClientId requester = 0;
     quint64 ticket = 0;  // lets a caller hear when its message left the table
+    quint64 order = 0;   // when it was queued: one client's messages keep their order
 };
 
 struct RxSlot {
@@ -51,6 +52,7 @@ public:
 
 private:
     std::array<TxSlot, SlotCount> slots_{};
+    quint64 filled_ = 0;
 };
 
 // The receive table, slots numbered 1..50.

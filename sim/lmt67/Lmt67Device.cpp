@@ -66,10 +66,10 @@ std::uint8_t Lmt67Device::Checksum(const QByteArray& frame) {
     return std::uint8_t((256 - sum % 256) % 256);
 }
 
-bool Lmt67Device::SetFaults(const QString& spec, QString* error) {
+bool Lmt67Device::SetFaults(const QString& list, QString* error) {
     QMap<QString, Fault> faults;
     static const QStringList commands = {QString(), "I", "RT", "RD", "WT", "WD"};
-    for (const QString& item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString kind = item.section(QLatin1Char(':'), 0, 0).trimmed();
         const QString command = item.section(QLatin1Char(':'), 1).trimmed().toUpper();
         Fault fault = Fault::None;

@@ -36,9 +36,9 @@ public:
     QStringList TakeLog();
 
     // Faults per command ("I", "RT", "RD", "WT", "WD"); "" applies to all.
-    // Spec: KIND[:COMMAND][,...] with KIND checksum, silent or twice. False on
-    // a bad spec (nothing changes).
-    bool SetFaults(const QString& spec, QString* error = nullptr);
+    // List: KIND[:COMMAND][,...] with KIND checksum, silent or twice. False on
+    // a bad list (nothing changes).
+    bool SetFaults(const QString& list, QString* error = nullptr);
     void SetStatus(int status) { status_ = std::uint8_t(status); }
     void SetModel(int model) { model_ = model == 6 ? 6 : 7; }
 

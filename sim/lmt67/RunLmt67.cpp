@@ -23,7 +23,7 @@ const char* const LiveHelp =
     "Commands on standard input:\n"
     "  show            the limiter's table, DST bytes, operator and clock\n"
     "  status N        the status digit of the identification reply (0 = OK)\n"
-    "  faults SPEC     replace the faults (see --faults); 'faults none' clears them\n"
+    "  faults LIST     replace the faults (see --faults); 'faults none' clears them\n"
     "  delay MS        wait this long before every reply\n"
     "  quit            end the simulator\n";
 
@@ -49,7 +49,7 @@ int RunLmt67(int argc, char** argv) {
         QStringLiteral("Failure modes: KIND[:COMMAND],... with KIND checksum (a wrong checksum), "
                        "silent (no reply) or twice (a wrong reply, then the right one) and "
                        "COMMAND I, RT, RD, WT or WD (default: all)."),
-        QStringLiteral("SPEC"));
+        QStringLiteral("LIST"));
     const QCommandLineOption delayOpt(QStringLiteral("delay"),
                                       QStringLiteral("Wait MS before every reply (default 0)."),
                                       QStringLiteral("MS"), QStringLiteral("0"));

@@ -239,9 +239,9 @@ TEST(SerialEngine, AnotherClientsReadWaitsForTheAnswerDue) {
     ASSERT_TRUE(rig.WaitWritten(readA));
     rig.line.TakeWritten();
     rig.line.Feed(kAck);
-    // A write of client 2 is not a read: it may pass meanwhile; the read waits.
+    // A write of a third client is not a read: it may pass meanwhile; the read waits.
     rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
-                            LimiterMessage::Make({0x87, 1, 0, 0, 9, 0x11}), Origin::Client, 2);
+                            LimiterMessage::Make({0x87, 1, 0, 0, 9, 0x11}), Origin::Client, 3);
     ASSERT_TRUE(rig.WaitWritten(Wire({0x87, 1, 0, 0, 9, 0x11})));
     rig.line.Feed(kAck);
     EXPECT_FALSE(rig.WaitWritten(readB, 150));
@@ -285,6 +285,33 @@ TEST(SerialEngine, WaitingClientGetsTheNextTurn) {
     ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 2})));
     ASSERT_EQ(rig.sink.one.size(), 2);
     EXPECT_EQ(rig.sink.one[1].second, ClientId(2));
+}
+
+// One client's messages go out in the order they came, whatever slots they took.
+TEST(SerialEngine, OneClientsMessagesKeepTheirOrder) {
+    EngineRig rig;
+    rig.BringUp();
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
+    rig.line.Feed(kAck);
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));
+    rig.line.Feed(kAck);
+    rig.line.TakeWritten();
+    // Slots 3, 1, 2 in that order: the write first, then two reads.
+    const int a = rig.engine.FindFreeTXMessageSlot(Origin::Client);
+    const int b = a + 1, c = a + 2;
+    rig.engine.CommitTxSlot(c, LimiterMessage::Make({0x87, 1, 0, 0, 7, 0x55}), Origin::Client, 1);
+    rig.engine.CommitTxSlot(a, LimiterMessage::Make({0x88, 1, 0, 0, 7}), Origin::Client, 1);
+    rig.engine.CommitTxSlot(b, LimiterMessage::Make({0x88, 1, 0, 0, 8}), Origin::Client, 1);
+    const QByteArray write = Wire({0x87, 1, 0, 0, 7, 0x55});
+    const QByteArray read7 = Wire({0x88, 1, 0, 0, 7});
+    const QByteArray read8 = Wire({0x88, 1, 0, 0, 8});
+    for (const QByteArray& next : {write, read7, read8}) {
+        ASSERT_TRUE(rig.WaitWritten(next));
+        rig.line.Feed(kAck);
+    }
+    const QByteArray out = rig.line.Written();
+    EXPECT_LT(out.indexOf(write), out.indexOf(read7));
+    EXPECT_LT(out.indexOf(read7), out.indexOf(read8));
 }
 
 // A limiter that never answers a read holds the other clients only briefly.
