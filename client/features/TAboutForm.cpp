@@ -28,53 +28,39 @@ QLabel* Caption(QWidget* parent, const char* name) {
 
 TAboutForm::TAboutForm(FeatureContext& context)
     : FeatureWindow(context, QStringLiteral("TAboutForm")) {
+    // One line of a group: its caption and the value it shows.
+    auto row = [this](QGroupBox* box, QFormLayout* form, const char* caption,
+                      const LanguageEntry& text, const char* value) {
+        QLabel* shown = Value(box, value);
+        QLabel* label = lmt::client::Caption(box, caption);
+        FeatureWindow::Caption(label, text);
+        form->addRow(label, shown);
+        return shown;
+    };
+
     auto* softwareBox = new QGroupBox(this);
     softwareBox->setObjectName(QStringLiteral("Softwarebox"));
-    swVers_ = Value(softwareBox, "SWVers");
-    rDate_ = Value(softwareBox, "RDate");
-    auto* softwVersion = lmt::client::Caption(softwareBox, "SoftwVersion");
-    auto* relDate = lmt::client::Caption(softwareBox, "RelDate");
     auto* sw = new QFormLayout(softwareBox);
-    sw->addRow(softwVersion, swVers_);
-    sw->addRow(relDate, rDate_);
+    swVers_ = row(softwareBox, sw, "SoftwVersion", txt::SoftwareVersion, "SWVers");
+    rDate_ = row(softwareBox, sw, "RelDate", txt::ReleaseDate, "RDate");
 
     lmtBox_ = new QGroupBox(this);
     lmtBox_->setObjectName(QStringLiteral("LMTInfoBox"));
-    fwVer_ = Value(lmtBox_, "FwVerLabel");
-    alive_ = Value(lmtBox_, "AliveLabel");
-    power_ = Value(lmtBox_, "PowerLabel");
-    grad_ = Value(lmtBox_, "GradLabel");
-    serial_ = Value(lmtBox_, "SerialVal");
-    auto* fwCaption = lmt::client::Caption(lmtBox_, "FwVer");
-    auto* aliveCaption = lmt::client::Caption(lmtBox_, "AliveTime");
-    auto* powerCaption = lmt::client::Caption(lmtBox_, "PowerCycles");
-    auto* gradCaption = lmt::client::Caption(lmtBox_, "Graduate");
-    auto* serialCaption = lmt::client::Caption(lmtBox_, "SerialLabel");
     auto* lmt = new QFormLayout(lmtBox_);
-    lmt->addRow(fwCaption, fwVer_);
-    lmt->addRow(aliveCaption, alive_);
-    lmt->addRow(powerCaption, power_);
-    lmt->addRow(gradCaption, grad_);
-    lmt->addRow(serialCaption, serial_);
+    fwVer_ = row(lmtBox_, lmt, "FwVer", txt::FirmwareVersion, "FwVerLabel");
+    alive_ = row(lmtBox_, lmt, "AliveTime", txt::TimeUsed, "AliveLabel");
+    power_ = row(lmtBox_, lmt, "PowerCycles", txt::PowerCycles, "PowerLabel");
+    grad_ = row(lmtBox_, lmt, "Graduate", txt::GraduatedUntil, "GradLabel");
+    serial_ = row(lmtBox_, lmt, "SerialLabel", txt::Serial, "SerialVal");
 
     displayBox_ = new QGroupBox(this);
     displayBox_->setObjectName(QStringLiteral("DisplayInfoBox"));
-    dispFwVer_ = Value(displayBox_, "DispFWVer");
-    dispAlive_ = Value(displayBox_, "DispAlive");
-    dispPower_ = Value(displayBox_, "DispPower");
-    dStat_ = Value(displayBox_, "DStat");
-    mConn_ = Value(displayBox_, "MConn");
-    auto* dispFwCaption = lmt::client::Caption(displayBox_, "DispFWLabel");
-    auto* dispAliveCaption = lmt::client::Caption(displayBox_, "DispAliveLabel");
-    auto* dispPowerCaption = lmt::client::Caption(displayBox_, "DispPowerLabel");
-    auto* dispStatCaption = lmt::client::Caption(displayBox_, "DisplayStat");
-    auto* micCaption = lmt::client::Caption(displayBox_, "MicConn");
     auto* disp = new QFormLayout(displayBox_);
-    disp->addRow(dispFwCaption, dispFwVer_);
-    disp->addRow(dispAliveCaption, dispAlive_);
-    disp->addRow(dispPowerCaption, dispPower_);
-    disp->addRow(dispStatCaption, dStat_);
-    disp->addRow(micCaption, mConn_);
+    dispFwVer_ = row(displayBox_, disp, "DispFWLabel", txt::SoftwareVersion, "DispFWVer");
+    dispAlive_ = row(displayBox_, disp, "DispAliveLabel", txt::TimeUsed, "DispAlive");
+    dispPower_ = row(displayBox_, disp, "DispPowerLabel", txt::PowerCycles, "DispPower");
+    dStat_ = row(displayBox_, disp, "DisplayStat", txt::DisplayLabel, "DStat");
+    mConn_ = row(displayBox_, disp, "MicConn", txt::MicConnected, "MConn");
     displayBox_->hide();
 
     auto* layout = new QVBoxLayout(this);
@@ -86,20 +72,8 @@ TAboutForm::TAboutForm(FeatureContext& context)
 
     FeatureWindow::Caption(this, txt::About);
     FeatureWindow::Caption(softwareBox, txt::SoftwareInformation);
-    FeatureWindow::Caption(softwVersion, txt::SoftwareVersion);
-    FeatureWindow::Caption(relDate, txt::ReleaseDate);
     FeatureWindow::Caption(lmtBox_, txt::LmtInformation);
-    FeatureWindow::Caption(fwCaption, txt::FirmwareVersion);
-    FeatureWindow::Caption(aliveCaption, txt::TimeUsed);
-    FeatureWindow::Caption(powerCaption, txt::PowerCycles);
-    FeatureWindow::Caption(gradCaption, txt::GraduatedUntil);
-    FeatureWindow::Caption(serialCaption, txt::Serial);
     FeatureWindow::Caption(displayBox_, txt::DisplayInformation);
-    FeatureWindow::Caption(dispFwCaption, txt::SoftwareVersion);
-    FeatureWindow::Caption(dispAliveCaption, txt::TimeUsed);
-    FeatureWindow::Caption(dispPowerCaption, txt::PowerCycles);
-    FeatureWindow::Caption(dispStatCaption, txt::DisplayLabel);
-    FeatureWindow::Caption(micCaption, txt::MicConnected);
 
     ClientCore& core = ctx_.core;
     auto visible = [this] { return isVisible(); };
