@@ -118,16 +118,23 @@ int main(int argc, char** argv) {
     const QCommandLineOption readsOpt("reads", "Pipelined reads.", "N", "1000");
     const QCommandLineOption samplesOpt("samples", "Round trips for the latency.", "N", "200");
     const QCommandLineOption idleOpt("idle-secs", "Idle CPU window.", "N", "60");
-    p.addOptions({binOpt, readsOpt, samplesOpt, idleOpt});
+    const QCommandLineOption delayOpt("answer-delay", "lmtsim answers MS after its ACK.", "MS", "0");
+    const QCommandLineOption minRatioOpt("min-ratio",
+                                         "Exit 1 when a pipelined run falls below this share of "
+                                         "the line, or three clients differ by more than 5 %.",
+                                         "R", "0");
+    p.addOptions({binOpt, readsOpt, samplesOpt, idleOpt, delayOpt, minRatioOpt});
     p.process(app);
     const QDir bin(p.value(binOpt));
     const int reads = p.value(readsOpt).toInt();
     const int samples = p.value(samplesOpt).toInt();
     const int idleSecs = p.value(idleOpt).toInt();
+    const QString answerDelay = p.value(delayOpt);
+    const double minRatio = p.value(minRatioOpt).toDouble();
 
     QTemporaryDir dir;
     QProcess sim;
-    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400"});
+    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400", "--answer-delay", answerDelay});
     if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "lmtsim did not start\n");
         return 1;
@@ -183,23 +190,73 @@ int main(int argc, char** argv) {
     const int answerBytes = int(answer.count('$'));
     const double perReadMs = WireMs(requestBytes + 1 + answerBytes + 1);
 
-    // 1. Pipelined reads from one client.
-    c.lines.clear();
-    QElapsedTimer t;
-    t.start();
-    QByteArray all;
-    for (int i = 0; i < reads; ++i)
-        all += request + "\r\n";
-    c.socket.write(all);
-    int got = 0;
-    lmt::WaitForSignal(&c.socket, &QTcpSocket::readyRead, reads * 50 + 10000, [&] {
-        while (!c.lines.isEmpty())
-            got += c.lines.takeFirst().startsWith("$FD $10 $89") ? 1 : 0;
-        return got >= reads;
-    });
-    const double elapsedMs = double(t.nsecsElapsed()) / 1e6;
+    // 1. Pipelined reads: one client, then three at once, each writing all its
+    // requests in one go. Every client reads its own addresses, so an answer
+    // that reaches the wrong client is counted as such.
+    for (int i = 0; i < 2; ++i) {
+        clients.push_back(std::make_unique<Client>());
+        if (!clients.back()->Connect(port, master)) {
+            std::fprintf(stderr, "second and third client not logged in\n");
+            return 1;
+        }
+    }
+    auto pipelined = [&](int count, std::vector<double>& rates, int& wrong) {
+        QElapsedTimer t;
+        t.start();
+        std::vector<int> got(size_t(count), 0);
+        std::vector<qint64> doneNs(size_t(count), 0);
+        for (int k = 0; k < count; ++k) {
+            Client& cl = *clients[size_t(k)];
+            cl.lines.clear();
+            QByteArray all;
+            for (int i = 0; i < reads; ++i)
+                all += ReadRequest(uint16_t(0x0100 + 0x100 * k)) + "\r\n";
+            cl.socket.write(all);
+        }
+        wrong = 0;
+        auto check = [&] {
+            bool done = true;
+            for (int k = 0; k < count; ++k) {
+                Client& cl = *clients[size_t(k)];
+                const QByteArray own = "$FD $10 $89 $0B $01 $0" + QByteArray::number(1 + k) + " $00 ";
+                while (!cl.lines.isEmpty()) {
+                    const QByteArray l = cl.lines.takeFirst();
+                    if (!l.startsWith("$FD $10 $89"))
+                        continue;
+                    if (!l.startsWith(own))
+                        ++wrong;
+                    if (++got[size_t(k)] == reads)
+                        doneNs[size_t(k)] = t.nsecsElapsed();
+                }
+                done = done && got[size_t(k)] >= reads;
+            }
+            return done;
+        };
+        // Waiting on one client, the others' lines pile up and are counted too.
+        for (int k = 0; k < count; ++k)
+            lmt::WaitForSignal(&clients[size_t(k)]->socket, &QTcpSocket::readyRead,
+                               count * reads * 50 + 10000, [&] {
+                                   check();
+                                   return got[size_t(k)] >= reads;
+                               });
+        check();
+        rates.clear();
+        // Each client's rate over the time all of them were busy.
+        const qint64 endNs = *std::max_element(doneNs.begin(), doneNs.end());
+        double total = 0;
+        for (int k = 0; k < count; ++k) {
+            rates.push_back(got[size_t(k)] * 1e9 / double(endNs > 0 ? endNs : t.nsecsElapsed()));
+            total += rates.back();
+        }
+        return total;
+    };
     const double lineLimit = 1000.0 / perReadMs;
-    const double rate = got * 1000.0 / elapsedMs;
+    std::vector<double> oneRates, threeRates;
+    int wrongOne = 0, wrongThree = 0;
+    const double rate = pipelined(1, oneRates, wrongOne);
+    const double rate3 = pipelined(3, threeRates, wrongThree);
+    const auto [lo, hi] = std::minmax_element(threeRates.begin(), threeRates.end());
+    const double spread = *hi > 0 ? (*hi - *lo) / *hi : 1.0;
 
     // 2. Round trip of single requests.
     std::vector<double> extra;
@@ -218,10 +275,6 @@ int main(int argc, char** argv) {
     const double p90 = extra.empty() ? -1 : extra[extra.size() * 9 / 10];
 
     // 3. Idle CPU with three clients.
-    for (int i = 0; i < 2; ++i) {
-        clients.push_back(std::make_unique<Client>());
-        clients.back()->Connect(port, master);
-    }
     const double cpu0 = CpuSeconds(server.processId());
     QElapsedTimer idle;
     idle.start();
@@ -233,13 +286,19 @@ int main(int argc, char** argv) {
 
     std::printf("line: 38400 baud 8N1; read of 11 bytes = request %d + ACK 1 + answer %d + ACK 1 bytes = %.2f ms\n",
                 requestBytes, answerBytes, perReadMs);
-    // lmtsim paces only what the device sends (ACK + answer); the server's
-    // own bytes cross the pseudo-terminal at once. Both yardsticks are shown.
+    // lmtsim paces both directions like the cable; the line is full duplex, so
+    // the server's request may travel while the device sends an answer.
     const double devicePaced = WireMs(1 + answerBytes);
-    std::printf("pipelined reads: %d in %.0f ms = %.1f reads/s; line limit %.1f reads/s; ratio %.3f "
-                "(against the device's paced output alone, %.1f reads/s: %.3f)\n",
-                got, elapsedMs, rate, lineLimit, rate / lineLimit, 1000.0 / devicePaced,
-                rate * devicePaced / 1000.0);
+    std::printf("answer delay of the device: %s ms after its ACK\n", qPrintable(answerDelay));
+    std::printf("pipelined reads, one client: %d reads, %.1f reads/s; wire time of the exchanges "
+                "%.1f reads/s; ratio %.3f; misrouted %d\n",
+                reads, rate, lineLimit, rate / lineLimit, wrongOne);
+    std::printf("pipelined reads, three clients: %d reads each, %.1f + %.1f + %.1f = %.1f reads/s; "
+                "ratio %.3f; spread %.1f %%; misrouted %d\n",
+                reads, threeRates[0], threeRates[1], threeRates[2], rate3, rate3 / lineLimit,
+                spread * 100.0, wrongThree);
+    std::printf("(full duplex: the device's own direction, ACK + answer = %.2f ms, allows %.1f reads/s)\n",
+                devicePaced, 1000.0 / devicePaced);
     std::printf("round trip beyond the nominal wire time (request + ACK + answer, %.2f ms): median %.2f ms, "
                 "90th %.2f ms over %zu requests\n",
                 oneWayWire, median, p90, extra.size());
@@ -248,11 +307,14 @@ int main(int argc, char** argv) {
     std::printf("idle CPU, link up, 3 clients, %d s: %.3f %% of a core\n", idleSecs, cpu * 100.0);
     std::printf("resident memory: %s (peak %s)\n", rss.constData(), hwm.constData());
 
+    const bool failed = wrongOne > 0 || wrongThree > 0 ||
+                        (minRatio > 0 && (rate / lineLimit < minRatio ||
+                                          rate3 / lineLimit < minRatio || spread > 0.05));
     for (auto& cl : clients)
         cl->socket.abort();
     server.terminate();
     server.waitForFinished(5000);
     sim.terminate();
     sim.waitForFinished(5000);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -108,10 +108,18 @@ void ClientHub::OnClosed(ClientConnection* connection) {
 }
 
 void ClientHub::OnSlotFreed() {
-    // Oldest connection first; each takes its slot before the next looks.
-    for (ClientConnection* c : QList<ClientConnection*>(clients_))
+    // The waiting connections take turns at the first look, so that one that
+    // pipelines many requests cannot keep the others out of the table; each
+    // takes its slot before the next looks.
+    const QList<ClientConnection*> clients(clients_);
+    const qsizetype n = clients.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        ClientConnection* c = clients[(retryStart_ + i) % n];
         if (c->WaitingForSlot())
             c->RetryWaitingLine();
+    }
+    if (n > 0)
+        retryStart_ = (retryStart_ + 1) % n;
 }
 
 void ClientHub::SayGoodbye() {

@@ -55,6 +55,10 @@ ClientSession::ClientSession(ClientId id, QString peer, SessionContext& context,
         random_ = [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); };
 }
 
+bool ClientSession::IsLoginCommand(uint8_t command) {
+    return command == Cmd::Login || command == Cmd::Login2 || command == Cmd::Login3;
+}
+
 bool ClientSession::IsWriteCommand(uint8_t command) {
     const CommandInfo* info = FindCommand(command);
     return info && info->needsWrite;
@@ -218,7 +222,11 @@ ClientSession::Result ClientSession::FrameLine(const QString& line) {
         Monitor(0, QStringLiteral("Missing EOT!"));
         return Result::Done;
     }
-    if (!writeRight_ && IsWriteCommand(m.Command())) {
+    if (IsLoginCommand(m.Command())) {
+        // The login to the limiter belongs to the server: a client's 8B or a
+        // wrong 8D would log the limiter out under everybody's feet.
+        Monitor(1, QStringLiteral("Logincommand rejected: ") + peer_);
+    } else if (!writeRight_ && IsWriteCommand(m.Command())) {
         QString text = QStringLiteral("Writecommand rejected: ") + peer_;
         if (context_.ServiceMode())
             text += QStringLiteral(": ") + line;

@@ -55,6 +55,8 @@ public:
     const QString& Challenge() const { return challenge_; }
 
     static bool IsWriteCommand(uint8_t command);
+    // 8B, 8C, 8D: refused from every client.
+    static bool IsLoginCommand(uint8_t command);
 
 private:
     Result BeforeLogin(const QString& line);

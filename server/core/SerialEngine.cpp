@@ -34,8 +34,11 @@ SerialEngine::SerialEngine(SerialLine& line, MonitorHub& monitors, EngineTiming 
       ports_(new PortSearch(line, monitors, timing.portRetryMs, this)),
       probe_(new BootloaderProbe(line, timing.bootProbeTickMs, timing.bootProbeAttempts, this)),
       indicators_(timing.indicatorTickMs),
-      reader_([this] { return rx_.FindFree() != NoSlot; }) {
+      reader_([this] { return rx_.FindFree() != NoSlot; }),
+      pendingReads_(timing.answerWindowMs) {
+    clock_.start();
     sendTimer_.setSingleShot(true);
+    aliveAnswer_.setSingleShot(true);
     gapTimer_.setSingleShot(true);
     dispatchRetry_.setSingleShot(true);
     aliveTimer_.setInterval(timing_.aliveMs);
@@ -47,6 +50,7 @@ SerialEngine::SerialEngine(SerialLine& line, MonitorHub& monitors, EngineTiming 
     connect(&statusTimer_, &QTimer::timeout, this, &SerialEngine::StatusTick);
     connect(&gapTimer_, &QTimer::timeout, this, &SerialEngine::OnGap);
     connect(&dispatchRetry_, &QTimer::timeout, this, &SerialEngine::HandleData);
+    connect(&aliveAnswer_, &QTimer::timeout, this, &SerialEngine::AliveAnswerMissed);
     connect(&line_, &SerialLine::ReadyRead, this, &SerialEngine::OnReadyRead);
     connect(&line_, &SerialLine::Failed, this, &SerialEngine::OnLineFailed);
     connect(ports_, &PortSearch::Opened, this, &SerialEngine::OnPortOpened);
@@ -75,11 +79,13 @@ void SerialEngine::Stop() {
     started_ = false;
     sendTimer_.stop();
     aliveTimer_.stop();
+    aliveAnswer_.stop();
     statusTimer_.stop();
     gapTimer_.stop();
     dispatchRetry_.stop();
     ports_->StopRetry();
     probe_->Stop();
+    pendingReads_.Clear();
     line_.Close();
 }
 
@@ -225,38 +231,6 @@ void SerialEngine::Kick() {
     }
 }
 
-bool SerialEngine::IsRead(const LimiterMessage& m) {
-    return m.Command() == Cmd::Read || m.Command() == Cmd::DisplayRead;
-}
-
-// How long a client's read must still wait because another client's answer is
-// due; 0 when it may go now.
-// While another client's read waits, the client whose answer is due waits too,
-// so that the turn passes on when the answer is in; alone it keeps reading.
-int SerialEngine::ReadHoldLeftMs(const TxSlot& s) const {
-    if (!IsRead(s.message) || s.requester == 0 || !answerAwaited_.isValid())
-        return 0;
-    if (s.requester == pendingRequester_) {
-        bool othersWaiting = false;
-        for (int slot = 1; slot <= SlotCount && !othersWaiting; ++slot) {
-            const TxSlot& o = tx_[slot];
-            othersWaiting = o.InUse && IsRead(o.message) && o.requester != 0 &&
-                            o.requester != pendingRequester_;
-        }
-        if (!othersWaiting)
-            return 0;
-    }
-    const qint64 left = timing_.answerHoldMs - answerAwaited_.elapsed();
-    return left > 0 ? int(left) : 0;
-}
-
-void SerialEngine::AnswerArrived() {
-    if (!answerAwaited_.isValid())
-        return;
-    answerAwaited_.invalidate();
-    Kick();
-}
-
 // Connected: the link's own messages first, then the clients', then the
 // server's. Each client's messages go out in the order they came; the clients
 // take turns, so one that keeps its requests coming cannot starve the others.
@@ -279,33 +253,19 @@ void SerialEngine::SendNextConnected() {
         if (it == oldest.end() || s.order < tx_[it->second].order)
             oldest[s.requester] = slot;
     }
-    // The next client after the one served last whose oldest message may go.
-    int holdLeftMs = 0;
-    int chosen = NoSlot;
-    for (bool wrapped : {false, true}) {
-        for (const auto& [client, slot] : oldest) {
-            if (!wrapped && client <= lastClient_)
-                continue;
-            const int hold = ReadHoldLeftMs(tx_[slot]);
-            if (hold > 0) {
-                holdLeftMs = holdLeftMs > 0 ? std::min(holdLeftMs, hold) : hold;
-                continue;
-            }
-            chosen = slot;
-            break;
-        }
-        if (chosen != NoSlot)
-            break;
-    }
-    if (chosen != NoSlot) {
-        lastClient_ = tx_[chosen].requester;
-        return send(chosen);
+    // The next client after the one served last. Reads of several clients may
+    // be in flight together: each answer finds its client by what it repeats
+    // of the request (PendingReads).
+    if (!oldest.empty()) {
+        auto next = oldest.upper_bound(lastClient_);
+        if (next == oldest.end())
+            next = oldest.begin();
+        lastClient_ = next->first;
+        return send(next->second);
     }
     for (int slot = 1; slot <= SlotCount; ++slot)
         if (tx_[slot].InUse && tx_[slot].origin == Origin::Server)
             return send(slot);
-    if (holdLeftMs > 0)
-        Arm(holdLeftMs);  // a held read becomes due; otherwise the next message kicks us
 }
 
 void SerialEngine::SendTimerTimer() {
@@ -391,10 +351,10 @@ void SerialEngine::SendMessageToLMT(int slot) {
         trace += b >= ESC ? QStringLiteral(" $F8") + HexToString(b & 0x0F) : HexToString(b);
     trace += QStringLiteral("$FF");
 
-    if (IsRead(m) && s.requester != 0) {
-        pendingRequester_ = s.requester;
-        answerAwaited_.start();
-    }
+    // The first transmission notes the read; a repeat is the same request.
+    if (retryCount_ == 1 && PendingReads::IsRead(m) &&
+        pendingReads_.Sent(m, s.requester, clock_.elapsed()))
+        Monitor(0, QStringLiteral("Too many reads unanswered: the oldest is forgotten"));
     if (line_.Write(EncodeFrame(m)) < 0) {
         OnLineFailed(line_.ErrorString());
         return;
@@ -426,6 +386,9 @@ void SerialEngine::GiveUp() {
 
 void SerialEngine::DropLink() {
     aliveTimer_.stop();
+    aliveAnswer_.stop();
+    aliveMisses_ = 0;
+    pendingReads_.Clear();
     SetState(LinkState::Lost);
     for (int slot = 1; slot <= SlotCount; ++slot)
         FreeTxSlot(slot, false);
@@ -454,6 +417,43 @@ void SerialEngine::StatusTick() {
         return;
     }
     UpdateStatusText();
+}
+
+// ---------------------------------------------------------------- alive health
+
+// A limiter that lost its login after a short power dip still ACKs every
+// frame but answers nothing; only its silence to the alive tells. The answer
+// is due once the alive is acknowledged.
+void SerialEngine::AliveAcknowledged(const LimiterMessage& m) {
+    const bool alive = (state_ == LinkState::ConnectedToLimiter && m.Command() == Cmd::Alive) ||
+                       (state_ == LinkState::ConnectedToDisplay &&
+                        m.Command() == Cmd::DisplayGetStatus);
+    if (alive && !aliveAnswer_.isActive())
+        aliveAnswer_.start(timing_.aliveAnswerMs);
+}
+
+void SerialEngine::AliveAnswered() {
+    aliveMisses_ = 0;
+    aliveAnswer_.stop();
+}
+
+void SerialEngine::AliveAnswerMissed() {
+    if (state_ != LinkState::ConnectedToLimiter && state_ != LinkState::ConnectedToDisplay)
+        return;
+    if (++aliveMisses_ < timing_.aliveMissesToLose)
+        return;
+    const QString text = QStringLiteral("No answer to alive at port ") + PortName() +
+                         QStringLiteral(": logging in again");
+    Monitor(0, text);
+    monitors_.LogMessage(text);
+    if (waitingForAck_) {
+        waitingForAck_ = false;
+        FreeTxSlot(currentSlot_, false);
+    }
+    DropLink();
+    rx_.ClearAll();
+    interval_ = timing_.afterAckMs;
+    Arm(interval_);
 }
 
 // ---------------------------------------------------------------- receive
@@ -491,6 +491,7 @@ void SerialEngine::HandleEvents(std::vector<FrameEvent>& events) {
             if (!waitingForAck_)
                 break;
             waitingForAck_ = false;
+            AliveAcknowledged(tx_[currentSlot_].message);
             FreeTxSlot(currentSlot_, true);
             indicators_.Light(TrafficIndicators::RXACK);
             if (sink_)
@@ -549,6 +550,7 @@ void SerialEngine::OnLineFailed(const QString& reason) {
     }
     if (state_ == LinkState::ConnectedToLimiter || state_ == LinkState::ConnectedToDisplay)
         DropLink();
+    pendingReads_.Clear();
     rx_.ClearAll();
     Q_EMIT TxSlotFreed();
     if (suspended_ || !started_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frame.h"
+#include "PendingReads.h"
 #include "SlotTables.h"
 #include "TrafficIndicators.h"
 
@@ -35,10 +36,14 @@ struct EngineTiming {
     int searchStartMs = 10;      // scheduler interval when the search starts
     int searchIntervalMs = 1000; // scheduler interval while searching after a reply
     int afterAckMs = 0;          // next frame after an ACK while connected
-    // A read answer carries no sign of whom it is for: it goes to the client
-    // whose read went out last. So another client's read waits until the
-    // answer is in, or this long at most (a limiter that stays silent).
-    int answerHoldMs = 100;
+    // A read not answered within this long after it went out (three
+    // transmissions of the request, three of the answer) is forgotten.
+    int answerWindowMs = 3000;
+    // An ACKed alive must be answered within this long; after this many
+    // unanswered alives in a row the device has lost its login (a power dip
+    // too short to miss an ACK): the link counts as lost and logs in again.
+    int aliveAnswerMs = 1000;
+    int aliveMissesToLose = 2;
     int dispatchRetryMs = 100;   // a dispatch pass that had to stop tries again
     int portRetryMs = 1000;      // no port opens: look again after this
     int bootProbeTickMs = 200;   // F0 resent this often while looking for a bootloader
@@ -113,7 +118,8 @@ public:
     const TxSlotTable& TxSlots() const { return tx_; }
     const RxSlotTable& RxSlots() const { return rx_; }
     bool WaitingForAck() const { return waitingForAck_; }
-    ClientId PendingRequester() const { return pendingRequester_; }
+    // Reads sent and not yet answered.
+    size_t OutstandingReads() const { return pendingReads_.Size(); }
 
     // ---- indicators ----
     TrafficIndicators& Indicators() { return indicators_; }
@@ -204,10 +210,11 @@ private:
     void FreeTxSlot(int slot, bool acknowledged);
     void DropLink();  // connected -> Lost
     void DrainDeferred();
-    static bool IsRead(const LimiterMessage& m);
-    int ReadHoldLeftMs(const TxSlot& s) const;
-    void AnswerArrived();
     void SendNextConnected();
+    void RouteReadAnswer(const LimiterMessage& m);
+    void AliveAcknowledged(const LimiterMessage& m);
+    void AliveAnswered();
+    void AliveAnswerMissed();
     void WriteByte(uint8_t b);
     void Relay(const LimiterMessage& m);
     void Monitor(int level, const QString& text);
@@ -223,7 +230,10 @@ private:
     TxSlotTable tx_;
     RxSlotTable rx_;
 
-    QTimer sendTimer_, aliveTimer_, statusTimer_, gapTimer_, dispatchRetry_;
+    PendingReads pendingReads_;
+    QElapsedTimer clock_;  // time base of pendingReads_
+
+    QTimer sendTimer_, aliveTimer_, statusTimer_, gapTimer_, dispatchRetry_, aliveAnswer_;
     LinkState state_ = LinkState::Searching;
     QString statusText_;
     QString connectedPort_;
@@ -233,9 +243,8 @@ private:
     int retryCount_ = 0;
     int interval_ = 10;
     int probeFlag_ = 0;
-    ClientId pendingRequester_ = 0;
-    QElapsedTimer answerAwaited_;
-    ClientId lastClient_ = 0;      // whose message went out last  // running while a client's read answer is due
+    ClientId lastClient_ = 0;  // whose message went out last: the clients take turns
+    int aliveMisses_ = 0;
     bool serviceMode_ = false;
     bool uploading_ = false;
     bool suspended_ = false;

@@ -61,26 +61,10 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
     case Cmd::DisplayFirmwareInfo:
         Relay(m);
         break;
-    case Cmd::ReadAnswer: {
-        const bool serial = IsSerialNumberRead(m);
-        const quint32 value = (quint32(m.Data[6]) << 16) | (quint32(m.Data[7]) << 8) | m.Data[8];
-        if (pendingRequester_ != 0) {
-            if (serial)
-                serialNumber_ = value;
-            if (sink_)
-                sink_->SendToNetworkClient(m, pendingRequester_);
-            AnswerArrived();
-        } else if (serial) {
-            if (value == 0xFFFFFF) {
-                Q_EMIT NewSerialNumberNeeded();
-            } else {
-                serialNumber_ = value;
-                if (serviceMode_)
-                    Q_EMIT SerialNumberRead(value);
-            }
-        }
+    case Cmd::ReadAnswer:
+    case Cmd::DisplayReadAnswer:
+        RouteReadAnswer(m);
         break;
-    }
     case Cmd::Alive:
         if (state_ != LinkState::ConnectedToLimiter) {
             monitors_.LogMessage(QStringLiteral("Connected at port ") + PortName());
@@ -89,6 +73,7 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
             connectedPort_ = PortName();
             Q_EMIT LinkConnected(PortName());
         }
+        AliveAnswered();
         SetState(LinkState::ConnectedToLimiter);
         if (!aliveTimer_.isActive())
             aliveTimer_.start();
@@ -105,6 +90,7 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
         break;
     }
     case Cmd::DisplayStatus:
+        AliveAnswered();
         Relay(m);
         if (state_ != LinkState::ConnectedToDisplay)
             connectedPort_ = PortName();
@@ -112,11 +98,6 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
         if (!aliveTimer_.isActive())
             aliveTimer_.start();
         UpdateStatusText();
-        break;
-    case Cmd::DisplayReadAnswer:
-        if (pendingRequester_ != 0 && sink_)
-            sink_->SendToNetworkClient(m, pendingRequester_);
-        AnswerArrived();
         break;
     default:
         Monitor(1, QStringLiteral("Received invalid message: ") + HexToString(m.Command()));
@@ -126,6 +107,35 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
     }
     Q_EMIT FrameDispatched(m);
     return true;
+}
+
+// A read answer goes to the client whose read it answers (the oldest
+// outstanding read of the same count, bank and address); the server's own
+// read of the serial number is one of those, with no client.
+void SerialEngine::RouteReadAnswer(const LimiterMessage& m) {
+    const std::optional<ClientId> requester = pendingReads_.Answered(m, clock_.elapsed());
+    if (!requester) {
+        Monitor(1, QStringLiteral("Read answer without a read dropped: ") + FrameToLine(m));
+        return;
+    }
+    const bool serial = m.Command() == Cmd::ReadAnswer && IsSerialNumberRead(m);
+    const quint32 value = (quint32(m.Data[6]) << 16) | (quint32(m.Data[7]) << 8) | m.Data[8];
+    if (*requester != 0) {
+        if (serial)
+            serialNumber_ = value;
+        if (sink_)
+            sink_->SendToNetworkClient(m, *requester);
+        return;
+    }
+    if (!serial)
+        return;
+    if (value == 0xFFFFFF) {
+        Q_EMIT NewSerialNumberNeeded();
+    } else {
+        serialNumber_ = value;
+        if (serviceMode_)
+            Q_EMIT SerialNumberRead(value);
+    }
 }
 
 void SerialEngine::ClearFirmwareInfo() {

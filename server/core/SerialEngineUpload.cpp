@@ -56,6 +56,8 @@ SerialLine* SerialEngine::SuspendForUpload() {
     suspended_ = true;
     sendTimer_.stop();
     aliveTimer_.stop();
+    aliveAnswer_.stop();
+    pendingReads_.Clear();
     gapTimer_.stop();
     dispatchRetry_.stop();
     ports_->StopRetry();

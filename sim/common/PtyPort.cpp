@@ -21,7 +21,9 @@ QString Errno(const char* what) {
 } // namespace
 
 PtyPort::PtyPort(int baud, QObject* parent)
-    : QObject(parent), pacer_(baud, [this](const QByteArray& bytes) { WriteNow(bytes); }) {}
+    : QObject(parent),
+      pacer_(baud, [this](const QByteArray& bytes) { WriteNow(bytes); }),
+      inbound_(baud, [this](const QByteArray& bytes) { emit Received(bytes); }) {}
 
 PtyPort::~PtyPort() {
     Close();
@@ -84,6 +86,7 @@ bool PtyPort::MakeLink(const QString& path, QString* error) {
 
 void PtyPort::Close() {
     pacer_.Clear();
+    inbound_.Clear();
     notifier_.reset();
     if (!linkPath_.isEmpty()) {
         // Only our own link: another simulator may have taken the name since.
@@ -103,7 +106,7 @@ void PtyPort::ReadAvailable() {
     for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n > 0) {
-            emit Received(QByteArray(buffer, int(n)));
+            inbound_.Send(QByteArray(buffer, int(n)));
             continue;
         }
         if (n < 0 && errno == EINTR)

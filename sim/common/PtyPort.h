@@ -14,9 +14,10 @@ namespace lmt::sim {
 // The simulator's end of a pseudo-terminal. Programs open the other end (the
 // slave, e.g. /dev/pts/7) as if it were a serial port. The simulator keeps the
 // slave open itself, so that the line stays up while no program has it open.
-// Output is paced like a real line at `baud` (ten bits a character), so a reply
-// takes as long as it would on the wire; baud 0 writes at once. Input is taken
-// as it comes.
+// Both directions are paced like a real line at `baud` (ten bits a character):
+// a reply takes as long as it would on the wire, and a byte the program writes
+// reaches the device only once it would have arrived over the cable, so the
+// device cannot act on a frame before its last byte is in. Baud 0: no pacing.
 class PtyPort : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +35,11 @@ public:
     // the line are lost, as on a cable with nothing at its end.
     void Send(const QByteArray& bytes);
     // Bytes still waiting for the line are lost (the cable was pulled).
-    void Clear() { pacer_.Clear(); }
+    // Bytes on their way in are lost too.
+    void Clear() {
+        pacer_.Clear();
+        inbound_.Clear();
+    }
     qsizetype Pending() const { return pacer_.Pending(); }
 
 signals:
@@ -49,7 +54,8 @@ private:
     QString slavePath_;
     QString linkPath_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    LinePacer pacer_;
+    LinePacer pacer_;    // device -> program
+    LinePacer inbound_;  // program -> device
 };
 
 } // namespace lmt::sim

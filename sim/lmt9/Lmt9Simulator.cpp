@@ -41,10 +41,11 @@ Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject
     }
 
     connect(&link_, &LinkPeer::Output, this, &Lmt9Simulator::Send);
-    connect(&link_, &LinkPeer::Received, this, [this](const LimiterMessage& m) {
-        if (!boot_.Active())
-            device_->Handle(m);
-    });
+    connect(&link_, &LinkPeer::Received, this, &Lmt9Simulator::Take);
+    thinkTimer_.setSingleShot(true);
+    thinkTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&thinkTimer_, &QTimer::timeout, this, &Lmt9Simulator::TakeDue);
+    since_.start();
     connect(device_.get(), &DeviceModel::Answer, this,
             [this](const LimiterMessage& m) { link_.Send(m); });
     connect(device_.get(), &DeviceModel::Notice, this, &Lmt9Simulator::Notice);
@@ -73,6 +74,31 @@ void Lmt9Simulator::Feed(const QByteArray& bytes) {
         link_.Feed(taken ? bytes.mid(taken) : bytes);
 }
 
+// A good frame was ACKed. The device acts on it at once, or after the answer
+// delay; frames keep their order either way.
+void Lmt9Simulator::Take(const LimiterMessage& message) {
+    if (config_.answerDelayMs <= 0) {
+        if (!boot_.Active())
+            device_->Handle(message);
+        return;
+    }
+    thinking_.emplace_back(since_.elapsed() + config_.answerDelayMs, message);
+    if (!thinkTimer_.isActive())
+        thinkTimer_.start(config_.answerDelayMs);
+}
+
+void Lmt9Simulator::TakeDue() {
+    const qint64 now = since_.elapsed();
+    while (!thinking_.empty() && thinking_.front().first <= now) {
+        const LimiterMessage m = thinking_.front().second;
+        thinking_.pop_front();
+        if (!boot_.Active() && !unplugged_ && !silent_)
+            device_->Handle(m);
+    }
+    if (!thinking_.empty())
+        thinkTimer_.start(int(thinking_.front().first - now));
+}
+
 void Lmt9Simulator::Send(const QByteArray& bytes) {
     if (unplugged_ || silent_)
         return;
@@ -84,6 +110,7 @@ void Lmt9Simulator::SetSilent(bool silent) {
         return;
     silent_ = silent;
     link_.Reset();
+    thinking_.clear();
     if (silent)
         emit LineCut();
 }
@@ -98,6 +125,7 @@ bool Lmt9Simulator::SetCoverOpen(bool open) {
 void Lmt9Simulator::Unplug(int seconds) {
     unplugged_ = true;
     link_.Reset();
+    thinking_.clear();
     boot_.PowerUp();  // the window or a half-read block does not survive
     emit LineCut();
     emit Notice(QStringLiteral("UNPLUGGED for %1 s").arg(seconds));

@@ -10,10 +10,13 @@
 #include "MemoryImage.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
+#include <utility>
 
 namespace lmt::sim {
 
@@ -28,6 +31,7 @@ struct SimConfig {
     uint32_t serialNumber = DefaultSerialNumber;
     QString imageOut;                   // where an uploaded firmware image is saved
     QDateTime clockStart;               // device clock at start; invalid: the host's
+    int answerDelayMs = 0;              // the device thinks this long after its ACK
 };
 
 // The whole simulated device without its transport: bytes from the line go in
@@ -73,6 +77,8 @@ signals:
 private:
     void Send(const QByteArray& bytes);
     void PlugIn();
+    void Take(const LimiterMessage& message);
+    void TakeDue();
 
     SimConfig config_;
     FaultInjector faults_;
@@ -84,6 +90,10 @@ private:
     Lmt9Device* limiter_ = nullptr;
     DisplayDevice* display_ = nullptr;
     QTimer plugTimer_;
+    // Frames ACKed and waiting out the answer delay, with the time each is due.
+    std::deque<std::pair<qint64, LimiterMessage>> thinking_;
+    QTimer thinkTimer_;
+    QElapsedTimer since_;
     bool silent_ = false;
     bool unplugged_ = false;
 };

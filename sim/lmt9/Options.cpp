@@ -78,8 +78,12 @@ ParseResult ParseLmt9Options(const QStringList& arguments, Lmt9Options& o, QStri
                                       QStringLiteral("Save each uploaded firmware image to PATH "
                                                      "(8192 little-endian 16-bit words)."),
                                       QStringLiteral("PATH"));
+    const QCommandLineOption answerDelay(QStringLiteral("answer-delay"),
+                                        QStringLiteral("Answer a request MS milliseconds after "
+                                                       "its ACK (0..1000, default 0)."),
+                                        QStringLiteral("MS"), QStringLiteral("0"));
     parser.addOptions({help, version, display, link, baud, days, seed, drop, corrupt, firmware,
-                       serial, clock, imageOut});
+                       serial, clock, imageOut, answerDelay});
     if (!parser.parse(arguments)) {
         text = parser.errorText();
         return ParseResult::Error;
@@ -150,6 +154,11 @@ ParseResult ParseLmt9Options(const QStringList& arguments, Lmt9Options& o, QStri
         }
     }
     o.sim.imageOut = parser.value(imageOut);
+    o.sim.answerDelayMs = parser.value(answerDelay).toInt(&ok);
+    if (!ok || o.sim.answerDelayMs < 0 || o.sim.answerDelayMs > 1000) {
+        text = QStringLiteral("--answer-delay: a number 0..1000 expected");
+        return ParseResult::Error;
+    }
     return ParseResult::Run;
 }
 

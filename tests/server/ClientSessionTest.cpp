@@ -225,6 +225,15 @@ TEST(ClientSession, FrameLinesAreCheckedAndQueuedWithTheClientAsRequester) {
     EXPECT_EQ(rig.context.queued[0].message, lmt::LimiterMessage::Make({0x87, 0x01}));
     EXPECT_EQ(rig.context.queued[1].origin, Origin::Server);
 
+    // The limiter's login belongs to the server, write rights or not.
+    for (uint8_t login : {0x8B, 0x8C, 0x8D}) {
+        rig.context.queued.clear();
+        rig.context.monitor.clear();
+        rig.session.HandleLine(Line({login, 0x12, 0x34}));
+        EXPECT_TRUE(rig.context.queued.isEmpty()) << int(login);
+        EXPECT_TRUE(rig.context.monitor.contains("1 Logincommand rejected: 192.168.1.20"));
+    }
+
     // No free slot: the line waits and is handed in again later.
     rig.context.freeSlots = 3;
     EXPECT_EQ(rig.session.HandleLine(read), ClientSession::Result::WaitForSlot);

@@ -91,6 +91,15 @@ struct EngineRig {
         line.Feed(Wire({0x8A}));
         ASSERT_EQ(engine.State(), LinkState::ConnectedToLimiter);
     }
+    // Up, with the 83 of the connect and the 94 left from the search acknowledged.
+    void Connected() {
+        BringUp();
+        ASSERT_TRUE(WaitWritten(Wire({0x83})));
+        line.Feed(kAck);
+        ASSERT_TRUE(WaitWritten(Wire({0x94})));
+        line.Feed(kAck);
+        line.TakeWritten();
+    }
     int Count(const QByteArray& bytes) const { return int(line.Written().count(bytes)); }
 };
 
@@ -185,117 +194,95 @@ TEST(SerialEngine, TwoQueuedLoginsSendOne) {
     EXPECT_EQ(rig.Count(Wire({0x8B})), 1);
 }
 
-TEST(SerialEngine, ReadAnswersGoToTheClientWhoseReadWentOutLast) {
+// Three reads in flight before any answer is back, two of client 1 and one
+// of client 2, sent back to back: each answer finds the read it repeats.
+TEST(SerialEngine, ReadAnswersGoToTheClientWhoseReadTheyAnswer) {
     EngineRig rig;
-    rig.BringUp();
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
-    rig.line.Feed(kAck);
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));  // left from the search; answered like any frame
-    rig.line.Feed(kAck);
+    rig.Connected();
     rig.sink.protocol.clear();
-
-    const LimiterMessage answer = LimiterMessage::Make({0x89, 1, 0, 0, 5, 0x42});
-    for (ClientId client : {ClientId(1), ClientId(2)}) {
-        const int slot = rig.engine.FindFreeTXMessageSlot(Origin::Client);
-        rig.engine.CommitTxSlot(slot, LimiterMessage::Make({0x88, 1, 0, 0, 5}), Origin::Client, client);
-        ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 5})));
-        rig.line.TakeWritten();
+    const LimiterMessage reads[] = {LimiterMessage::Make({0x88, 11, 1, 0x00, 0x00}),
+                                    LimiterMessage::Make({0x88, 11, 1, 0x20, 0x00}),
+                                    LimiterMessage::Make({0x88, 11, 1, 0x01, 0x00})};
+    const ClientId askers[] = {1, 1, 2};
+    for (int i = 0; i < 3; ++i)
+        rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client), reads[i],
+                                Origin::Client, askers[i]);
+    // Client 2's turn comes between client 1's two reads.
+    for (int i : {0, 2, 1}) {
+        ASSERT_TRUE(rig.WaitWritten(lmt::EncodeFrame(reads[i]))) << i;
         rig.line.Feed(kAck);
-        rig.line.Feed(lmt::EncodeFrame(answer));
-        ASSERT_EQ(rig.sink.one.size(), int(client));
-        EXPECT_EQ(rig.sink.one.last().second, client);
-        EXPECT_EQ(rig.engine.PendingRequester(), client);
     }
+    EXPECT_EQ(rig.engine.OutstandingReads(), 3u);
     // Free slots announced when a slot is taken and when its ACK frees it.
-    EXPECT_EQ(rig.sink.protocol.mid(0, 2), QStringList({"FDS: $31 $32 ", "FDS: $32 $32 "}));
+    EXPECT_EQ(rig.sink.protocol.mid(0, 2), QStringList({"FDS: $31 $32 ", "FDS: $30 $32 "}));
+    for (int i : {1, 0, 2}) {  // the device may answer in any order
+        rig.line.Feed(Wire({0x89, 11, 1, reads[i].Data[4], 0x00, uint8_t(i), 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0}));
+        ASSERT_FALSE(rig.sink.one.isEmpty());
+        EXPECT_EQ(rig.sink.one.last().second, askers[i]) << i;
+        EXPECT_EQ(rig.sink.one.last().first.Data[6], i);
+    }
+    EXPECT_EQ(rig.engine.OutstandingReads(), 0u);
 
-    // The server's own read leaves the note: its answer goes to client 2.
+    // The server's own read stays the server's, whoever read before.
     rig.engine.RequestSerialNumber();
     ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 3, 1, 0x23, 0xE7})));
     rig.line.Feed(kAck);
+    const int relayed = rig.sink.one.size();
     rig.line.Feed(Wire({0x89, 3, 1, 0x23, 0xE7, 0x01, 0x02, 0x03}));
-    EXPECT_EQ(rig.sink.one.last().second, ClientId(2));
+    EXPECT_EQ(rig.sink.one.size(), relayed);
     EXPECT_EQ(rig.engine.SerialNumber().value_or(0), 0x010203u);
 }
 
-// Two clients reading at once: the second client's read waits for the first
-// client's answer, so each answer reaches the client that asked.
-TEST(SerialEngine, AnotherClientsReadWaitsForTheAnswerDue) {
-    EngineTiming timing = Fast();
-    timing.answerHoldMs = 60000;  // only the answer may release the hold here
-    EngineRig rig(timing);
-    rig.BringUp();
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
-    rig.line.Feed(kAck);
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));
-    rig.line.Feed(kAck);
-
-    const QByteArray readA = Wire({0x88, 1, 0, 0, 1});
-    const QByteArray readB = Wire({0x88, 1, 0, 0, 2});
-    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
-                            LimiterMessage::Make({0x88, 1, 0, 0, 1}), Origin::Client, 1);
-    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
-                            LimiterMessage::Make({0x88, 1, 0, 0, 2}), Origin::Client, 2);
-    ASSERT_TRUE(rig.WaitWritten(readA));
-    rig.line.TakeWritten();
-    rig.line.Feed(kAck);
-    // A write of a third client is not a read: it may pass meanwhile; the read waits.
-    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
-                            LimiterMessage::Make({0x87, 1, 0, 0, 9, 0x11}), Origin::Client, 3);
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x87, 1, 0, 0, 9, 0x11})));
-    rig.line.Feed(kAck);
-    EXPECT_FALSE(rig.WaitWritten(readB, 150));
-
-    rig.line.Feed(Wire({0x89, 1, 0, 0, 1, 0xAA}));
-    ASSERT_TRUE(rig.WaitWritten(readB));
-    rig.line.Feed(kAck);
-    rig.line.Feed(Wire({0x89, 1, 0, 0, 2, 0xBB}));
+// Two outstanding reads of the same address: the answers go out in the order
+// the reads went out. An answer nobody asked for is dropped with a line.
+TEST(SerialEngine, SameAddressAnswersInOrderAndStrayAnswersAreDropped) {
+    EngineRig rig;
+    rig.Connected();
+    const LimiterMessage read = LimiterMessage::Make({0x88, 1, 0, 0, 5});
+    for (ClientId client : {ClientId(2), ClientId(1)}) {
+        rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client), read,
+                                Origin::Client, client);
+        ASSERT_TRUE(rig.WaitWritten(lmt::EncodeFrame(read)));
+        rig.line.TakeWritten();
+        rig.line.Feed(kAck);
+    }
+    rig.line.Feed(Wire({0x89, 1, 0, 0, 5, 0xAA}));
+    rig.line.Feed(Wire({0x89, 1, 0, 0, 5, 0xBB}));
     ASSERT_EQ(rig.sink.one.size(), 2);
-    EXPECT_EQ(rig.sink.one[0].second, ClientId(1));
-    EXPECT_EQ(rig.sink.one[0].first.Data[6], 0xAA);
-    EXPECT_EQ(rig.sink.one[1].second, ClientId(2));
-    EXPECT_EQ(rig.sink.one[1].first.Data[6], 0xBB);
+    EXPECT_EQ(rig.sink.one[0].second, ClientId(2));
+    EXPECT_EQ(rig.sink.one[1].second, ClientId(1));
+
+    rig.line.Feed(Wire({0x89, 1, 0, 0, 5, 0xCC}));  // a third answer: nobody asked
+    rig.line.Feed(Wire({0x9C, 1, 0, 0, 5, 0xDD}));  // a display answer to a limiter read
+    EXPECT_EQ(rig.sink.one.size(), 2);
+    EXPECT_TRUE(rig.lines.contains(
+        "1 Read answer without a read dropped: $FD $06 $89 $01 $00 $00 $05 $CC $70 $83 $FF "))
+        << qPrintable(rig.lines.join('\n'));
 }
 
-// A client that keeps reading does not starve another: after its answer the
-// waiting client's read goes next.
-TEST(SerialEngine, WaitingClientGetsTheNextTurn) {
-    EngineTiming timing = Fast();
-    timing.answerHoldMs = 60000;
-    EngineRig rig(timing);
-    rig.BringUp();
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
-    rig.line.Feed(kAck);
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));
-    rig.line.Feed(kAck);
+// A client that keeps reading does not starve another: the clients take
+// turns, and reads of both are in flight together.
+TEST(SerialEngine, ClientsTakeTurns) {
+    EngineRig rig;
+    rig.Connected();
     for (uint8_t address : {1, 2, 3})
         rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
                                 LimiterMessage::Make({0x88, 1, 0, 0, address}), Origin::Client, 1);
     rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
                             LimiterMessage::Make({0x88, 1, 0, 0, 9}), Origin::Client, 2);
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 1})));
-    rig.line.TakeWritten();
-    rig.line.Feed(kAck);
-    EXPECT_FALSE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 2}), 100));  // client 1 waits its turn too
-    rig.line.Feed(Wire({0x89, 1, 0, 0, 1, 0xAA}));
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 9})));
-    EXPECT_FALSE(rig.line.Written().contains(Wire({0x88, 1, 0, 0, 2})));
-    rig.line.Feed(kAck);
-    rig.line.Feed(Wire({0x89, 1, 0, 0, 9, 0xBB}));
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 2})));
-    ASSERT_EQ(rig.sink.one.size(), 2);
-    EXPECT_EQ(rig.sink.one[1].second, ClientId(2));
+    for (uint8_t address : {1, 9, 2, 3}) {
+        ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, address}))) << int(address);
+        rig.line.Feed(kAck);
+    }
+    const QByteArray out = rig.line.Written();
+    EXPECT_LT(out.indexOf(Wire({0x88, 1, 0, 0, 9})), out.indexOf(Wire({0x88, 1, 0, 0, 2})));
 }
 
 // One client's messages go out in the order they came, whatever slots they took.
 TEST(SerialEngine, OneClientsMessagesKeepTheirOrder) {
     EngineRig rig;
-    rig.BringUp();
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
-    rig.line.Feed(kAck);
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));
-    rig.line.Feed(kAck);
-    rig.line.TakeWritten();
+    rig.Connected();
     // Slots 3, 1, 2 in that order: the write first, then two reads.
     const int a = rig.engine.FindFreeTXMessageSlot(Origin::Client);
     const int b = a + 1, c = a + 2;
@@ -314,33 +301,54 @@ TEST(SerialEngine, OneClientsMessagesKeepTheirOrder) {
     EXPECT_LT(out.indexOf(read7), out.indexOf(read8));
 }
 
-// A limiter that never answers a read holds the other clients only briefly.
-TEST(SerialEngine, SilentAnswerReleasesTheHoldAfterItsTime) {
+// A limiter that lost its login still ACKs but answers no alive: after the
+// set number of silent alives the link is lost and the login starts again.
+// Answered alives keep it up.
+TEST(SerialEngine, AlivesWithoutAnswerTakeTheLinkDownAndLogInAgain) {
     EngineTiming timing = Fast();
-    timing.answerHoldMs = 50;
+    timing.aliveMs = 30;
+    timing.aliveAnswerMs = 20;
+    timing.aliveMissesToLose = 2;
     EngineRig rig(timing);
-    rig.BringUp();
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
-    rig.line.Feed(kAck);
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x94})));
-    rig.line.Feed(kAck);
-    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
-                            LimiterMessage::Make({0x88, 1, 0, 0, 1}), Origin::Client, 1);
-    rig.engine.CommitTxSlot(rig.engine.FindFreeTXMessageSlot(Origin::Client),
-                            LimiterMessage::Make({0x88, 1, 0, 0, 2}), Origin::Client, 2);
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 1})));
-    rig.line.Feed(kAck);
-    EXPECT_TRUE(rig.WaitWritten(Wire({0x88, 1, 0, 0, 2}), 2000));
+    rig.Connected();
+    QObject::connect(&rig.monitors, &MonitorHub::LineAdded, [&](MonitorKind, int, const QString&) {
+        if (rig.line.Written().endsWith(Wire({0x8A}))) {
+            rig.line.TakeWritten();
+            rig.line.Feed(kAck);
+        }
+    });
+    // Answered: several alives go by and the link stays.
+    int answered = 0;
+    ASSERT_TRUE(lmt::WaitForSignal(&rig.monitors, &MonitorHub::LineAdded, 2000, [&] {
+        if (rig.lines.last() == "2 RX: $F9" && answered < 5) {
+            ++answered;
+            rig.line.Feed(Wire({0x8A}));
+        }
+        return answered == 5;
+    }));
+    EXPECT_EQ(rig.engine.State(), LinkState::ConnectedToLimiter);
+
+    // Silent from here on.
+    ASSERT_TRUE(rig.WaitState(LinkState::Lost));
+    EXPECT_TRUE(rig.lines.contains("0 No answer to alive at port A: logging in again"));
+    ASSERT_TRUE(rig.WaitState(LinkState::Searching));
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));
 }
 
-TEST(SerialEngine, SerialNumberWithoutRequesterIsKeptOrAskedFor) {
+TEST(SerialEngine, ServersOwnSerialNumberReadIsKeptOrAskedFor) {
     EngineRig rig;
-    rig.BringUp();
+    rig.Connected();
     int needed = 0;
     QObject::connect(&rig.engine, &SerialEngine::NewSerialNumberNeeded, [&] { ++needed; });
-    rig.line.Feed(Wire({0x89, 3, 1, 0x23, 0xE7, 0xFF, 0xFF, 0xFF}));
+    for (const QByteArray& answer : {Wire({0x89, 3, 1, 0x23, 0xE7, 0xFF, 0xFF, 0xFF}),
+                                     Wire({0x89, 3, 1, 0x23, 0xE7, 0x00, 0x30, 0x39})}) {
+        rig.engine.RequestSerialNumber();
+        ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 3, 1, 0x23, 0xE7})));
+        rig.line.TakeWritten();
+        rig.line.Feed(kAck);
+        rig.line.Feed(answer);
+    }
     EXPECT_EQ(needed, 1);
-    rig.line.Feed(Wire({0x89, 3, 1, 0x23, 0xE7, 0x00, 0x30, 0x39}));
     EXPECT_EQ(rig.engine.SerialNumber().value_or(0), 12345u);
     EXPECT_TRUE(rig.sink.one.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "Frame.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -170,6 +171,91 @@ TEST_F(ServerE2E, ConcurrentReadersEachGetTheirOwnAnswers) {
             ++answers;
         }
     }
+}
+
+// Client A pipelines two reads in one TCP write; client B's read follows at
+// a different moment each round, so over the rounds it lands at every point
+// of A's two exchanges. Every answer must reach the client that asked.
+TEST_F(ServerE2E, PipelinedReadsOfTwoClientsEachReachTheirAsker) {
+    StartAll({"--baud", "38400"});
+    auto a = LoggedInClient();
+    auto b = LoggedInClient();
+    const QByteArray readA1 = ReadLine({0x88, 11, 1, 0x00, 0x00});
+    const QByteArray readA2 = ReadLine({0x88, 11, 1, 0x20, 0x00});
+    const QByteArray readB = ReadLine({0x88, 11, 1, 0x01, 0x00});
+    constexpr int kRounds = 200;
+    int misrouted = 0, lost = 0;
+    auto expect = [&](RawClient& client, const QString& own) {
+        const QString line = client.WaitFor("$FD $10 $89 ", 2000);
+        if (line.isNull())
+            ++lost;
+        else if (!line.startsWith(own))
+            ++misrouted;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        a->socket.write(readA1 + "\r\n" + readA2 + "\r\n");
+        a->socket.flush();
+        const int delayMs = round % 20;  // A's two exchanges take about 17 ms
+        if (delayMs > 0) {
+            QTimer pause;
+            pause.setSingleShot(true);
+            pause.setTimerType(Qt::PreciseTimer);
+            pause.start(delayMs);
+            lmt::WaitForSignal(&pause, &QTimer::timeout, 1000);
+        }
+        b->Send(readB);
+        expect(*a, "$FD $10 $89 $0B $01 $00 $00 ");
+        expect(*a, "$FD $10 $89 $0B $01 $20 $00 ");
+        expect(*b, "$FD $10 $89 $0B $01 $01 $00 ");
+        if (lost + misrouted > 10)
+            break;  // broken for sure; spare the time-outs of the other rounds
+    }
+    EXPECT_EQ(misrouted, 0) << "of " << 3 * kRounds;
+    EXPECT_EQ(lost, 0) << "of " << 3 * kRounds;
+    // Nothing left over for either client.
+    for (RawClient* client : {a.get(), b.get()}) {
+        client->Send("STATUS");
+        QStringList before;
+        ASSERT_EQ(client->WaitFor("Server status", 3000, &before), "Server status");
+        for (const QString& l : before)
+            EXPECT_FALSE(l.startsWith("$FD $10 $89")) << qPrintable(l);
+    }
+}
+
+// Reads again within 8 s after a power dip too short to miss an ACK (the
+// limiter comes back logged out), and a client's own login frame is refused
+// instead of logging the limiter out.
+TEST_F(ServerE2E, LimiterThatLostItsLoginIsFoundAgain) {
+    StartAll();
+    auto client = LoggedInClient();
+    const QByteArray read = ReadLine({0x88, 3, 1, 0x23, 0xE7});
+    auto readsWithin = [&](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            client->Send(read);
+            if (!client->WaitFor("$FD $08 $89 ", 400).isNull())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(readsWithin(2000));
+
+    client->Send(ReadLine({0x8D, 0x00, 0x00}));
+    client->socket.flush();
+    EXPECT_FALSE(server.WaitForLine("1 Logincommand rejected: 127.0.0.1").isNull());
+    EXPECT_TRUE(readsWithin(2000));
+
+    sim.Write("unplug 1\n");
+    QElapsedTimer sinceUnplug;
+    sinceUnplug.start();
+    // Quiet during the dip itself, so that no frame of ours is given up and
+    // only the alive can tell.
+    ASSERT_FALSE(sim.WaitForLine("UNPLUGGED", 3000).isNull());
+    ASSERT_FALSE(sim.WaitForLine("PLUGGED", 3000).isNull());
+    EXPECT_TRUE(readsWithin(8000 - int(sinceUnplug.elapsed()))) << "no answer " << sinceUnplug.elapsed() << " ms after the dip";
+    EXPECT_TRUE(syslog.WaitFor("No answer to alive at port " + sim.Pty() + ": logging in again"))
+        << qPrintable(syslog.got.join('|'));
 }
 
 TEST_F(ServerE2E, SilentClientHearsAMustLoginEvery500msAndIsDropped) {
