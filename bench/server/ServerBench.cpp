@@ -134,7 +134,10 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     QProcess sim;
-    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400", "--answer-delay", answerDelay});
+    QStringList simArgs{"lmt9", "--baud", "38400"};
+    if (answerDelay != QLatin1String("0"))
+        simArgs << "--answer-delay" << answerDelay;
+    sim.start(bin.filePath("lmtsim"), simArgs);
     if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "lmtsim did not start\n");
         return 1;
