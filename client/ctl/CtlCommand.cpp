@@ -1,4 +1,4 @@
-#include "CtlCommand.h"
+#include <ctl/CtlCommand.h>
 
 namespace lmt::client::ctl {
 

@@ -3,8 +3,8 @@
 
 #include "QtPrinters.h"
 
-#include <features/TAboutForm.h>
-#include <ui/TMainForm.h>
+#include <features/AboutDialog.h>
+#include <ui/MainWindow.h>
 
 #include <core/ClientCore.h>
 #include <core/ClientSettings.h>
@@ -16,8 +16,8 @@
 #include <Prompts.h>
 #include <Wait.h>
 
-#include <QElapsedTimer>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -139,7 +139,7 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
     options.netPort = port;
     options.statusPollMs = 200;
     ClientCore core(language, prompts, options);
-    TMainForm main(TMainForm::Services{.core = core,
+    MainWindow main(MainWindow::Services{.core = core,
                                        .prompts = prompts,
                                        .clock = SystemClock::Instance(),
                                        .settings = settings,
@@ -160,7 +160,7 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
         return core.Device().limiterFirmware && core.Device().serialNumber;
     }));
     main.findChild<QAction*>(QStringLiteral("About1"))->trigger();
-    TAboutForm& about = main.AboutForm();
+    AboutDialog& about = main.About();
     auto text = [&](const char* name) {
         return about.findChild<QLabel*>(QString::fromLatin1(name))->text();
     };

@@ -3,9 +3,9 @@
 
 #include "WindowRig.h"
 
-#include <features/TAboutForm.h>
-#include <features/TGraduateForm.h>
-#include <features/TSystemStatus.h>
+#include <features/AboutDialog.h>
+#include <features/GraduationDialog.h>
+#include <features/SystemStatusDialog.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -28,7 +28,7 @@ namespace {
 // --- Communications dialog --------------------------------------------------------
 
 struct CommRig : WindowRig {
-    TCommForm& comm() { return main->CommForm(); }
+    CommunicationsDialog& comm() { return main->Communications(); }
     QPushButton* test() { return Find<QPushButton>(&comm(), "TstButton"); }
     void Open() { MenuAction("Communications1")->trigger(); }
     bool WaitForPrompt(int count = 1) {
@@ -37,7 +37,7 @@ struct CommRig : WindowRig {
     }
 };
 
-TEST(CommForm, OpensWithTheStoredAddressAndDisablesTheMainWindow) {
+TEST(CommunicationsDialog, OpensWithTheStoredAddressAndDisablesTheMainWindow) {
     CommRig rig;
     rig.Open();
     EXPECT_TRUE(rig.comm().isVisible());
@@ -62,7 +62,7 @@ TEST(CommForm, OpensWithTheStoredAddressAndDisablesTheMainWindow) {
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("127.0.0.1"));
 }
 
-TEST(CommForm, MaskedFieldDropsBlanks) {
+TEST(CommunicationsDialog, MaskedFieldDropsBlanks) {
     CommRig rig;
     rig.Open();
     rig.comm().SetAddress(QStringLiteral("192.168.1.10"));
@@ -73,7 +73,7 @@ TEST(CommForm, MaskedFieldDropsBlanks) {
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("..."));
 }
 
-TEST(CommForm, TestFindsTheServer) {
+TEST(CommunicationsDialog, TestFindsTheServer) {
     CommRig rig;
     rig.Open();
     rig.test()->click();
@@ -85,7 +85,7 @@ TEST(CommForm, TestFindsTheServer) {
     EXPECT_EQ(rig.prompts.Log()[0].kind, Prompts::Kind::Information);
 }
 
-TEST(CommForm, SomethingElseAnsweringIsNoServer) {
+TEST(CommunicationsDialog, SomethingElseAnsweringIsNoServer) {
     CommRig rig;
     rig.server.greet = false;
     rig.Open();
@@ -97,7 +97,7 @@ TEST(CommForm, SomethingElseAnsweringIsNoServer) {
     EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Unable to find LMT server!"));
 }
 
-TEST(CommForm, SecondClickCancelsWithoutABox) {
+TEST(CommunicationsDialog, SecondClickCancelsWithoutABox) {
     CommRig rig;
     rig.server.greet = false;  // connects, then says nothing
     rig.Open();
@@ -112,7 +112,7 @@ TEST(CommForm, SecondClickCancelsWithoutABox) {
     EXPECT_TRUE(rig.prompts.Log().isEmpty());
 }
 
-TEST(CommForm, EmptyNetworkAddressIsStoredAsDotsAndConnectFails) {
+TEST(CommunicationsDialog, EmptyNetworkAddressIsStoredAsDotsAndConnectFails) {
     CommRig rig;
     rig.Open();
     rig.Find<QLineEdit>(&rig.comm(), "IPAddress")->clear();
@@ -130,7 +130,7 @@ TEST(CommForm, EmptyNetworkAddressIsStoredAsDotsAndConnectFails) {
     EXPECT_EQ(rig.PanelText(0), QStringLiteral("Not connected"));
 }
 
-TEST(CommForm, SearchOffersEveryAnswerInTurn) {
+TEST(CommunicationsDialog, SearchOffersEveryAnswerInTurn) {
     CommRig rig;
     // Two servers answer the broadcast (here: sent to 127.0.0.1).
     QUdpSocket responder, second;
@@ -173,7 +173,7 @@ TEST(CommForm, SearchOffersEveryAnswerInTurn) {
 
 // --- About window --------------------------------------------------------------------
 
-TEST(AboutForm, ShowsTheLimitersValues) {
+TEST(AboutDialog, ShowsTheLimitersValues) {
     WindowRig rig;
     FakeLimiter limiter(rig.server);
     limiter.area0 = {{1, 0}, {2, 0}, {3, 3}, {4, 0}, {5, 1}, {6, 0x2C}, {32, 25}, {33, 6}, {34, 30}};
@@ -183,7 +183,7 @@ TEST(AboutForm, ShowsTheLimitersValues) {
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::SerialNumberArrived, 3000,
                               [&] { return rig.core->Device().serialNumber.has_value(); }));
     rig.MenuAction("About1")->trigger();
-    TAboutForm& about = rig.main->AboutForm();
+    AboutDialog& about = rig.main->About();
     EXPECT_TRUE(rig.main->isEnabled());
     auto text = [&](const char* name) { return rig.Find<QLabel>(&about, name)->text(); };
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000,
@@ -210,17 +210,17 @@ TEST(AboutForm, ShowsTheLimitersValues) {
     EXPECT_EQ(text("AliveLabel"), QStringLiteral("2 d 0 h 30 m "));
 }
 
-TEST(AboutForm, WithoutADeviceOnlyTheSoftwareIsShown) {
+TEST(AboutDialog, WithoutADeviceOnlyTheSoftwareIsShown) {
     WindowRig rig;
     rig.MenuAction("About1")->trigger();
-    TAboutForm& about = rig.main->AboutForm();
+    AboutDialog& about = rig.main->About();
     EXPECT_FALSE(rig.Find<QGroupBox>(&about, "LMTInfoBox")->isVisible());
     EXPECT_FALSE(rig.Find<QGroupBox>(&about, "DisplayInfoBox")->isVisible());
     EXPECT_EQ(rig.Find<QLabel>(&about, "FwVerLabel")->text(), QStringLiteral("-"));
     EXPECT_EQ(rig.Find<QLabel>(&about, "SWVers")->text(), QStringLiteral("1.0 bld 3"));
 }
 
-TEST(AboutForm, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
+TEST(AboutDialog, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
     ClientCore::Options options;
     options.presenceMs = 300;
     WindowRig rig(options);
@@ -230,9 +230,9 @@ TEST(AboutForm, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::FirmwareInfoArrived, 3000));
     rig.MenuAction("About1")->trigger();
     rig.MenuAction("SysStatus")->trigger();
-    EXPECT_TRUE(rig.main->AboutForm().isVisible());
+    EXPECT_TRUE(rig.main->About().isVisible());
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 3000));
-    EXPECT_FALSE(rig.main->AboutForm().isVisible());
+    EXPECT_FALSE(rig.main->About().isVisible());
     EXPECT_FALSE(rig.main->SystemStatus().isVisible());
     EXPECT_FALSE(rig.core->Device().limiterFirmware.has_value());
     EXPECT_EQ(rig.PanelText(2), QStringLiteral("No device connected to server..."));
@@ -242,7 +242,7 @@ TEST(AboutForm, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
 
 struct GradRig : WindowRig {
     FakeLimiter limiter{server};
-    TGraduateForm& form() { return main->GraduateForm(); }
+    GraduationDialog& form() { return main->Graduation(); }
     QCalendarWidget* calendar(const char* name) { return Find<QCalendarWidget>(&form(), name); }
     QCheckBox* disable() { return Find<QCheckBox>(&form(), "CheckBox1"); }
 
@@ -275,7 +275,7 @@ std::vector<uint8_t> WrittenDate(const LimiterMessage& m) {
     return {m.Data[6], m.Data[7], m.Data[8]};
 }
 
-TEST(GraduateForm, ViewModeShowsTheDateAndWritesNothing) {
+TEST(GraduationDialog, ViewModeShowsTheDateAndWritesNothing) {
     GradRig rig;
     ASSERT_TRUE(rig.Open("Graduate2", {25, 6, 30}));
     EXPECT_FALSE(rig.main->isEnabled());
@@ -291,7 +291,7 @@ TEST(GraduateForm, ViewModeShowsTheDateAndWritesNothing) {
     EXPECT_TRUE(rig.Writes().isEmpty());
 }
 
-TEST(GraduateForm, AdjustModeUntouchedWritesNothing) {
+TEST(GraduationDialog, AdjustModeUntouchedWritesNothing) {
     GradRig rig;
     ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
     EXPECT_TRUE(rig.calendar("NewGradDate")->isEnabled());
@@ -301,7 +301,7 @@ TEST(GraduateForm, AdjustModeUntouchedWritesNothing) {
     EXPECT_TRUE(rig.Writes().isEmpty());
 }
 
-TEST(GraduateForm, NextYearAsksAndWritesTheNewDate) {
+TEST(GraduationDialog, NextYearAsksAndWritesTheNewDate) {
     GradRig rig;
     ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
     rig.Find<QPushButton>(&rig.form(), "Button1")->click();
@@ -316,7 +316,7 @@ TEST(GraduateForm, NextYearAsksAndWritesTheNewDate) {
     EXPECT_EQ(WrittenDate(writes[0]), (std::vector<uint8_t>{26, 1, 1}));
 }
 
-TEST(GraduateForm, NoToTheQuestionWritesNothing) {
+TEST(GraduationDialog, NoToTheQuestionWritesNothing) {
     GradRig rig;
     ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
     rig.calendar("NewGradDate")->setSelectedDate(QDate(2027, 3, 1));
@@ -326,7 +326,7 @@ TEST(GraduateForm, NoToTheQuestionWritesNothing) {
     EXPECT_TRUE(rig.Writes().isEmpty());
 }
 
-TEST(GraduateForm, DisablingAlwaysWritesFFWithoutAsking) {
+TEST(GraduationDialog, DisablingAlwaysWritesFFWithoutAsking) {
     GradRig rig;
     ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
     rig.disable()->click();
@@ -339,7 +339,7 @@ TEST(GraduateForm, DisablingAlwaysWritesFFWithoutAsking) {
     EXPECT_EQ(WrittenDate(writes[0]), (std::vector<uint8_t>{255, 255, 255}));
 }
 
-TEST(GraduateForm, DisabledGraduationCanBeSwitchedOnAgain) {
+TEST(GraduationDialog, DisabledGraduationCanBeSwitchedOnAgain) {
     GradRig rig;
     ASSERT_TRUE(rig.Open("Graduate1", {255, 255, 255}));
     EXPECT_TRUE(rig.disable()->isChecked());
@@ -356,7 +356,7 @@ TEST(GraduateForm, DisabledGraduationCanBeSwitchedOnAgain) {
     EXPECT_EQ(WrittenDate(writes[0]), (std::vector<uint8_t>{27, 3, 1}));
 }
 
-TEST(GraduateForm, BytesThatAreNoDateShowToday) {
+TEST(GraduationDialog, BytesThatAreNoDateShowToday) {
     GradRig rig;
     ASSERT_TRUE(rig.Open("Graduate1", {25, 2, 30}));
     EXPECT_EQ(rig.form().AsRead(), QDate(2025, 1, 1));
@@ -365,7 +365,7 @@ TEST(GraduateForm, BytesThatAreNoDateShowToday) {
     EXPECT_TRUE(rig.Writes().isEmpty());
 }
 
-TEST(GraduateForm, ClosedBeforeTheDateCameWritesNothing) {
+TEST(GraduationDialog, ClosedBeforeTheDateCameWritesNothing) {
     GradRig rig;
     ASSERT_TRUE(rig.ConnectFromMenu());
     ASSERT_TRUE(rig.LimiterAppears());
@@ -380,7 +380,7 @@ TEST(GraduateForm, ClosedBeforeTheDateCameWritesNothing) {
     EXPECT_TRUE(rig.Writes().isEmpty());
 }
 
-TEST(GraduateForm, GivingUpOnASilentLimiterClosesTheDialog) {
+TEST(GraduationDialog, GivingUpOnASilentLimiterClosesTheDialog) {
     GradRig rig;
     ASSERT_TRUE(rig.ConnectFromMenu());
     ASSERT_TRUE(rig.LimiterAppears());

@@ -4,11 +4,11 @@
 
 #include "WindowRig.h"
 
-#include <features/TAboutForm.h>
-#include <features/TGraduateForm.h>
-#include <features/TServerPasswordForm.h>
-#include <features/TSystemStatus.h>
-#include <features/Tworking.h>
+#include <features/AboutDialog.h>
+#include <features/BusyWindow.h>
+#include <features/GraduationDialog.h>
+#include <features/ServerPasswordDialog.h>
+#include <features/SystemStatusDialog.h>
 
 #include <QApplication>
 #include <QDir>
@@ -59,35 +59,35 @@ int main(int argc, char** argv) {
 
     rig.MenuAction("About1")->trigger();
     WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000, [&] {
-        return rig.main->AboutForm().findChild<QLabel*>("GradLabel")->text() != "-";
+        return rig.main->About().findChild<QLabel*>("GradLabel")->text() != "-";
     });
-    ok &= Save(rig.main->AboutForm(), dir, "about");
+    ok &= Save(rig.main->About(), dir, "about");
     rig.MenuAction("SysStatus")->trigger();
     rig.core->StatusPoll();
     WaitForSignal(rig.core.get(), &ClientCore::LimiterStatusArrived, 3000);
     ok &= Save(rig.main->SystemStatus(), dir, "system-status");
-    rig.main->AboutForm().close();
+    rig.main->About().close();
     rig.main->SystemStatus().close();
 
     rig.MenuAction("Graduate1")->trigger();
     WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000,
-                  [&] { return rig.main->GraduateForm().DateArrived(); });
-    ok &= Save(rig.main->GraduateForm(), dir, "graduation");
-    rig.main->GraduateForm().close();
+                  [&] { return rig.main->Graduation().DateArrived(); });
+    ok &= Save(rig.main->Graduation(), dir, "graduation");
+    rig.main->Graduation().close();
 
-    rig.main->PasswordForm().show();
-    ok &= Save(rig.main->PasswordForm(), dir, "password");
-    rig.main->PasswordForm().hide();
-    rig.main->WorkingForm().show();
-    ok &= Save(rig.main->WorkingForm(), dir, "working");
-    rig.main->WorkingForm().hide();
+    rig.main->ServerPassword().show();
+    ok &= Save(rig.main->ServerPassword(), dir, "password");
+    rig.main->ServerPassword().hide();
+    rig.main->Busy().show();
+    ok &= Save(rig.main->Busy(), dir, "working");
+    rig.main->Busy().hide();
 
     rig.MenuAction("Disconnect1")->trigger();
     WaitForSignal(&rig.server, &test::FakeServer::ConnectionClosed, 3000,
                   [&] { return !rig.server.HasConnection(); });
     rig.MenuAction("Communications1")->trigger();
-    ok &= Save(rig.main->CommForm(), dir, "communications");
-    rig.main->CommForm().close();
+    ok &= Save(rig.main->Communications(), dir, "communications");
+    rig.main->Communications().close();
 
     // The same windows in the other languages.
     rig.MenuAction("French2")->trigger();
@@ -101,19 +101,19 @@ int main(int argc, char** argv) {
     ok &= Save(*rig.main, dir, "main-french");
     rig.MenuAction("About1")->trigger();
     WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000, [&] {
-        return rig.main->AboutForm().findChild<QLabel*>("GradLabel")->text() != "-";
+        return rig.main->About().findChild<QLabel*>("GradLabel")->text() != "-";
     });
-    ok &= Save(rig.main->AboutForm(), dir, "about-french");
-    rig.main->AboutForm().close();
+    ok &= Save(rig.main->About(), dir, "about-french");
+    rig.main->About().close();
     rig.MenuAction("Graduate1")->trigger();
     WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000,
-                  [&] { return rig.main->GraduateForm().DateArrived(); });
-    ok &= Save(rig.main->GraduateForm(), dir, "graduation-french");
-    rig.main->GraduateForm().close();
+                  [&] { return rig.main->Graduation().DateArrived(); });
+    ok &= Save(rig.main->Graduation(), dir, "graduation-french");
+    rig.main->Graduation().close();
     rig.MenuAction("Dutch2")->trigger();
     rig.MenuAction("Communications1")->trigger();
-    ok &= Save(rig.main->CommForm(), dir, "communications-dutch");
-    rig.main->CommForm().close();
+    ok &= Save(rig.main->Communications(), dir, "communications-dutch");
+    rig.main->Communications().close();
     // German comes only from LMT9.ini; the language switch reaches it the same way.
     rig.core->Language().Set(3);
     rig.main->SetProgramLanguage(1);

@@ -5,8 +5,8 @@
 
 #include "ClientRig.h"
 
-#include <ui/TCommForm.h>
-#include <ui/TMainForm.h>
+#include <ui/CommunicationsDialog.h>
+#include <ui/MainWindow.h>
 
 #include <core/ClientSettings.h>
 
@@ -24,7 +24,7 @@ struct WindowRig : ClientRig {
     client::ClientSettings settings{dir.filePath(QStringLiteral("LMT9.ini"))};
     FakeClock clock{QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC)};
     int quits = 0;
-    std::unique_ptr<client::TMainForm> main;
+    std::unique_ptr<client::MainWindow> main;
 
     explicit WindowRig(client::ClientCore::Options options = {}, bool connectLocally = true)
         : ClientRig(options) {
@@ -36,7 +36,7 @@ struct WindowRig : ClientRig {
             ini.WriteString(QStringLiteral("Connection"), QStringLiteral("IPAddress"),
                             QStringLiteral("127.0.0.1"));
         ini.Save();
-        main = std::make_unique<client::TMainForm>(client::TMainForm::Services{
+        main = std::make_unique<client::MainWindow>(client::MainWindow::Services{
             .core = *core,
             .prompts = prompts,
             .clock = clock,

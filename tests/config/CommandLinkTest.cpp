@@ -1,8 +1,8 @@
 #include "Replies.h"
 
-#include <CommandLink.h>
 #include <FakeSerialLine.h>
 #include <Wait.h>
+#include <core/CommandLink.h>
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // lmtconfig's core and program against "lmtsim lmt67" on a real pseudo-terminal.
-#include <CheckedDatePicker.h>
-#include <CommandLink.h>
-#include <MainForm.h>
-#include <PortTest.h>
-#include <UpDownButtons.h>
-#include <ConfigFile.h>
-#include <ConfigTransfer.h>
+#include <core/CommandLink.h>
+#include <core/ConfigFile.h>
+#include <core/ConfigTransfer.h>
+#include <core/PortTest.h>
+#include <ui/CheckedDatePicker.h>
+#include <ui/MainWindow.h>
+#include <ui/UpDownButtons.h>
 
 #include <Clock.h>
 #include <Process.h>
@@ -14,14 +14,14 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -186,7 +186,7 @@ TEST(EndToEnd, NewUserInTheWindow) {
     lmt::QtSerialLine line;
     lmt::ScriptedPrompts prompts;
     lmt::FakeClock clock(QDateTime(QDate(2026, 7, 1), QTime(20, 15, 0)));
-    MainFormDeps deps;
+    MainWindowDeps deps;
     deps.SettingsPath = Settings::PathIn(dir.path());
     deps.Line = &line;
     deps.Messages = &prompts;
@@ -195,7 +195,7 @@ TEST(EndToEnd, NewUserInTheWindow) {
     deps.Locale = QLocale(QLocale::English);
     deps.ChooseSaveFile = [&] { return file; };
     deps.ChooseLoadFile = [&] { return file; };
-    TMainForm form(deps);
+    MainWindow form(deps);
     form.Link().SetTiming({550, 0}); // the simulator reads at once
     form.show();
     auto trigger = [&](const char* name) { form.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };

@@ -1,16 +1,16 @@
 #include "DeviceLine.h"
 
-#include <CommandLink.h>
-#include <ConfigTransfer.h>
-#include <MainForm.h>
-#include <PortTest.h>
-#include <UpDownButtons.h>
+#include <core/CommandLink.h>
+#include <core/ConfigTransfer.h>
+#include <core/PortTest.h>
+#include <ui/MainWindow.h>
+#include <ui/UpDownButtons.h>
 
-#include <CheckedDatePicker.h>
 #include <Clock.h>
 #include <IniFile.h>
 #include <Prompts.h>
 #include <Wait.h>
+#include <ui/CheckedDatePicker.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,7 +41,7 @@ struct Gui {
     lmt::test67::DeviceLine line{[this] { return clock.Now(); }};
     lmt::ScriptedPrompts prompts;
     QStringList ports;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 
     explicit Gui(const QByteArray& ini = {}) {
         if (!ini.isEmpty()) {
@@ -49,14 +49,14 @@ struct Gui {
             f.open(QIODevice::WriteOnly);
             f.write(ini);
         }
-        MainFormDeps deps;
+        MainWindowDeps deps;
         deps.SettingsPath = Settings::PathIn(dir.path());
         deps.Line = &line;
         deps.Messages = &prompts;
         deps.Time = &clock;
         deps.Ports = [this] { return ports; };
         deps.Locale = QLocale(QLocale::English);
-        form = std::make_unique<TMainForm>(deps);
+        form = std::make_unique<MainWindow>(deps);
         form->Link().SetTiming({550, 0}); // unpaced
         form->show();
     }

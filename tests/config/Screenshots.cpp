@@ -2,9 +2,9 @@
 // documentation and for reviewing the layouts:  config_screenshots DIR
 #include "DeviceLine.h"
 
-#include <CommandLink.h>
-#include <ConfigTransfer.h>
-#include <MainForm.h>
+#include <core/CommandLink.h>
+#include <core/ConfigTransfer.h>
+#include <ui/MainWindow.h>
 
 #include <Clock.h>
 #include <Prompts.h>
@@ -45,14 +45,14 @@ int main(int argc, char** argv) {
     lmt::FakeClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 5, 7)));
     lmt::test67::DeviceLine line([&] { return clock.Now(); });
     lmt::ScriptedPrompts prompts;
-    lmt::config::MainFormDeps deps;
+    lmt::config::MainWindowDeps deps;
     deps.SettingsPath = lmt::config::Settings::PathIn(dir.path());
     deps.Line = &line;
     deps.Messages = &prompts;
     deps.Time = &clock;
     deps.Ports = [] { return QStringList{QStringLiteral("/tmp/lmt67"), QStringLiteral("ttyS0")}; };
     deps.Locale = QLocale(QLocale::English);
-    lmt::config::TMainForm form(deps);
+    lmt::config::MainWindow form(deps);
     form.Link().SetTiming({550, 0});
     form.show();
 

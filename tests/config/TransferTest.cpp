@@ -1,8 +1,8 @@
 #include "DeviceLine.h"
 
-#include <CommandLink.h>
-#include <ConfigTransfer.h>
-#include <Texts.h>
+#include <core/CommandLink.h>
+#include <core/ConfigTransfer.h>
+#include <core/Texts.h>
 
 #include <Clock.h>
 #include <Prompts.h>

@@ -15,12 +15,12 @@ namespace lmt::client {
 // The Communications dialog: this computer or a network address (typed, or
 // found by the broadcast search), a connection test, and the keys of
 // "Connection" in LMT9.ini written when it closes.
-class TCommForm : public FeatureWindow {
+class CommunicationsDialog : public FeatureWindow {
     Q_OBJECT
 public:
     // searchTarget: where the search request goes (the broadcast address; a
     // single host in tests).
-    TCommForm(FeatureContext& context,
+    CommunicationsDialog(FeatureContext& context,
               QHostAddress searchTarget = QHostAddress(QHostAddress::Broadcast));
 
     // Menu "Communications": shown with the main window disabled.

@@ -20,17 +20,17 @@ class QMenu;
 
 namespace lmt::client {
 
-class TAboutForm;
-class TCommForm;
-class TGraduateForm;
-class TServerPasswordForm;
-class TSystemStatus;
-class Tworking;
+class AboutDialog;
+class CommunicationsDialog;
+class GraduationDialog;
+class ServerPasswordDialog;
+class SystemStatusDialog;
+class BusyWindow;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
 // It owns every other window, created once here and then shown and hidden.
-class TMainForm : public QMainWindow, public MainWindowHost {
+class MainWindow : public QMainWindow, public MainWindowHost {
     Q_OBJECT
 public:
     struct Services {
@@ -45,8 +45,8 @@ public:
         std::function<void()> quit = {};
     };
 
-    explicit TMainForm(Services services);
-    ~TMainForm() override;
+    explicit MainWindow(Services services);
+    ~MainWindow() override;
 
     // MainWindowHost
     void SetMainEnabled(bool enabled) override { setEnabled(enabled); }
@@ -62,12 +62,12 @@ public:
     void SetProgramLanguage(int previous);
 
     // The other windows, for tests and screenshots.
-    TCommForm& CommForm() const { return *comm_; }
-    TAboutForm& AboutForm() const { return *about_; }
-    TSystemStatus& SystemStatus() const { return *systemStatus_; }
-    TServerPasswordForm& PasswordForm() const { return *password_; }
-    Tworking& WorkingForm() const { return *working_; }
-    TGraduateForm& GraduateForm() const { return *graduate_; }
+    CommunicationsDialog& Communications() const { return *comm_; }
+    AboutDialog& About() const { return *about_; }
+    SystemStatusDialog& SystemStatus() const { return *systemStatus_; }
+    ServerPasswordDialog& ServerPassword() const { return *password_; }
+    BusyWindow& Busy() const { return *busy_; }
+    GraduationDialog& Graduation() const { return *graduate_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(int index) const { return panels_[size_t(index)]; }
 
@@ -106,12 +106,12 @@ private:
     std::array<QAction*, 4> programLanguage_{};  // by language index
     std::array<QAction*, 4> limiterLanguage_{};  // by language index
 
-    std::unique_ptr<TCommForm> comm_;
-    std::unique_ptr<TAboutForm> about_;
-    std::unique_ptr<Tworking> working_;
-    std::unique_ptr<TSystemStatus> systemStatus_;
-    std::unique_ptr<TServerPasswordForm> password_;
-    std::unique_ptr<TGraduateForm> graduate_;
+    std::unique_ptr<CommunicationsDialog> comm_;
+    std::unique_ptr<AboutDialog> about_;
+    std::unique_ptr<BusyWindow> busy_;
+    std::unique_ptr<SystemStatusDialog> systemStatus_;
+    std::unique_ptr<ServerPasswordDialog> password_;
+    std::unique_ptr<GraduationDialog> graduate_;
 };
 
 } // namespace lmt::client

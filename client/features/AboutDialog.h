@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeatureWindow.h"
+#include <features/FeatureWindow.h>
 
 #include <QLocale>
 
@@ -12,13 +12,13 @@ namespace lmt::client {
 // The client's version and release date, and what the connected limiter or
 // display unit tells about itself. It reads the device afresh on every show
 // and fills in the answers as they come.
-class TAboutForm : public FeatureWindow {
+class AboutDialog : public FeatureWindow {
     Q_OBJECT
 public:
     static constexpr const char* SoftwareVersionText = "1.0 bld 3";
     static constexpr const char* ReleaseDateText = "Januari 26th 2006";
 
-    explicit TAboutForm(FeatureContext& context);
+    explicit AboutDialog(FeatureContext& context);
 
     // About1Click: shows the window; the main window stays enabled.
     void About1Click();

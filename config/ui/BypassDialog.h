@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ToolWindow.h"
+#include <ui/ToolWindow.h>
 
-#include <ConfigImage.h>
 #include <Language.h>
+#include <core/ConfigImage.h>
 
 #include <array>
 
@@ -15,10 +15,10 @@ class CheckedDatePicker;
 
 // The bypass window: twenty periods, each an enable box with a start date and
 // an end date. It copies the table in when shown and back when closed.
-class TBypass : public ToolWindow {
+class BypassDialog : public ToolWindow {
     Q_OBJECT
 public:
-    TBypass(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
+    BypassDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
 
     void Retranslate() override;
 

@@ -1,6 +1,6 @@
-#include "TAboutForm.h"
+#include <features/AboutDialog.h>
 
-#include "WindowTexts.h"
+#include <features/WindowTexts.h>
 
 #include <core/ClientTexts.h>
 
@@ -11,7 +11,7 @@
 
 namespace lmt::client {
 
-QLabel* TAboutForm::Value(QWidget* parent, const char* name) {
+QLabel* AboutDialog::Value(QWidget* parent, const char* name) {
     auto* label = new QLabel(QStringLiteral("-"), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -26,7 +26,7 @@ QLabel* Caption(QWidget* parent, const char* name) {
 }
 } // namespace
 
-TAboutForm::TAboutForm(FeatureContext& context)
+AboutDialog::AboutDialog(FeatureContext& context)
     : FeatureWindow(context, QStringLiteral("TAboutForm")) {
     // One line of a group: its caption and the value it shows.
     auto row = [this](QGroupBox* box, QFormLayout* form, const char* caption,
@@ -127,7 +127,7 @@ TAboutForm::TAboutForm(FeatureContext& context)
     connect(&core, &ClientCore::DevicesLost, this, closeIfVisible);
 }
 
-void TAboutForm::About1Click() {
+void AboutDialog::About1Click() {
     if (isVisible())
         Refresh();  // read afresh
     show();
@@ -135,12 +135,12 @@ void TAboutForm::About1Click() {
     activateWindow();
 }
 
-void TAboutForm::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
     Refresh();
     FeatureWindow::showEvent(event);
 }
 
-void TAboutForm::Refresh() {
+void AboutDialog::Refresh() {
     ClientCore& core = ctx_.core;
     swVers_->setText(QString::fromLatin1(SoftwareVersionText));
     rDate_->setText(QString::fromLatin1(ReleaseDateText));

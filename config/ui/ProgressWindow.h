@@ -10,10 +10,10 @@ class QProgressBar;
 namespace lmt::config {
 
 // The progress indicator of a transfer: a bar and its percentage.
-class TProg : public QWidget {
+class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
-    TProg(const ProgramLanguage& language, QWidget* mainWindow);
+    ProgressWindow(const ProgramLanguage& language, QWidget* mainWindow);
 
     void Retranslate();
     // Shows the window at 0 of `maximum`.

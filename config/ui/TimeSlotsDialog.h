@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ToolWindow.h"
+#include <ui/ToolWindow.h>
 
-#include <ConfigImage.h>
 #include <Language.h>
+#include <core/ConfigImage.h>
 
 #include <array>
 
@@ -23,10 +23,10 @@ class UpDownButtons;
 // The time slot window: one day at a time, three boundaries in quarter hours
 // and three attenuations, the day graph, and copying a day to another.
 // Changes go straight into the image.
-class TTimeSlots : public ToolWindow {
+class TimeSlotsDialog : public ToolWindow {
     Q_OBJECT
 public:
-    TTimeSlots(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
+    TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
 
     void Retranslate() override;
     int CurrentDay() const { return day_; }

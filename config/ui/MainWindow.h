@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ConfigImage.h>
 #include <Language.h>
-#include <Settings.h>
+#include <core/ConfigImage.h>
+#include <core/Settings.h>
 
 #include <QMainWindow>
 #include <QTimer>
@@ -26,17 +26,17 @@ namespace lmt::config {
 class CommandLink;
 class ConfigTransfer;
 class PortTest;
-class TAboutInfo;
-class TBypass;
-class TComForm;
-class TDSTForm;
-class TProg;
-class TSystemInfo;
-class TTimeSlots;
+class AboutDialog;
+class BypassDialog;
+class PortDialog;
+class DaylightSavingDialog;
+class ProgressWindow;
+class SystemInfoDialog;
+class TimeSlotsDialog;
 class ToolWindow;
 
 // What the main window needs from outside; tests give fakes.
-struct MainFormDeps {
+struct MainWindowDeps {
     QString SettingsPath;                     // LMT67.ini
     SerialLine* Line = nullptr;               // the serial port
     Prompts* Messages = nullptr;              // every message box
@@ -50,11 +50,11 @@ struct MainFormDeps {
 
 // The main window of lmtconfig: the menu, the TX/RX indicators, the operator
 // name, and the owner of the configuration image and all tool windows.
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(MainFormDeps deps);
-    ~TMainForm() override;
+    explicit MainWindow(MainWindowDeps deps);
+    ~MainWindow() override;
 
     ConfigImage& Image() { return image_; }
     const ProgramLanguage& Language() const { return language_; }
@@ -80,7 +80,7 @@ private:
     void Timer1Timer();
     void Blink(int& counter, int ticks);
 
-    MainFormDeps deps_;
+    MainWindowDeps deps_;
     Settings settings_;
     ProgramLanguage language_;
     ConfigImage image_;
@@ -102,13 +102,13 @@ private:
     int rxBlink_ = 0;
     QTimer timer1_;
 
-    TTimeSlots* timeSlots_;
-    TBypass* bypass_;
-    TDSTForm* dst_;
-    TComForm* com_;
-    TProg* prog_;
-    TSystemInfo* systemInfo_;
-    TAboutInfo* about_;
+    TimeSlotsDialog* timeSlots_;
+    BypassDialog* bypass_;
+    DaylightSavingDialog* dst_;
+    PortDialog* com_;
+    ProgressWindow* prog_;
+    SystemInfoDialog* systemInfo_;
+    AboutDialog* about_;
 };
 
 } // namespace lmt::config

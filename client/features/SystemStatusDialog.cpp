@@ -1,6 +1,6 @@
-#include "TSystemStatus.h"
+#include <features/SystemStatusDialog.h>
 
-#include "WindowTexts.h"
+#include <features/WindowTexts.h>
 
 #include <Conversions.h>
 
@@ -26,7 +26,7 @@ QLabel* ValueLabel(QWidget* parent, const char* name) {
 QString LevelText(uint8_t code) { return ConvertLMTLevelToString(code) + QStringLiteral(" dB"); }
 } // namespace
 
-TSystemStatus::TSystemStatus(FeatureContext& context)
+SystemStatusDialog::SystemStatusDialog(FeatureContext& context)
     : FeatureWindow(context, QStringLiteral("TSystemStatus")) {
     auto* att = new QGroupBox(this);
     att->setObjectName(QStringLiteral("Attlvl"));
@@ -78,13 +78,13 @@ TSystemStatus::TSystemStatus(FeatureContext& context)
     connect(&ctx_.core, &ClientCore::DevicesLost, this, closeIfVisible);
 }
 
-void TSystemStatus::SysStatusClick() {
+void SystemStatusDialog::SysStatusClick() {
     show();
     raise();
     activateWindow();
 }
 
-void TSystemStatus::ShowStatus(const LimiterStatus& s) {
+void SystemStatusDialog::ShowStatus(const LimiterStatus& s) {
     attLabel_->setText(LevelText(s.attenuation));
     attLabel_->setProperty("Tag", int(s.attenuation));
     lVal_->setText(LevelText(s.left));
@@ -96,7 +96,7 @@ void TSystemStatus::ShowStatus(const LimiterStatus& s) {
     micVal_->setProperty("Tag", dba);
 }
 
-void TSystemStatus::closeEvent(QCloseEvent* event) {
+void SystemStatusDialog::closeEvent(QCloseEvent* event) {
     if (refuseClose_ && refuseClose_()) {
         event->ignore();
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToolWindow.h"
+#include <ui/ToolWindow.h>
 
 #include <Language.h>
 
@@ -19,12 +19,12 @@ class Settings;
 
 // The port window: the computer's serial ports to choose from, and a test
 // that asks the limiter for its date.
-class TComForm : public ToolWindow {
+class PortDialog : public ToolWindow {
     Q_OBJECT
 public:
     using PortLister = std::function<QStringList()>;
 
-    TComForm(QString& portName, const Settings& settings, PortTest& test, PortLister ports,
+    PortDialog(QString& portName, const Settings& settings, PortTest& test, PortLister ports,
              const ProgramLanguage& language, QWidget* mainWindow);
 
     void Retranslate() override;

@@ -1,6 +1,6 @@
-#include "AboutForm.h"
+#include <ui/AboutDialog.h>
 
-#include <Texts.h>
+#include <core/Texts.h>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -9,7 +9,7 @@
 
 namespace lmt::config {
 
-TAboutInfo::TAboutInfo(const ProgramLanguage& language, QWidget* mainWindow)
+AboutDialog::AboutDialog(const ProgramLanguage& language, QWidget* mainWindow)
     : ToolWindow(mainWindow), language_(language) {
     setObjectName(QStringLiteral("TAboutInfo"));
     auto* layout = new QVBoxLayout(this);
@@ -38,7 +38,7 @@ TAboutInfo::TAboutInfo(const ProgramLanguage& language, QWidget* mainWindow)
     Retranslate();
 }
 
-void TAboutInfo::Retranslate() {
+void AboutDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::AboutCaption));
     group_->setTitle(language_.Text(txt::SoftwareInformation));
     program_->setText(language_.Text(txt::ProgramLine));

@@ -1,12 +1,12 @@
-#include "TMainForm.h"
+#include <ui/MainWindow.h>
 
-#include "TCommForm.h"
+#include <ui/CommunicationsDialog.h>
 
-#include <features/TAboutForm.h>
-#include <features/TGraduateForm.h>
-#include <features/TServerPasswordForm.h>
-#include <features/TSystemStatus.h>
-#include <features/Tworking.h>
+#include <features/AboutDialog.h>
+#include <features/BusyWindow.h>
+#include <features/GraduationDialog.h>
+#include <features/ServerPasswordDialog.h>
+#include <features/SystemStatusDialog.h>
 
 #include <core/ClientTexts.h>
 
@@ -80,7 +80,7 @@ inline constexpr E UpdateNow = {"Update now", "Nu bijwerken", "Mettre à jour ma
 inline constexpr E AboutMenu = {"About", "Info", "À propos", "Über"};
 } // namespace txt
 
-TMainForm::TMainForm(Services services)
+MainWindow::MainWindow(Services services)
     : services_(std::move(services)),
       context_{services_.core, services_.prompts, services_.clock, services_.settings, registry_,
                *this},
@@ -115,18 +115,18 @@ TMainForm::TMainForm(Services services)
     resize(640, 400);
 
     // The other windows, once, in the order the program always made them.
-    comm_ = std::make_unique<TCommForm>(context_, services_.searchTarget);
-    about_ = std::make_unique<TAboutForm>(context_);
+    comm_ = std::make_unique<CommunicationsDialog>(context_, services_.searchTarget);
+    about_ = std::make_unique<AboutDialog>(context_);
     about_->SetLocale(services_.locale);
-    working_ = std::make_unique<Tworking>(context_);
-    systemStatus_ = std::make_unique<TSystemStatus>(context_);
-    password_ = std::make_unique<TServerPasswordForm>(context_);
-    graduate_ = std::make_unique<TGraduateForm>(context_);
+    busy_ = std::make_unique<BusyWindow>(context_);
+    systemStatus_ = std::make_unique<SystemStatusDialog>(context_);
+    password_ = std::make_unique<ServerPasswordDialog>(context_);
+    graduate_ = std::make_unique<GraduationDialog>(context_);
 
     connect(&core, &ClientCore::PanelChanged, this,
             [this](int index, const QString& text) { panels_[size_t(index)]->setText(text); });
-    connect(&core, &ClientCore::MenusChanged, this, &TMainForm::ApplyMenus);
-    connect(&core, &ClientCore::LimiterLanguageChanged, this, &TMainForm::TickLimiterLanguage);
+    connect(&core, &ClientCore::MenusChanged, this, &MainWindow::ApplyMenus);
+    connect(&core, &ClientCore::LimiterLanguageChanged, this, &MainWindow::TickLimiterLanguage);
     connect(&core, &ClientCore::CountersChanged, this, [this](quint32 tx, quint32 rx) {
         if (services_.core.ServiceMode())
             setWindowTitle(QStringLiteral("TX: %1; RX: %2").arg(tx).arg(rx));
@@ -134,11 +134,11 @@ TMainForm::TMainForm(Services services)
     connect(&core, &ClientCore::BusyWait, this, [this](bool waiting) {
         if (waiting) {
             setEnabled(false);
-            working_->show();
-            working_->raise();
-        } else if (working_->isVisible()) {
+            busy_->show();
+            busy_->raise();
+        } else if (busy_->isVisible()) {
             setEnabled(true);
-            working_->hide();
+            busy_->hide();
         }
     });
     connect(&core, &ClientCore::Disconnected, this, [this] {
@@ -150,23 +150,23 @@ TMainForm::TMainForm(Services services)
     ApplyMenus(core.Menus());
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-QAction* TMainForm::Action(QMenu* menu, const char* name, const LanguageEntry& entry) {
+QAction* MainWindow::Action(QMenu* menu, const char* name, const LanguageEntry& entry) {
     QAction* action = menu->addAction(QString());
     action->setObjectName(QString::fromLatin1(name));
     captions_.Add(action, entry);
     return action;
 }
 
-QMenu* TMainForm::SubMenu(QMenu* parent, const char* name, const LanguageEntry& entry) {
+QMenu* MainWindow::SubMenu(QMenu* parent, const char* name, const LanguageEntry& entry) {
     QMenu* menu = parent->addMenu(QString());
     menu->setObjectName(QString::fromLatin1(name));
     captions_.Add(menu, entry);
     return menu;
 }
 
-void TMainForm::BuildMenus() {
+void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
     auto top = [this, bar](const char* name, const LanguageEntry* entry) {
         QMenu* menu = bar->addMenu(QStringLiteral("LMT"));
@@ -179,13 +179,13 @@ void TMainForm::BuildMenus() {
     auto later = [](QAction* a) { a->setEnabled(false); };
 
     QMenu* file = top("File1", &txt::File);
-    connect(Action(file, "Exit1", txt::Exit), &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(Action(file, "Exit1", txt::Exit), &QAction::triggered, this, &MainWindow::Exit1Click);
 
     QMenu* connection = top("Connection1", &txt::Connection);
     connect_ = Action(connection, "Connect1", txt::Connect);
     disconnect_ = Action(connection, "Disconnect1", txt::Disconnect);
-    connect(connect_, &QAction::triggered, this, &TMainForm::Connect1Click);
-    connect(disconnect_, &QAction::triggered, this, &TMainForm::Disconnect1Click);
+    connect(connect_, &QAction::triggered, this, &MainWindow::Connect1Click);
+    connect(disconnect_, &QAction::triggered, this, &MainWindow::Disconnect1Click);
 
     lmtMenu_ = top("LMT1", nullptr);  // "LMT" is the same in every language
     lmtMenuAction_ = lmtMenu_->menuAction();
@@ -257,7 +257,7 @@ void TMainForm::BuildMenus() {
     connect(about, &QAction::triggered, this, [this] { about_->About1Click(); });
 }
 
-void TMainForm::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
@@ -273,7 +273,7 @@ void TMainForm::BuildStatusBar() {
     }
 }
 
-void TMainForm::ApplyMenus(const MenuState& m) {
+void MainWindow::ApplyMenus(const MenuState& m) {
     connect_->setEnabled(m.connect);
     disconnect_->setEnabled(m.disconnect);
     communications_->setEnabled(m.communications);
@@ -282,12 +282,12 @@ void TMainForm::ApplyMenus(const MenuState& m) {
     display_->setEnabled(false);  // no display dialog yet; the state is m.display
 }
 
-void TMainForm::BringMainToFront() {
+void MainWindow::BringMainToFront() {
     raise();
     activateWindow();
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
         SetProgramLanguage(services_.core.Language().Index());
@@ -296,17 +296,17 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
-void TMainForm::TickProgramLanguage(int index) {
+void MainWindow::TickProgramLanguage(int index) {
     for (int i = 0; i < 4; ++i)
         programLanguage_[size_t(i)]->setChecked(i == index);
 }
 
-void TMainForm::TickLimiterLanguage(int index) {
+void MainWindow::TickLimiterLanguage(int index) {
     for (int i = 0; i < 4; ++i)
         limiterLanguage_[size_t(i)]->setChecked(i == index);
 }
 
-void TMainForm::SetProgramLanguage(int previous) {
+void MainWindow::SetProgramLanguage(int previous) {
     ClientCore& core = services_.core;
     const int current = core.Language().Index();
     TickProgramLanguage(current);
@@ -316,18 +316,18 @@ void TMainForm::SetProgramLanguage(int previous) {
     appliedLanguage_ = current;
 }
 
-void TMainForm::SetProgramLanguageFromMenu(int index) {
+void MainWindow::SetProgramLanguageFromMenu(int index) {
     services_.settings.WriteLanguage(index);
     const int previous = services_.core.Language().Index();
     services_.core.Language().Set(index);
     SetProgramLanguage(previous);
 }
 
-void TMainForm::Connect1Click() { services_.core.Connect(services_.settings.IPAddress()); }
+void MainWindow::Connect1Click() { services_.core.Connect(services_.settings.IPAddress()); }
 
-void TMainForm::Disconnect1Click() { services_.core.Disconnect(); }
+void MainWindow::Disconnect1Click() { services_.core.Disconnect(); }
 
-bool TMainForm::ConfirmQuit() {
+bool MainWindow::ConfirmQuit() {
     ClientCore& core = services_.core;
     if (!core.SocketConnected())
         return true;
@@ -339,7 +339,7 @@ bool TMainForm::ConfirmQuit() {
     return true;
 }
 
-void TMainForm::Exit1Click() {
+void MainWindow::Exit1Click() {
     if (!ConfirmQuit())
         return;
     if (services_.core.DisconnectPending()) {
@@ -349,7 +349,7 @@ void TMainForm::Exit1Click() {
     services_.quit();
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (quitAfterDisconnect_ || !ConfirmQuit()) {
         event->ignore();
         return;
@@ -364,7 +364,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     services_.quit();
 }
 
-void TMainForm::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     ClientCore& core = services_.core;
     for (QChar key : event->text()) {
         switch (keys_.Feed(key, core.LimiterPresent(), core.DisplayPresent())) {

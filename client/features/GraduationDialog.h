@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeatureWindow.h"
+#include <features/FeatureWindow.h>
 
 #include <core/ReadingData.h>
 
@@ -19,12 +19,12 @@ namespace lmt::client {
 // valid, 3 bytes at area 0 address 32 (year - 2000, month, day; 255 = disabled).
 // View mode only shows it; adjust mode writes a changed date, or 255 255 255,
 // when the dialog closes.
-class TGraduateForm : public FeatureWindow {
+class GraduationDialog : public FeatureWindow {
     Q_OBJECT
 public:
     enum class Mode { View, Adjust };
 
-    explicit TGraduateForm(FeatureContext& context);
+    explicit GraduationDialog(FeatureContext& context);
 
     void Graduate2Click();  // "Read settings" > "Read graduation date"
     void Graduate1Click();  // "Adjust settings" > "Set graduation date"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ToolWindow.h"
+#include <ui/ToolWindow.h>
 
-#include <ConfigImage.h>
-#include <DstEditing.h>
 #include <Language.h>
+#include <core/ConfigImage.h>
+#include <core/DstEditing.h>
 
 class QComboBox;
 class QLabel;
@@ -13,10 +13,10 @@ namespace lmt::config {
 
 // The daylight-saving window: for each of 35 years the month summer time
 // starts and the month it ends, or no time correction.
-class TDSTForm : public ToolWindow {
+class DaylightSavingDialog : public ToolWindow {
     Q_OBJECT
 public:
-    TDSTForm(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
+    DaylightSavingDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
 
     void Retranslate() override;
 

@@ -1,6 +1,6 @@
-#include "ProgressForm.h"
+#include <ui/ProgressWindow.h>
 
-#include <Texts.h>
+#include <core/Texts.h>
 
 #include <QLabel>
 #include <QProgressBar>
@@ -10,7 +10,7 @@
 
 namespace lmt::config {
 
-TProg::TProg(const ProgramLanguage& language, QWidget* mainWindow)
+ProgressWindow::ProgressWindow(const ProgramLanguage& language, QWidget* mainWindow)
     // A tool window without title-bar buttons.
     : QWidget(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       language_(language) {
@@ -28,9 +28,9 @@ TProg::TProg(const ProgramLanguage& language, QWidget* mainWindow)
     Retranslate();
 }
 
-void TProg::Retranslate() { setWindowTitle(language_.Text(txt::ProgressCaption)); }
+void ProgressWindow::Retranslate() { setWindowTitle(language_.Text(txt::ProgressCaption)); }
 
-void TProg::Start(int maximum) {
+void ProgressWindow::Start(int maximum) {
     maximum_ = std::max(1, maximum);
     position_ = 0;
     bar_->setRange(0, maximum_);
@@ -39,12 +39,12 @@ void TProg::Start(int maximum) {
     raise();
 }
 
-void TProg::Advance() {
+void ProgressWindow::Advance() {
     position_ = std::min(position_ + 1, maximum_);
     ShowPosition();
 }
 
-void TProg::ShowPosition() {
+void ProgressWindow::ShowPosition() {
     bar_->setValue(position_);
     const long percent = std::lround(100.0 * position_ / maximum_);
     label_->setText(QString::number(percent) + QLatin1Char('%'));

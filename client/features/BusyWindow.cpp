@@ -1,13 +1,13 @@
-#include "Tworking.h"
+#include <features/BusyWindow.h>
 
-#include "WindowTexts.h"
+#include <features/WindowTexts.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace lmt::client {
 
-Tworking::Tworking(FeatureContext& context)
+BusyWindow::BusyWindow(FeatureContext& context)
     : FeatureWindow(context, QStringLiteral("Tworking"),
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     workLabel_ = new QLabel(this);
@@ -28,13 +28,13 @@ Tworking::Tworking(FeatureContext& context)
             [this] { workLabel_->setVisible(!workLabel_->isVisible()); });
 }
 
-void Tworking::showEvent(QShowEvent* event) {
+void BusyWindow::showEvent(QShowEvent* event) {
     workLabel_->setVisible(true);
     blink_.start();
     FeatureWindow::showEvent(event);
 }
 
-void Tworking::hideEvent(QHideEvent* event) {
+void BusyWindow::hideEvent(QHideEvent* event) {
     blink_.stop();
     FeatureWindow::hideEvent(event);
 }

@@ -1,6 +1,6 @@
-#include "DstForm.h"
+#include <ui/DaylightSavingDialog.h>
 
-#include <Texts.h>
+#include <core/Texts.h>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 
 namespace lmt::config {
 
-TDSTForm::TDSTForm(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
+DaylightSavingDialog::DaylightSavingDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
     : ToolWindow(mainWindow), image_(image), language_(language) {
     setObjectName(QStringLiteral("TDSTForm"));
     auto* grid = new QGridLayout(this);
@@ -23,13 +23,13 @@ TDSTForm::TDSTForm(ConfigImage& image, const ProgramLanguage& language, QWidget*
         grid->addWidget(labels_[i], i, 0);
         grid->addWidget(*boxes[i], i, 1);
     }
-    connect(years_, &QComboBox::activated, this, &TDSTForm::ComboBox1Change);
-    connect(starts_, &QComboBox::activated, this, &TDSTForm::MonthChange);
-    connect(ends_, &QComboBox::activated, this, &TDSTForm::MonthChange);
+    connect(years_, &QComboBox::activated, this, &DaylightSavingDialog::ComboBox1Change);
+    connect(starts_, &QComboBox::activated, this, &DaylightSavingDialog::MonthChange);
+    connect(ends_, &QComboBox::activated, this, &DaylightSavingDialog::MonthChange);
     Retranslate();
 }
 
-void TDSTForm::FillMonths() {
+void DaylightSavingDialog::FillMonths() {
     starts_->clear();
     for (int m = 0; m < 9; ++m)
         starts_->addItem(language_.Text(txt::MonthNames[size_t(m)]));
@@ -40,7 +40,7 @@ void TDSTForm::FillMonths() {
     ends_->setPlaceholderText(language_.Text(txt::NoTimeCorrection));
 }
 
-void TDSTForm::Retranslate() {
+void DaylightSavingDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::DstCaption));
     labels_[0]->setText(language_.Text(txt::SelectYear));
     labels_[1]->setText(language_.Text(txt::StartMonth));
@@ -51,7 +51,7 @@ void TDSTForm::Retranslate() {
     setFixedSize(sizeHint());
 }
 
-void TDSTForm::showEvent(QShowEvent* event) {
+void DaylightSavingDialog::showEvent(QShowEvent* event) {
     years_->clear();
     years_->addItems(DstYearEntries(image_.DstBaseYear));
     years_->setCurrentIndex(0);
@@ -59,19 +59,19 @@ void TDSTForm::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
 }
 
-void TDSTForm::Show(const DstChoice& c) {
+void DaylightSavingDialog::Show(const DstChoice& c) {
     starts_->setCurrentIndex(c.Start);
     ends_->setCurrentIndex(c.End);
     ends_->setEnabled(c.EndEnabled);
 }
 
-void TDSTForm::ComboBox1Change(int year) {
+void DaylightSavingDialog::ComboBox1Change(int year) {
     if (year < 0 || year >= DstRuleCount)
         return;
     Show(DstShowRule(image_.Dst[size_t(year)]));
 }
 
-void TDSTForm::MonthChange() {
+void DaylightSavingDialog::MonthChange() {
     const int year = years_->currentIndex();
     if (year < 0 || year >= DstRuleCount)
         return;

@@ -1,10 +1,10 @@
-#include "TimeSlotsForm.h"
+#include <ui/TimeSlotsDialog.h>
 
-#include "SlotBar.h"
-#include "UpDownButtons.h"
+#include <ui/SlotBar.h>
+#include <ui/UpDownButtons.h>
 
-#include <SlotEditing.h>
-#include <Texts.h>
+#include <core/SlotEditing.h>
+#include <core/Texts.h>
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -23,7 +23,7 @@ constexpr int FormWidth = 592;
 constexpr int FormHeight = 228;
 } // namespace
 
-TTimeSlots::TTimeSlots(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
+TimeSlotsDialog::TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
     : ToolWindow(mainWindow), image_(image), language_(language) {
     setObjectName(QStringLiteral("TTimeSlots"));
     setFixedSize(FormWidth, FormHeight);
@@ -40,7 +40,7 @@ TTimeSlots::TTimeSlots(ConfigImage& image, const ProgramLanguage& language, QWid
         dayButtons_->addButton(days_[size_t(d)], d);
         dayLayout->addWidget(days_[size_t(d)]);
     }
-    connect(dayButtons_, &QButtonGroup::idClicked, this, &TTimeSlots::DaySelectorClick);
+    connect(dayButtons_, &QButtonGroup::idClicked, this, &TimeSlotsDialog::DaySelectorClick);
 
     // Three rows: the start of a slot and its attenuation, each with its up-down.
     for (int i = 0; i < 5; ++i) {
@@ -86,7 +86,7 @@ TTimeSlots::TTimeSlots(ConfigImage& image, const ProgramLanguage& language, QWid
         hour->setGeometry(left, canvas.bottom() + 3, width, 16);
         hour->setAlignment(h == 0 ? Qt::AlignLeft : h == 24 ? Qt::AlignRight : Qt::AlignHCenter);
     }
-    connect(copyTo_, &QComboBox::activated, this, &TTimeSlots::ComboBox1Change);
+    connect(copyTo_, &QComboBox::activated, this, &TimeSlotsDialog::ComboBox1Change);
 
     canvas_ = new SlotCanvasWidget(this);
     canvas_->setObjectName(QStringLiteral("Canv"));
@@ -101,7 +101,7 @@ TTimeSlots::TTimeSlots(ConfigImage& image, const ProgramLanguage& language, QWid
     UpdateSlotGraph();
 }
 
-void TTimeSlots::Retranslate() {
+void TimeSlotsDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::TimeSlotsCaption));
     daySelector_->setTitle(language_.Text(txt::SelectDay));
     for (int d = 0; d < 7; ++d)
@@ -118,7 +118,7 @@ void TTimeSlots::Retranslate() {
     UpdateSlotGraph(); // the hints
 }
 
-void TTimeSlots::showEvent(QShowEvent* event) {
+void TimeSlotsDialog::showEvent(QShowEvent* event) {
     // Monday first, then Sunday, so that Sunday is shown freshly.
     days_[1]->setChecked(true);
     DaySelectorClick(1);
@@ -127,13 +127,13 @@ void TTimeSlots::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
 }
 
-void TTimeSlots::DaySelectorClick(int day) {
+void TimeSlotsDialog::DaySelectorClick(int day) {
     day_ = day;
     SelectDay(image_, day_);
     UpdateSlotGraph();
 }
 
-void TTimeSlots::UpDownClick(int upDown, bool up) {
+void TimeSlotsDialog::UpDownClick(int upDown, bool up) {
     DaySlots& day = image_.Days[size_t(day_)];
     if (!AllowSlotChange(day, upDown, up))
         return;
@@ -141,14 +141,14 @@ void TTimeSlots::UpDownClick(int upDown, bool up) {
     UpdateSlotGraph();
 }
 
-void TTimeSlots::ComboBox1Change(int index) {
+void TimeSlotsDialog::ComboBox1Change(int index) {
     if (index < 0 || index >= DayCount)
         return;
     // The chosen day is not shown, so the graph stays as it is.
     CopyDay(image_, day_, index);
 }
 
-void TTimeSlots::UpdateSlotGraph() {
+void TimeSlotsDialog::UpdateSlotGraph() {
     const DaySlots& day = image_.Days[size_t(day_)];
     const QPoint origin = SlotCanvas().topLeft();
     const auto rects = SlotBars(day);

@@ -1,7 +1,7 @@
-#include "SystemInfoForm.h"
+#include <ui/SystemInfoDialog.h>
 
-#include <DeviceInfoView.h>
-#include <Texts.h>
+#include <core/DeviceInfoView.h>
+#include <core/Texts.h>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +12,7 @@ namespace {
 constexpr int FormWidth = 300;
 }
 
-TSystemInfo::TSystemInfo(const ConfigImage& image, const ProgramLanguage& language,
+SystemInfoDialog::SystemInfoDialog(const ConfigImage& image, const ProgramLanguage& language,
                          QWidget* mainWindow)
     : ToolWindow(mainWindow), image_(image), language_(language) {
     setObjectName(QStringLiteral("TSystemInfo"));
@@ -35,12 +35,12 @@ TSystemInfo::TSystemInfo(const ConfigImage& image, const ProgramLanguage& langua
     Retranslate();
 }
 
-void TSystemInfo::Retranslate() {
+void SystemInfoDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::SystemCaption));
     group_->setTitle(language_.Text(txt::LastUpdatedBy));
 }
 
-void TSystemInfo::showEvent(QShowEvent* event) {
+void SystemInfoDialog::showEvent(QShowEvent* event) {
     const DeviceInfoView v = DescribeDevice(image_.Device, language_, QLocale());
     text_->setText(v.Text);
     date_->setText(v.Date);

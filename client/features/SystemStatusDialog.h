@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeatureWindow.h"
+#include <features/FeatureWindow.h>
 
 #include <core/LimiterStatus.h>
 
@@ -13,10 +13,10 @@ namespace lmt::client {
 // The limiter's live levels from its status reports. Each value label keeps
 // the raw value it shows in its "Tag" property (the automatic installation
 // reads them).
-class TSystemStatus : public FeatureWindow {
+class SystemStatusDialog : public FeatureWindow {
     Q_OBJECT
 public:
-    explicit TSystemStatus(FeatureContext& context);
+    explicit SystemStatusDialog(FeatureContext& context);
 
     // SysStatusClick: shows the window; the main window stays enabled.
     void SysStatusClick();

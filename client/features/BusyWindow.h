@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeatureWindow.h"
+#include <features/FeatureWindow.h>
 
 #include <QTimer>
 
@@ -9,10 +9,10 @@ class QLabel;
 namespace lmt::client {
 
 // The busy window: "Working" blinks every 400 ms while a long operation runs.
-class Tworking : public FeatureWindow {
+class BusyWindow : public FeatureWindow {
     Q_OBJECT
 public:
-    explicit Tworking(FeatureContext& context);
+    explicit BusyWindow(FeatureContext& context);
     QLabel* WorkLabel() const { return workLabel_; }
 
 protected:

@@ -1,30 +1,30 @@
-#include "MainForm.h"
+#include <ui/MainWindow.h>
 
-#include "AboutForm.h"
-#include "BypassForm.h"
-#include "ComForm.h"
-#include "DstForm.h"
-#include "ProgressForm.h"
-#include "SystemInfoForm.h"
-#include "TimeSlotsForm.h"
+#include <ui/AboutDialog.h>
+#include <ui/BypassDialog.h>
+#include <ui/DaylightSavingDialog.h>
+#include <ui/PortDialog.h>
+#include <ui/ProgressWindow.h>
+#include <ui/SystemInfoDialog.h>
+#include <ui/TimeSlotsDialog.h>
 
-#include <CommandLink.h>
-#include <ConfigFile.h>
-#include <ConfigTransfer.h>
-#include <LocalTime.h>
-#include <PortTest.h>
-#include <Texts.h>
+#include <core/CommandLink.h>
+#include <core/ConfigFile.h>
+#include <core/ConfigTransfer.h>
+#include <core/LocalTime.h>
+#include <core/PortTest.h>
+#include <core/Texts.h>
 
 #include <Clock.h>
 #include <Prompts.h>
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 namespace lmt::config {
 
@@ -65,7 +65,7 @@ const MenuText MenuTexts[] = {
 
 } // namespace
 
-TMainForm::TMainForm(MainFormDeps deps)
+MainWindow::MainWindow(MainWindowDeps deps)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
@@ -122,18 +122,18 @@ TMainForm::TMainForm(MainFormDeps deps)
     }
     setStatusBar(bar);
     timer1_.setInterval(BlinkTickMs);
-    connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    connect(&timer1_, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     connect(link_.get(), &CommandLink::TxBlink, this, [this](int ticks) { Blink(txBlink_, ticks); });
     connect(link_.get(), &CommandLink::RxBlink, this, [this] { Blink(rxBlink_, 10); });
 
     // The tool windows, created once.
-    timeSlots_ = new TTimeSlots(image_, language_, this);
-    bypass_ = new TBypass(image_, language_, this);
-    dst_ = new TDSTForm(image_, language_, this);
-    com_ = new TComForm(portName_, settings_, *portTest_, deps_.Ports, language_, this);
-    prog_ = new TProg(language_, this);
-    systemInfo_ = new TSystemInfo(image_, language_, this);
-    about_ = new TAboutInfo(language_, this);
+    timeSlots_ = new TimeSlotsDialog(image_, language_, this);
+    bypass_ = new BypassDialog(image_, language_, this);
+    dst_ = new DaylightSavingDialog(image_, language_, this);
+    com_ = new PortDialog(portName_, settings_, *portTest_, deps_.Ports, language_, this);
+    prog_ = new ProgressWindow(language_, this);
+    systemInfo_ = new SystemInfoDialog(image_, language_, this);
+    about_ = new AboutDialog(language_, this);
     for (ToolWindow* tool : {static_cast<ToolWindow*>(timeSlots_), static_cast<ToolWindow*>(bypass_),
                              static_cast<ToolWindow*>(dst_), static_cast<ToolWindow*>(com_),
                              static_cast<ToolWindow*>(systemInfo_), static_cast<ToolWindow*>(about_)})
@@ -149,7 +149,7 @@ TMainForm::TMainForm(MainFormDeps deps)
         prog_->setEnabled(true);
         prog_->Start(maximum);
     });
-    connect(transfer_.get(), &ConfigTransfer::ProgressAdvanced, prog_, &TProg::Advance);
+    connect(transfer_.get(), &ConfigTransfer::ProgressAdvanced, prog_, &ProgressWindow::Advance);
     connect(transfer_.get(), &ConfigTransfer::ProgressEnded, prog_, &QWidget::hide);
     connect(transfer_.get(), &ConfigTransfer::Finished, this, [this] {
         setEnabled(true);
@@ -161,9 +161,9 @@ TMainForm::TMainForm(MainFormDeps deps)
     setFixedSize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-QAction* TMainForm::AddAction(QMenu* menu, const char* name, const QKeySequence& shortcut) {
+QAction* MainWindow::AddAction(QMenu* menu, const char* name, const QKeySequence& shortcut) {
     auto* action = new QAction(this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
@@ -172,7 +172,7 @@ QAction* TMainForm::AddAction(QMenu* menu, const char* name, const QKeySequence&
     return action;
 }
 
-void TMainForm::BuildMenu() {
+void MainWindow::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     auto addMenu = [&](QMenu* parentMenu, const char* name) {
@@ -182,8 +182,8 @@ void TMainForm::BuildMenu() {
         return menu;
     };
     QMenu* file = addMenu(nullptr, "MenuFile");
-    connect(AddAction(file, "FileLoad"), &QAction::triggered, this, &TMainForm::FileLoadClick);
-    connect(AddAction(file, "FileSave"), &QAction::triggered, this, &TMainForm::FileSaveClick);
+    connect(AddAction(file, "FileLoad"), &QAction::triggered, this, &MainWindow::FileLoadClick);
+    connect(AddAction(file, "FileSave"), &QAction::triggered, this, &MainWindow::FileSaveClick);
     file->addSeparator();
     connect(AddAction(file, "FileExit"), &QAction::triggered, this, &QWidget::close);
 
@@ -226,7 +226,7 @@ void TMainForm::BuildMenu() {
     connect(about, &QAction::triggered, this, [this] { OpenTool(about_); });
 }
 
-void TMainForm::AdjustFormLanguage() {
+void MainWindow::AdjustFormLanguage() {
     setWindowTitle(language_.Text(txt::MainCaption));
     for (const MenuText& m : MenuTexts) {
         const QString name = QString::fromLatin1(m.name);
@@ -248,19 +248,19 @@ void TMainForm::AdjustFormLanguage() {
     about_->Retranslate();
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     AdjustFormLanguage();
     QMainWindow::showEvent(event);
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // The name may still be in the edit without Enter or a change of focus.
     if (operatorEdit_->text() != settings_.OperatorName())
         settings_.WriteOperatorName(operatorEdit_->text());
     QMainWindow::closeEvent(event);
 }
 
-void TMainForm::OpenTool(ToolWindow* tool) {
+void MainWindow::OpenTool(ToolWindow* tool) {
     setEnabled(false);
     tool->setEnabled(true); // a child window; the main window's state does not pass to it
     tool->show();
@@ -268,7 +268,7 @@ void TMainForm::OpenTool(ToolWindow* tool) {
     tool->activateWindow();
 }
 
-void TMainForm::FileLoadClick() {
+void MainWindow::FileLoadClick() {
     const QString path = deps_.ChooseLoadFile ? deps_.ChooseLoadFile()
                                               : QFileDialog::getOpenFileName(this);
     if (path.isEmpty())
@@ -277,7 +277,7 @@ void TMainForm::FileLoadClick() {
     LoadConfigFile(path, image_, TodayUtc(*deps_.Time));
 }
 
-void TMainForm::FileSaveClick() {
+void MainWindow::FileSaveClick() {
     QString path;
     if (deps_.ChooseSaveFile) {
         path = deps_.ChooseSaveFile();
@@ -296,13 +296,13 @@ void TMainForm::FileSaveClick() {
         deps_.Messages->Error(QStringLiteral("Error"), language_.Text(txt::SaveFailed) + error);
 }
 
-void TMainForm::SetLanguage(int index) {
+void MainWindow::SetLanguage(int index) {
     language_.Set(index);
     AdjustFormLanguage();
     settings_.WriteLanguage(index);
 }
 
-void TMainForm::Blink(int& counter, int ticks) {
+void MainWindow::Blink(int& counter, int ticks) {
     counter = ticks;
     if (!timer1_.isActive()) {
         Timer1Timer();
@@ -310,7 +310,7 @@ void TMainForm::Blink(int& counter, int ticks) {
     }
 }
 
-void TMainForm::Timer1Timer() {
+void MainWindow::Timer1Timer() {
     panels_[1]->setText(txBlink_ > 0 ? QStringLiteral("TX") : QString());
     panels_[2]->setText(rxBlink_ > 0 ? QStringLiteral("RX") : QString());
     if (txBlink_ > 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToolWindow.h"
+#include <ui/ToolWindow.h>
 
 #include <Language.h>
 
@@ -11,10 +11,10 @@ class QPushButton;
 namespace lmt::config {
 
 // Name, version and date of the program.
-class TAboutInfo : public ToolWindow {
+class AboutDialog : public ToolWindow {
     Q_OBJECT
 public:
-    TAboutInfo(const ProgramLanguage& language, QWidget* mainWindow);
+    AboutDialog(const ProgramLanguage& language, QWidget* mainWindow);
 
     void Retranslate() override;
 

@@ -1,16 +1,16 @@
-#include "BypassForm.h"
+#include <ui/BypassDialog.h>
 
-#include "CheckedDatePicker.h"
+#include <ui/CheckedDatePicker.h>
 
-#include <DeviceInfoView.h>
-#include <Texts.h>
+#include <core/DeviceInfoView.h>
+#include <core/Texts.h>
 
 #include <QGridLayout>
 #include <QLabel>
 
 namespace lmt::config {
 
-TBypass::TBypass(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
+BypassDialog::BypassDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
     : ToolWindow(mainWindow), image_(image), language_(language) {
     setObjectName(QStringLiteral("TBypass"));
     auto* grid = new QGridLayout(this);
@@ -38,14 +38,14 @@ TBypass::TBypass(ConfigImage& image, const ProgramLanguage& language, QWidget* m
     setFixedSize(sizeHint());
 }
 
-void TBypass::Retranslate() {
+void BypassDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::BypassCaption));
     for (int p = 0; p < BypassCount; ++p)
         labels_[size_t(p)]->setText(language_.Text(txt::BypassPeriod) + QString::number(p + 1));
     setFixedSize(sizeHint());
 }
 
-void TBypass::showEvent(QShowEvent* event) {
+void BypassDialog::showEvent(QShowEvent* event) {
     ResetBypassOutsidePickerRange(image_);
     for (int p = 0; p < BypassCount; ++p) {
         const BypassPeriod& period = image_.Bypass[size_t(p)];
@@ -60,7 +60,7 @@ void TBypass::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
 }
 
-void TBypass::StartChange(int p) {
+void BypassDialog::StartChange(int p) {
     CheckedDatePicker* start = starts_[size_t(p)];
     CheckedDatePicker* end = ends_[size_t(p)];
     end->setEnabled(start->Checked());
@@ -68,9 +68,9 @@ void TBypass::StartChange(int p) {
     end->SetDate(start->Date().addDays(1));
 }
 
-void TBypass::StartCloseUp(int p) { ends_[size_t(p)]->SetMinimum(starts_[size_t(p)]->Date()); }
+void BypassDialog::StartCloseUp(int p) { ends_[size_t(p)]->SetMinimum(starts_[size_t(p)]->Date()); }
 
-void TBypass::FormClose() {
+void BypassDialog::FormClose() {
     for (int p = 0; p < BypassCount; ++p)
         image_.Bypass[size_t(p)] = {starts_[size_t(p)]->Date(), ends_[size_t(p)]->Date(),
                                     starts_[size_t(p)]->Checked()};

@@ -1,6 +1,6 @@
-#include "TServerPasswordForm.h"
+#include <features/ServerPasswordDialog.h>
 
-#include "WindowTexts.h"
+#include <features/WindowTexts.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 
 namespace lmt::client {
 
-TServerPasswordForm::TServerPasswordForm(FeatureContext& context)
+ServerPasswordDialog::ServerPasswordDialog(FeatureContext& context)
     : FeatureWindow(context, QStringLiteral("TServerPasswordForm")) {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("AskPassLabel"));
@@ -27,8 +27,8 @@ TServerPasswordForm::TServerPasswordForm(FeatureContext& context)
     Caption(this, txt::EnterPassword);
     Caption(label, txt::EnterThePassword);
     Caption(loginButton_, txt::Login);
-    connect(loginButton_, &QPushButton::clicked, this, &TServerPasswordForm::Button1Click);
-    connect(passwordEdit_, &QLineEdit::returnPressed, this, &TServerPasswordForm::Button1Click);
+    connect(loginButton_, &QPushButton::clicked, this, &ServerPasswordDialog::Button1Click);
+    connect(passwordEdit_, &QLineEdit::returnPressed, this, &ServerPasswordDialog::Button1Click);
     connect(&ctx_.core, &ClientCore::PasswordWindowRequested, this, [this](bool show) {
         if (show) {
             this->show();
@@ -42,12 +42,12 @@ TServerPasswordForm::TServerPasswordForm(FeatureContext& context)
     connect(&ctx_.core, &ClientCore::Disconnected, this, &QWidget::hide);
 }
 
-void TServerPasswordForm::showEvent(QShowEvent* event) {
+void ServerPasswordDialog::showEvent(QShowEvent* event) {
     passwordEdit_->clear();
     passwordEdit_->setFocus();
     FeatureWindow::showEvent(event);
 }
 
-void TServerPasswordForm::Button1Click() { ctx_.core.SendPassword(passwordEdit_->text()); }
+void ServerPasswordDialog::Button1Click() { ctx_.core.SendPassword(passwordEdit_->text()); }
 
 } // namespace lmt::client

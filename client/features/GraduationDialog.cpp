@@ -1,6 +1,6 @@
-#include "TGraduateForm.h"
+#include <features/GraduationDialog.h>
 
-#include "WindowTexts.h"
+#include <features/WindowTexts.h>
 
 #include <core/ClientTexts.h>
 
@@ -25,7 +25,7 @@ QCalendarWidget* Calendar(QWidget* parent, const char* name) {
 }
 } // namespace
 
-TGraduateForm::TGraduateForm(FeatureContext& context)
+GraduationDialog::GraduationDialog(FeatureContext& context)
     : FeatureWindow(context, QStringLiteral("TGraduateForm")),
       reading_(context.core.Watchdog(), ReadingData::Graduation) {
     auto* validUntill = new QLabel(this);
@@ -58,8 +58,8 @@ TGraduateForm::TGraduateForm(FeatureContext& context)
     Caption(disable_, txt::DisableGraduation);
     Caption(readingLabel_, txt::ReadingData);
 
-    connect(disable_, &QCheckBox::clicked, this, &TGraduateForm::CheckBox1Click);
-    connect(nextYear_, &QPushButton::clicked, this, &TGraduateForm::Button1Click);
+    connect(disable_, &QCheckBox::clicked, this, &GraduationDialog::CheckBox1Click);
+    connect(nextYear_, &QPushButton::clicked, this, &GraduationDialog::Button1Click);
     connect(&reading_, &ReadingData::PanelVisibilityChanged, readingLabel_, &QWidget::setVisible);
     // The user gave up waiting for the date: close without writing.
     connect(&reading_, &ReadingData::CloseRequested, this, &QWidget::close);
@@ -68,17 +68,17 @@ TGraduateForm::TGraduateForm(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnDate(a); });
 }
 
-QDate TGraduateForm::TodayUtc() const { return ctx_.clock.Now().toUTC().date(); }
+QDate GraduationDialog::TodayUtc() const { return ctx_.clock.Now().toUTC().date(); }
 
-void TGraduateForm::Graduate2Click() { Open(Mode::View); }
-void TGraduateForm::Graduate1Click() { Open(Mode::Adjust); }
+void GraduationDialog::Graduate2Click() { Open(Mode::View); }
+void GraduationDialog::Graduate1Click() { Open(Mode::Adjust); }
 
-void TGraduateForm::Open(Mode mode) {
+void GraduationDialog::Open(Mode mode) {
     mode_ = mode;
     OpenAsTool();
 }
 
-void TGraduateForm::showEvent(QShowEvent* event) {
+void GraduationDialog::showEvent(QShowEvent* event) {
     // Nothing can be touched until the stored date is in.
     asRead_.reset();
     arrived_ = false;
@@ -91,7 +91,7 @@ void TGraduateForm::showEvent(QShowEvent* event) {
     FeatureWindow::showEvent(event);
 }
 
-void TGraduateForm::OnDate(const MemoryAnswer& a) {
+void GraduationDialog::OnDate(const MemoryAnswer& a) {
     if (a.address != 32 || a.count < 3 || arrived_)
         return;
     arrived_ = true;
@@ -115,18 +115,18 @@ void TGraduateForm::OnDate(const MemoryAnswer& a) {
     newGradDate_->setSelectedDate(*asRead_);
 }
 
-void TGraduateForm::CheckBox1Click(bool checked) {
+void GraduationDialog::CheckBox1Click(bool checked) {
     validUntilDate_->setEnabled(false);
     newGradDate_->setEnabled(!checked);
     nextYear_->setEnabled(!checked);
 }
 
-void TGraduateForm::Button1Click() {
+void GraduationDialog::Button1Click() {
     // On 29 February the next year has no such day: 28 February is shown.
     newGradDate_->setSelectedDate(TodayUtc().addYears(1));
 }
 
-void TGraduateForm::closeEvent(QCloseEvent* event) {
+void GraduationDialog::closeEvent(QCloseEvent* event) {
     // A date that never arrived was never shown, so nothing is written.
     if (mode_ == Mode::Adjust && arrived_) {
         if (disable_->isChecked()) {

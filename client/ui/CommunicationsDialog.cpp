@@ -1,4 +1,4 @@
-#include "TCommForm.h"
+#include <ui/CommunicationsDialog.h>
 
 #include <core/ClientTexts.h>
 
@@ -32,7 +32,7 @@ inline constexpr E AutoSearch = {"Auto search", "Automatisch zoeken", "Recherche
                                  "Automatisch suchen"};
 } // namespace txt
 
-TCommForm::TCommForm(FeatureContext& context, QHostAddress searchTarget)
+CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress searchTarget)
     : FeatureWindow(context, QStringLiteral("TCommForm")),
       search_(context.core.GetOptions().netPort, std::move(searchTarget)) {
     auto* group = new QGroupBox(this);
@@ -84,11 +84,11 @@ TCommForm::TCommForm(FeatureContext& context, QHostAddress searchTarget)
         txt::Test);
     captions_.Apply(ctx_.Language());
 
-    connect(network_, &QRadioButton::toggled, this, &TCommForm::UpdateEnabled);
-    connect(direct_, &QRadioButton::toggled, this, &TCommForm::UpdateEnabled);
-    connect(test_, &QPushButton::clicked, this, &TCommForm::TstButtonClick);
-    connect(autoSearch_, &QPushButton::clicked, this, &TCommForm::AutoSearchClick);
-    connect(&probe_, &ServerProbe::Finished, this, &TCommForm::OnProbeFinished);
+    connect(network_, &QRadioButton::toggled, this, &CommunicationsDialog::UpdateEnabled);
+    connect(direct_, &QRadioButton::toggled, this, &CommunicationsDialog::UpdateEnabled);
+    connect(test_, &QPushButton::clicked, this, &CommunicationsDialog::TstButtonClick);
+    connect(autoSearch_, &QPushButton::clicked, this, &CommunicationsDialog::AutoSearchClick);
+    connect(&probe_, &ServerProbe::Finished, this, &CommunicationsDialog::OnProbeFinished);
     connect(&search_, &ServerSearch::Finished, this, [this](const QString& chosen) {
         if (chosen.isEmpty())
             return;
@@ -99,26 +99,26 @@ TCommForm::TCommForm(FeatureContext& context, QHostAddress searchTarget)
     UpdateEnabled();
 }
 
-void TCommForm::Communications1Click() { OpenAsTool(); }
+void CommunicationsDialog::Communications1Click() { OpenAsTool(); }
 
-QString TCommForm::AddressWithoutBlanks() const {
+QString CommunicationsDialog::AddressWithoutBlanks() const {
     QString text = address_->displayText();
     text.remove(QLatin1Char(' '));
     return text;
 }
 
-void TCommForm::SetAddress(const QString& address) {
+void CommunicationsDialog::SetAddress(const QString& address) {
     // The mask places each group's digits; a dot moves on to the next group.
     address_->setText(address);
 }
 
-void TCommForm::UpdateEnabled() {
+void CommunicationsDialog::UpdateEnabled() {
     const bool network = network_->isChecked();
     ipLabel_->setEnabled(network);
     address_->setEnabled(network);
 }
 
-void TCommForm::showEvent(QShowEvent* event) {
+void CommunicationsDialog::showEvent(QShowEvent* event) {
     encrypto_->hide();
     encryptoff_->hide();
     const QString ip = ctx_.settings.IPAddress();
@@ -140,7 +140,7 @@ void TCommForm::showEvent(QShowEvent* event) {
     FeatureWindow::showEvent(event);
 }
 
-void TCommForm::TstButtonClick() {
+void CommunicationsDialog::TstButtonClick() {
     if (testing_) {  // "Cancel": the running test ends without a message
         testing_ = false;
         test_->setText(Text(txt::Test));
@@ -154,7 +154,7 @@ void TCommForm::TstButtonClick() {
     probe_.Start(host, ctx_.core.GetOptions().netPort, ctx_.core.GetOptions().connectTimeoutMs);
 }
 
-void TCommForm::OnProbeFinished(ServerProbe::Result result, const QString& error) {
+void CommunicationsDialog::OnProbeFinished(ServerProbe::Result result, const QString& error) {
     if (!testing_)
         return;
     testing_ = false;
@@ -172,7 +172,7 @@ void TCommForm::OnProbeFinished(ServerProbe::Result result, const QString& error
     }
 }
 
-void TCommForm::AutoSearchClick() {
+void CommunicationsDialog::AutoSearchClick() {
     search_.Start([this](const QString& address) {
         const QString text = Text(txt::ServerFoundAt) + address + QLatin1Char('\r') +
                              Text(txt::UseThisServer);
@@ -181,7 +181,7 @@ void TCommForm::AutoSearchClick() {
     });
 }
 
-void TCommForm::closeEvent(QCloseEvent* event) {
+void CommunicationsDialog::closeEvent(QCloseEvent* event) {
     search_.Deactivate();
     testing_ = false;
     test_->setText(Text(txt::Test));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeatureWindow.h"
+#include <features/FeatureWindow.h>
 
 class QLineEdit;
 class QPushButton;
@@ -10,10 +10,10 @@ namespace lmt::client {
 // Asks for the password the server wants before it relays anything for us.
 // The server's "SHOWBOX: PASSWORD" shows it and "DESTROY: PASSWORD" hides it;
 // a wrong password gets no answer, so the window stays for another try.
-class TServerPasswordForm : public FeatureWindow {
+class ServerPasswordDialog : public FeatureWindow {
     Q_OBJECT
 public:
-    explicit TServerPasswordForm(FeatureContext& context);
+    explicit ServerPasswordDialog(FeatureContext& context);
 
 protected:
     void showEvent(QShowEvent* event) override;

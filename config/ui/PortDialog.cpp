@@ -1,8 +1,8 @@
-#include "ComForm.h"
+#include <ui/PortDialog.h>
 
-#include <PortTest.h>
-#include <Settings.h>
-#include <Texts.h>
+#include <core/PortTest.h>
+#include <core/Settings.h>
+#include <core/Texts.h>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,7 +12,7 @@
 
 namespace lmt::config {
 
-TComForm::TComForm(QString& portName, const Settings& settings, PortTest& test, PortLister ports,
+PortDialog::PortDialog(QString& portName, const Settings& settings, PortTest& test, PortLister ports,
                    const ProgramLanguage& language, QWidget* mainWindow)
     : ToolWindow(mainWindow), portName_(portName), settings_(settings), test_(test),
       ports_(std::move(ports)), language_(language) {
@@ -31,19 +31,19 @@ TComForm::TComForm(QString& portName, const Settings& settings, PortTest& test, 
     grid->addWidget(label_, 0, 0, 1, 2);
     grid->addWidget(combo_, 1, 0);
     grid->addWidget(button_, 1, 1);
-    connect(button_, &QPushButton::clicked, this, &TComForm::Button1Click);
+    connect(button_, &QPushButton::clicked, this, &PortDialog::Button1Click);
     connect(&test_, &PortTest::Finished, this, [this] { button_->setEnabled(combo_->count() > 0); });
     Retranslate();
 }
 
-void TComForm::Retranslate() {
+void PortDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::ComCaption));
     label_->setText(language_.Text(txt::SelectComport));
     button_->setText(language_.Text(txt::Test));
     setFixedSize(sizeHint());
 }
 
-void TComForm::showEvent(QShowEvent* event) {
+void PortDialog::showEvent(QShowEvent* event) {
     combo_->clear();
     combo_->addItems(ports_());
     const int current = combo_->findText(portName_);
@@ -57,7 +57,7 @@ void TComForm::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
 }
 
-void TComForm::Button1Click() {
+void PortDialog::Button1Click() {
     if (test_.Running())
         return;
     portName_ = combo_->currentText();
@@ -65,7 +65,7 @@ void TComForm::Button1Click() {
     test_.Start(portName_);
 }
 
-void TComForm::FormClose() {
+void PortDialog::FormClose() {
     if (combo_->count() == 0)
         return; // nothing to choose from: the old port stays
     portName_ = combo_->currentText();

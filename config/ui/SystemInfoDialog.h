@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ToolWindow.h"
+#include <ui/ToolWindow.h>
 
-#include <ConfigImage.h>
 #include <Language.h>
+#include <core/ConfigImage.h>
 
 class QGroupBox;
 class QLabel;
@@ -11,10 +11,10 @@ class QLabel;
 namespace lmt::config {
 
 // Who last changed the limiter's settings, when, and its status.
-class TSystemInfo : public ToolWindow {
+class SystemInfoDialog : public ToolWindow {
     Q_OBJECT
 public:
-    TSystemInfo(const ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
+    SystemInfoDialog(const ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
 
     void Retranslate() override;
 
