@@ -19,6 +19,7 @@
 using namespace lmt;
 using namespace lmt::client;
 using lmt::test::FakeLimiter;
+using lmt::test::Find;
 using lmt::test::WindowRig;
 
 namespace {
@@ -30,7 +31,7 @@ struct MenuLook {
 MenuLook Look(WindowRig& rig) {
     return {rig.MenuAction("Connect1")->isEnabled(), rig.MenuAction("Disconnect1")->isEnabled(),
             rig.MenuAction("Communications1")->isEnabled(),
-            rig.main->findChild<QMenu*>(QStringLiteral("LMT1"))->isEnabled()};
+            Find<QMenu>(rig.main.get(), QStringLiteral("LMT1"))->isEnabled()};
 }
 
 void ExpectLook(WindowRig& rig, MenuLook want, const char* state) {
@@ -94,9 +95,9 @@ TEST(MainWindow, FrenchFromTheMenuRecaptionsAndTranslatesThePanels) {
     EXPECT_FALSE(rig.MenuAction("German2")->isEnabled());
     EXPECT_EQ(rig.PanelText(0), QStringLiteral("Non connecté"));
     EXPECT_EQ(rig.PanelText(1), QString());
-    EXPECT_EQ(rig.main->findChild<QMenu*>(QStringLiteral("File1"))->title(),
+    EXPECT_EQ(Find<QMenu>(rig.main.get(), QStringLiteral("File1"))->title(),
               QStringLiteral("Fichier"));
-    EXPECT_EQ(rig.main->findChild<QMenu*>(QStringLiteral("LMT1"))->title(), QStringLiteral("LMT"));
+    EXPECT_EQ(Find<QMenu>(rig.main.get(), QStringLiteral("LMT1"))->title(), QStringLiteral("LMT"));
     EXPECT_EQ(rig.main->Communications().windowTitle(), QStringLiteral("Configuration de la communication"));
     // Texts made from data follow the language from now on.
     ASSERT_TRUE(rig.ConnectFromMenu());
@@ -115,7 +116,7 @@ TEST(MainWindow, TheShowHandlerTranslatesWithTheSameLanguageOnBothSides) {
                                          .settings = rig.settings});
     german.show();
     EXPECT_EQ(german.Panel(0)->text(), QStringLiteral("Nicht verbunden"));
-    EXPECT_TRUE(german.findChild<QAction*>(QStringLiteral("German2"))->isChecked());
+    EXPECT_TRUE(Find<QAction>(&german, QStringLiteral("German2"))->isChecked());
 }
 
 TEST(MainWindow, ExitWhileConnectedAsksAndCancelKeepsTheConnection) {

@@ -10,8 +10,10 @@
 
 #include <core/ClientSettings.h>
 
-#include <Clock.h>
 #include <IniFile.h>
+
+#include <support/ManualClock.h>
+#include <support/WidgetFinder.h>
 
 #include <QAction>
 #include <QLabel>
@@ -22,7 +24,7 @@ namespace lmt::test {
 struct WindowRig : ClientRig {
     QTemporaryDir dir;
     client::ClientSettings settings{dir.filePath(QStringLiteral("LMT9.ini"))};
-    FakeClock clock{QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC)};
+    ManualClock clock{QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC)};
     int quits = 0;
     std::unique_ptr<client::MainWindow> main;
 
@@ -49,7 +51,7 @@ struct WindowRig : ClientRig {
 
     template <typename T = QWidget>
     T* Find(QWidget* in, const char* name) const {
-        return in->findChild<T*>(QString::fromLatin1(name));
+        return lmt::test::Find<T>(in, name);
     }
     QAction* MenuAction(const char* name) const { return Find<QAction>(main.get(), name); }
     QString PanelText(int i) const { return main->Panel(i)->text(); }

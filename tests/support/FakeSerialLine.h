@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SerialLine.h"
+#include <SerialLine.h>
 
 #include <QStringList>
 
@@ -15,8 +15,8 @@ public:
     explicit FakeSerialLine(QObject* parent = nullptr) : SerialLine(parent) {}
 
     // Behaviour knobs.
-    QStringList openable;        // names that open; empty = every name opens
-    bool stalled = false;        // writes vanish without reaching `written`
+    QStringList openable; // names that open; empty = every name opens
+    bool stalled = false; // writes vanish without reaching `written`
 
     // Test side.
     void Feed(const QByteArray& bytes) {
@@ -26,7 +26,7 @@ public:
     QByteArray TakeWritten() { return std::exchange(written_, {}); }
     const QByteArray& Written() const { return written_; }
     int Baud() const { return baud_; }
-    QStringList opened;          // every name Open() was called with
+    QStringList opened; // every name Open() was called with
     void Unplug(const QString& reason = QStringLiteral("device unplugged")) {
         open_ = false;
         Q_EMIT Failed(reason);
