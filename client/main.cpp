@@ -1,5 +1,5 @@
 // lmtclient: the installer's desktop client of the LMT9 communications server.
-#include <ui/TMainForm.h>
+#include <ui/MainWindow.h>
 
 #include <core/ClientCore.h>
 #include <core/ClientSettings.h>
@@ -12,8 +12,8 @@
 #include <QDir>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 void Usage(FILE* out) {
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     ClientCore::Options options;
     options.netPort = quint16(netPort);
     ClientCore core(language, prompts, options);
-    TMainForm main(TMainForm::Services{.core = core,
+    MainWindow main(MainWindow::Services{.core = core,
                                        .prompts = prompts,
                                        .clock = lmt::SystemClock::Instance(),
                                        .settings = settings});

@@ -20,16 +20,4 @@ public:
     }
 };
 
-// For tests: a clock that stands still until told otherwise.
-class FakeClock : public Clock {
-public:
-    explicit FakeClock(QDateTime now = QDateTime(QDate(2025, 1, 1), QTime(12, 0))) : now_(now) {}
-    QDateTime Now() const override { return now_; }
-    void Set(const QDateTime& now) { now_ = now; }
-    void AdvanceSecs(qint64 secs) { now_ = now_.addSecs(secs); }
-
-private:
-    QDateTime now_;
-};
-
 } // namespace lmt

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 namespace lmt {
@@ -33,34 +32,6 @@ public:
     void Error(const QString& caption, const QString& text) {
         Ask(Kind::Error, caption, text, Ok, Ok);
     }
-};
-
-// For tests: answers from a script in order, records every prompt. With the
-// script empty it answers the default button.
-class ScriptedPrompts : public Prompts {
-public:
-    struct Asked {
-        Kind kind;
-        QString caption;
-        QString text;
-        Buttons buttons;
-        Button answer;
-    };
-
-    void Script(Button answer) { script_.append(answer); }
-    const QList<Asked>& Log() const { return log_; }
-    void ClearLog() { log_.clear(); }
-
-    Button Ask(Kind kind, const QString& caption, const QString& text, Buttons buttons,
-               Button defaultButton) override {
-        const Button answer = script_.isEmpty() ? defaultButton : script_.takeFirst();
-        log_.append({kind, caption, text, buttons, answer});
-        return answer;
-    }
-
-private:
-    QList<Button> script_;
-    QList<Asked> log_;
 };
 
 // For programs without windows: writes the message to standard error and

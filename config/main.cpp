@@ -1,8 +1,8 @@
 // lmtconfig: configures an LMT6RX/LMT7RX limiter over its 300-baud serial line.
 // With --download or --upload it runs one transfer without windows.
-#include <BatchMode.h>
-#include <MainForm.h>
-#include <Settings.h>
+#include <core/BatchMode.h>
+#include <core/Settings.h>
+#include <ui/MainWindow.h>
 
 #include <Clock.h>
 #include <MessageBoxPrompts.h>
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
 
     lmt::MessageBoxPrompts prompts;
     const QStringList extraPorts = parser.values(port);
-    lmt::config::MainFormDeps deps;
+    lmt::config::MainWindowDeps deps;
     deps.SettingsPath = lmt::config::Settings::PathIn(dir);
     deps.Line = &line;
     deps.Messages = &prompts;
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         return ports;
     };
     deps.Locale = QLocale::system();
-    lmt::config::TMainForm window(deps);
+    lmt::config::MainWindow window(deps);
     prompts.SetParent(&window);
     window.show();
     return app->exec();

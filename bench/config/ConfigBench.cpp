@@ -3,10 +3,10 @@
 // the batch mode (a whole program run), and compares each with the line time
 // of the characters it sends and receives. Exit 1 when one takes longer than
 // 1.05 x its line time.
-#include <CommandLink.h>
-#include <ConfigImage.h>
-#include <ConfigTransfer.h>
-#include <LocalTime.h>
+#include <core/CommandLink.h>
+#include <core/ConfigImage.h>
+#include <core/ConfigTransfer.h>
+#include <core/LocalTime.h>
 
 #include <Clock.h>
 #include <Prompts.h>

@@ -1,6 +1,6 @@
-#include "ClientCore.h"
+#include <core/ClientCore.h>
 
-#include "ClientTexts.h"
+#include <core/ClientTexts.h>
 
 #include <Cipher.h>
 #include <Commands.h>

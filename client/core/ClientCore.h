@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ClientSession.h"
-#include "DeviceInfo.h"
-#include "Dispatcher.h"
-#include "LimiterStatus.h"
-#include "MemoryRoutes.h"
-#include "ReadingData.h"
-#include "ReceiveSlots.h"
-#include "RequestQueue.h"
+#include <core/ClientSession.h>
+#include <core/DeviceInfo.h>
+#include <core/Dispatcher.h>
+#include <core/LimiterStatus.h>
+#include <core/MemoryRoutes.h>
+#include <core/ReadingData.h>
+#include <core/ReceiveSlots.h>
+#include <core/RequestQueue.h>
 
 #include <QObject>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "ClientSession.h"
+#include <core/ClientSession.h>
 
 #include <Cipher.h>
 #include <FrameLineCodec.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReceiveSlots.h"
+#include <core/ReceiveSlots.h>
 
 #include <QByteArray>
 #include <QObject>

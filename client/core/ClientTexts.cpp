@@ -1,4 +1,4 @@
-#include "ClientTexts.h"
+#include <core/ClientTexts.h>
 
 namespace lmt::client::txt {
 

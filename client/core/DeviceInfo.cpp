@@ -1,6 +1,6 @@
-#include "DeviceInfo.h"
+#include <core/DeviceInfo.h>
 
-#include "ClientTexts.h"
+#include <core/ClientTexts.h>
 
 #include <MemoryMap.h>
 

@@ -1,4 +1,4 @@
-#include "HiddenKeys.h"
+#include <core/HiddenKeys.h>
 
 namespace lmt::client {
 

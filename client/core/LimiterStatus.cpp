@@ -1,6 +1,6 @@
-#include "LimiterStatus.h"
+#include <core/LimiterStatus.h>
 
-#include "ClientTexts.h"
+#include <core/ClientTexts.h>
 
 #include <Commands.h>
 

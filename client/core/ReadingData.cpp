@@ -1,6 +1,6 @@
-#include "ReadingData.h"
+#include <core/ReadingData.h>
 
-#include "ClientTexts.h"
+#include <core/ClientTexts.h>
 
 #include <Prompts.h>
 

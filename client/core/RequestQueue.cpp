@@ -1,4 +1,4 @@
-#include "RequestQueue.h"
+#include <core/RequestQueue.h>
 
 #include <Commands.h>
 #include <Frame.h>

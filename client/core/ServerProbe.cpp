@@ -1,6 +1,6 @@
-#include "ServerProbe.h"
+#include <core/ServerProbe.h>
 
-#include "ClientSession.h"
+#include <core/ClientSession.h>
 
 #include <QLoggingCategory>
 #include <QTcpSocket>

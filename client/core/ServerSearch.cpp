@@ -1,4 +1,4 @@
-#include "ServerSearch.h"
+#include <core/ServerSearch.h>
 
 #include <QLoggingCategory>
 #include <QNetworkDatagram>

@@ -1,4 +1,4 @@
-#include "CtlCommand.h"
+#include <ctl/CtlCommand.h>
 
 #include <MemoryMap.h>
 

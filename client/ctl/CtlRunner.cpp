@@ -1,4 +1,4 @@
-#include "CtlRunner.h"
+#include <ctl/CtlRunner.h>
 
 #include <core/ClientTexts.h>
 

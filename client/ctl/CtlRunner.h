@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CtlCommand.h"
+#include <ctl/CtlCommand.h>
 
 #include <core/ClientCore.h>
 

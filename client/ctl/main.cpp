@@ -1,5 +1,5 @@
 // lmtctl: the client core without windows, for scripts, backups and checks.
-#include "CtlRunner.h"
+#include <ctl/CtlRunner.h>
 
 #include <Language.h>
 #include <Prompts.h>

@@ -1,4 +1,4 @@
-#include "Captioner.h"
+#include <features/Captioner.h>
 
 #include <QAbstractButton>
 #include <QAction>

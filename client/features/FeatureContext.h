@@ -3,7 +3,7 @@
 // What every window of the client gets: the core, the prompts, the clock, the
 // settings file, the caption registry and the main window's few services.
 
-#include "Captioner.h"
+#include <features/Captioner.h>
 
 #include <core/ClientCore.h>
 #include <core/ClientSettings.h>

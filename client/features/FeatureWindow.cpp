@@ -1,4 +1,4 @@
-#include "FeatureWindow.h"
+#include <features/FeatureWindow.h>
 
 namespace lmt::client {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Captioner.h"
-#include "FeatureContext.h"
+#include <features/Captioner.h>
+#include <features/FeatureContext.h>
 
 #include <QWidget>
 

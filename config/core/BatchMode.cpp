@@ -1,12 +1,12 @@
-#include "BatchMode.h"
+#include <core/BatchMode.h>
 
-#include "CommandLink.h"
-#include "ConfigFile.h"
-#include "ConfigImage.h"
-#include "ConfigTransfer.h"
-#include "LocalTime.h"
-#include "Settings.h"
-#include "Texts.h"
+#include <core/CommandLink.h>
+#include <core/ConfigFile.h>
+#include <core/ConfigImage.h>
+#include <core/ConfigTransfer.h>
+#include <core/LocalTime.h>
+#include <core/Settings.h>
+#include <core/Texts.h>
 
 #include <Clock.h>
 #include <Prompts.h>

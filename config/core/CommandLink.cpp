@@ -1,4 +1,4 @@
-#include "CommandLink.h"
+#include <core/CommandLink.h>
 
 #include <SerialLine.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReplyParser.h"
+#include <core/ReplyParser.h>
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ConfigImage.h"
+#include <core/ConfigImage.h>
 
 namespace lmt::config {
 

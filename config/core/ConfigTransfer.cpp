@@ -1,9 +1,9 @@
-#include "ConfigTransfer.h"
+#include <core/ConfigTransfer.h>
 
-#include "CommandLink.h"
-#include "LocalTime.h"
-#include "PortAccess.h"
-#include "Texts.h"
+#include <core/CommandLink.h>
+#include <core/LocalTime.h>
+#include <core/PortAccess.h>
+#include <core/Texts.h>
 
 #include <Clock.h>
 #include <Prompts.h>

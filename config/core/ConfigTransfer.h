@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConfigImage.h"
-#include "DeviceTable.h"
-#include "ReplyParser.h"
+#include <core/ConfigImage.h>
+#include <core/DeviceTable.h>
+#include <core/ReplyParser.h>
 
 #include <Language.h>
 

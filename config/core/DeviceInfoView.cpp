@@ -1,6 +1,6 @@
-#include "DeviceInfoView.h"
+#include <core/DeviceInfoView.h>
 
-#include "Texts.h"
+#include <core/Texts.h>
 
 namespace lmt::config {
 

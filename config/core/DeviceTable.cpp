@@ -1,4 +1,4 @@
-#include "DeviceTable.h"
+#include <core/DeviceTable.h>
 
 namespace lmt::config {
 

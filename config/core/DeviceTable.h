@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConfigImage.h"
-#include "Protocol.h"
+#include <core/ConfigImage.h>
+#include <core/Protocol.h>
 
 #include <QByteArray>
 #include <QDateTime>

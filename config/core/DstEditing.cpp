@@ -1,4 +1,4 @@
-#include "DstEditing.h"
+#include <core/DstEditing.h>
 
 namespace lmt::config {
 

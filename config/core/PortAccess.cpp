@@ -1,6 +1,6 @@
-#include "PortAccess.h"
+#include <core/PortAccess.h>
 
-#include "CommandLink.h"
+#include <core/CommandLink.h>
 
 #include <Prompts.h>
 #include <SerialLine.h>

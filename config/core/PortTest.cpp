@@ -1,9 +1,9 @@
-#include "PortTest.h"
+#include <core/PortTest.h>
 
-#include "CommandLink.h"
-#include "PortAccess.h"
-#include "Protocol.h"
-#include "Texts.h"
+#include <core/CommandLink.h>
+#include <core/PortAccess.h>
+#include <core/Protocol.h>
+#include <core/Texts.h>
 
 #include <Prompts.h>
 

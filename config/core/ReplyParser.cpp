@@ -1,6 +1,6 @@
-#include "ReplyParser.h"
+#include <core/ReplyParser.h>
 
-#include "Protocol.h"
+#include <core/Protocol.h>
 
 namespace lmt::config {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConfigImage.h"
-#include "DeviceTable.h"
+#include <core/ConfigImage.h>
+#include <core/DeviceTable.h>
 
 #include <QByteArray>
 

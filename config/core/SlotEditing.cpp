@@ -1,6 +1,6 @@
-#include "SlotEditing.h"
+#include <core/SlotEditing.h>
 
-#include "Texts.h"
+#include <core/Texts.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigImage.h"
+#include <core/ConfigImage.h>
 
 #include <Language.h>
 

@@ -1,4 +1,4 @@
-#include "CheckedDatePicker.h"
+#include <ui/CheckedDatePicker.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>

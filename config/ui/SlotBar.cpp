@@ -1,4 +1,4 @@
-#include "SlotBar.h"
+#include <ui/SlotBar.h>
 
 #include <QPainter>
 

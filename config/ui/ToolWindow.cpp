@@ -1,4 +1,4 @@
-#include "ToolWindow.h"
+#include <ui/ToolWindow.h>
 
 #include <QCloseEvent>
 

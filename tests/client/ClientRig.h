@@ -3,14 +3,15 @@
 // A client core connected to the scripted fake server, for the core's tests.
 
 #include "FakeServer.h"
-#include "QtPrinters.h"
 
 #include <core/ClientCore.h>
 
 #include <Cipher.h>
 #include <Language.h>
-#include <Prompts.h>
 #include <Wait.h>
+
+#include <support/QtPrinters.h>
+#include <support/ScriptedPrompts.h>
 
 #include <memory>
 

@@ -1,10 +1,8 @@
 // The client core and lmtctl against the real chain: lmtserver --headless on
 // lmtsim's pseudo-terminal, all on 127.0.0.1 with free ports.
 
-#include "QtPrinters.h"
-
-#include <features/TAboutForm.h>
-#include <ui/TMainForm.h>
+#include <features/AboutDialog.h>
+#include <ui/MainWindow.h>
 
 #include <core/ClientCore.h>
 #include <core/ClientSettings.h>
@@ -12,12 +10,15 @@
 #include <Clock.h>
 #include <IniFile.h>
 #include <Language.h>
-#include <Process.h>
-#include <Prompts.h>
 #include <Wait.h>
 
-#include <QElapsedTimer>
+#include <support/Process.h>
+#include <support/QtPrinters.h>
+#include <support/ScriptedPrompts.h>
+#include <support/WidgetFinder.h>
+
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 using namespace lmt;
 using namespace lmt::client;
 using lmt::test::ChildProcess;
+using lmt::test::Find;
 using lmt::test::ProgramPath;
 using lmt::test::SimProcess;
 
@@ -139,7 +141,7 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
     options.netPort = port;
     options.statusPollMs = 200;
     ClientCore core(language, prompts, options);
-    TMainForm main(TMainForm::Services{.core = core,
+    MainWindow main(MainWindow::Services{.core = core,
                                        .prompts = prompts,
                                        .clock = SystemClock::Instance(),
                                        .settings = settings,
@@ -149,7 +151,7 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
     // A first start: LMT9.ini is written, the client goes to "localhost".
     EXPECT_EQ(IniFile(settings.Path()).ReadString("Connection", "IPAddress"),
               QStringLiteral("localhost"));
-    main.findChild<QAction*>(QStringLiteral("Connect1"))->trigger();
+    Find<QAction>(&main, QStringLiteral("Connect1"))->trigger();
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::PanelChanged, 8000, [&] {
         return main.Panel(2)->text() == QLatin1String("LMT operating correctly");
     }));
@@ -159,10 +161,10 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 5000, [&] {
         return core.Device().limiterFirmware && core.Device().serialNumber;
     }));
-    main.findChild<QAction*>(QStringLiteral("About1"))->trigger();
-    TAboutForm& about = main.AboutForm();
+    Find<QAction>(&main, QStringLiteral("About1"))->trigger();
+    AboutDialog& about = main.About();
     auto text = [&](const char* name) {
-        return about.findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return Find<QLabel>(&about, QString::fromLatin1(name))->text();
     };
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MemoryAnswerArrived, 5000, [&] {
         return text("GradLabel") != QLatin1String("-") && text("AliveLabel") != QLatin1String("-");

@@ -19,15 +19,11 @@ FakeServer::FakeServer() {
         }
         conn_ = s;
         loggedIn_ = false;
+        lines_ = LineBuffer();
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
-            buffer_ += s->readAll();
-            for (qsizetype nl; (nl = buffer_.indexOf('\n')) >= 0;) {
-                QByteArray raw = buffer_.left(nl);
-                buffer_.remove(0, nl + 1);
-                if (raw.endsWith('\r'))
-                    raw.chop(1);
-                OnLine(QString::fromLatin1(raw));
-            }
+            lines_.Append(s->readAll());
+            while (const auto line = lines_.TakeLine())
+                OnLine(QString::fromLatin1(*line));
         });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             if (conn_ == s)

@@ -7,6 +7,8 @@
 
 #include <LimiterMessage.h>
 
+#include <support/LineBuffer.h>
+
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
@@ -65,7 +67,7 @@ private:
 
     QTcpServer server_;
     QPointer<QTcpSocket> conn_;
-    QByteArray buffer_;
+    LineBuffer lines_;
     QStringList received_;
     QString challenge_;
     bool loggedIn_ = false;

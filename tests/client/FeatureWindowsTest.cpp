@@ -3,9 +3,9 @@
 
 #include "WindowRig.h"
 
-#include <features/TAboutForm.h>
-#include <features/TGraduateForm.h>
-#include <features/TSystemStatus.h>
+#include <features/AboutDialog.h>
+#include <features/GraduationDialog.h>
+#include <features/SystemStatusDialog.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -18,6 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
 using namespace lmt;
 using namespace lmt::client;
 using lmt::test::FakeLimiter;
@@ -28,7 +33,7 @@ namespace {
 // --- Communications dialog --------------------------------------------------------
 
 struct CommRig : WindowRig {
-    TCommForm& comm() { return main->CommForm(); }
+    CommunicationsDialog& comm() { return main->Communications(); }
     QPushButton* test() { return Find<QPushButton>(&comm(), "TstButton"); }
     void Open() { MenuAction("Communications1")->trigger(); }
     bool WaitForPrompt(int count = 1) {
@@ -37,7 +42,7 @@ struct CommRig : WindowRig {
     }
 };
 
-TEST(CommForm, OpensWithTheStoredAddressAndDisablesTheMainWindow) {
+TEST(CommunicationsDialog, OpensWithTheStoredAddressAndDisablesTheMainWindow) {
     CommRig rig;
     rig.Open();
     EXPECT_TRUE(rig.comm().isVisible());
@@ -62,7 +67,7 @@ TEST(CommForm, OpensWithTheStoredAddressAndDisablesTheMainWindow) {
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("127.0.0.1"));
 }
 
-TEST(CommForm, MaskedFieldDropsBlanks) {
+TEST(CommunicationsDialog, MaskedFieldDropsBlanks) {
     CommRig rig;
     rig.Open();
     rig.comm().SetAddress(QStringLiteral("192.168.1.10"));
@@ -73,33 +78,47 @@ TEST(CommForm, MaskedFieldDropsBlanks) {
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("..."));
 }
 
-TEST(CommForm, TestFindsTheServer) {
+// What answers on the tested address decides the box the test button shows.
+struct ProbeCase {
+    const char* name;
+    bool greet;          // the fake server greets as lmtserver does
+    const char* instead; // or says this line instead
+    const char* caption;
+    const char* text;
+    Prompts::Kind kind;
+};
+
+class ProbeOutcome : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(ProbeOutcome, TestButtonTellsWhatAnswered) {
+    const ProbeCase& c = GetParam();
     CommRig rig;
+    rig.server.greet = c.greet;
     rig.Open();
     rig.test()->click();
     EXPECT_EQ(rig.test()->text(), QStringLiteral("Cancel"));
+    if (c.instead) {
+        ASSERT_TRUE(rig.server.WaitForConnection());
+        rig.server.Send(c.instead);
+    }
     ASSERT_TRUE(rig.WaitForPrompt());
     EXPECT_EQ(rig.test()->text(), QStringLiteral("Test"));
-    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Connected"));
-    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("LMT server found!"));
-    EXPECT_EQ(rig.prompts.Log()[0].kind, Prompts::Kind::Information);
+    EXPECT_EQ(rig.prompts.Log()[0].caption, QString::fromUtf8(c.caption));
+    EXPECT_EQ(rig.prompts.Log()[0].text, QString::fromUtf8(c.text));
+    EXPECT_EQ(rig.prompts.Log()[0].kind, c.kind);
 }
 
-TEST(CommForm, SomethingElseAnsweringIsNoServer) {
-    CommRig rig;
-    rig.server.greet = false;
-    rig.Open();
-    rig.test()->click();
-    ASSERT_TRUE(rig.server.WaitForConnection());
-    rig.server.Send("  SSH-2.0-something  ");
-    ASSERT_TRUE(rig.WaitForPrompt());
-    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Not connected"));
-    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Unable to find LMT server!"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    CommunicationsDialog, ProbeOutcome,
+    ::testing::Values(ProbeCase{"Server", true, nullptr, "Connected", "LMT server found!",
+                                Prompts::Kind::Information},
+                      ProbeCase{"SomethingElse", false, "  SSH-2.0-something  ", "Not connected",
+                                "Unable to find LMT server!", Prompts::Kind::Error}),
+    [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
-TEST(CommForm, SecondClickCancelsWithoutABox) {
+TEST(CommunicationsDialog, SecondClickCancelsWithoutABox) {
     CommRig rig;
-    rig.server.greet = false;  // connects, then says nothing
+    rig.server.greet = false; // connects, then says nothing
     rig.Open();
     rig.test()->click();
     ASSERT_TRUE(rig.server.WaitForConnection());
@@ -112,14 +131,14 @@ TEST(CommForm, SecondClickCancelsWithoutABox) {
     EXPECT_TRUE(rig.prompts.Log().isEmpty());
 }
 
-TEST(CommForm, EmptyNetworkAddressIsStoredAsDotsAndConnectFails) {
+TEST(CommunicationsDialog, EmptyNetworkAddressIsStoredAsDotsAndConnectFails) {
     CommRig rig;
     rig.Open();
     rig.Find<QLineEdit>(&rig.comm(), "IPAddress")->clear();
     rig.test()->click();
     ASSERT_TRUE(rig.WaitForPrompt());
     EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Not connected"));
-    EXPECT_FALSE(rig.prompts.Log()[0].text.isEmpty());  // the connect error's own text
+    EXPECT_FALSE(rig.prompts.Log()[0].text.isEmpty()); // the connect error's own text
     rig.comm().close();
     EXPECT_EQ(rig.settings.IPAddress(), QStringLiteral("..."));
     EXPECT_FALSE(IniFile(rig.settings.Path()).HasKey("Connection", "RemoteIPAddress"));
@@ -130,7 +149,7 @@ TEST(CommForm, EmptyNetworkAddressIsStoredAsDotsAndConnectFails) {
     EXPECT_EQ(rig.PanelText(0), QStringLiteral("Not connected"));
 }
 
-TEST(CommForm, SearchOffersEveryAnswerInTurn) {
+TEST(CommunicationsDialog, SearchOffersEveryAnswerInTurn) {
     CommRig rig;
     // Two servers answer the broadcast (here: sent to 127.0.0.1).
     QUdpSocket responder, second;
@@ -173,17 +192,18 @@ TEST(CommForm, SearchOffersEveryAnswerInTurn) {
 
 // --- About window --------------------------------------------------------------------
 
-TEST(AboutForm, ShowsTheLimitersValues) {
+TEST(AboutDialog, ShowsTheLimitersValues) {
     WindowRig rig;
     FakeLimiter limiter(rig.server);
-    limiter.area0 = {{1, 0}, {2, 0}, {3, 3}, {4, 0}, {5, 1}, {6, 0x2C}, {32, 25}, {33, 6}, {34, 30}};
+    limiter.area0 = {{1, 0},    {2, 0},   {3, 3},  {4, 0},  {5, 1},
+                     {6, 0x2C}, {32, 25}, {33, 6}, {34, 30}};
     limiter.area1 = {{0x23E7, 0x01}, {0x23E8, 0x02}, {0x23E9, 0x03}};
     ASSERT_TRUE(rig.ConnectFromMenu());
     ASSERT_TRUE(rig.LimiterAppears());
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::SerialNumberArrived, 3000,
                               [&] { return rig.core->Device().serialNumber.has_value(); }));
     rig.MenuAction("About1")->trigger();
-    TAboutForm& about = rig.main->AboutForm();
+    AboutDialog& about = rig.main->About();
     EXPECT_TRUE(rig.main->isEnabled());
     auto text = [&](const char* name) { return rig.Find<QLabel>(&about, name)->text(); };
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000,
@@ -202,7 +222,7 @@ TEST(AboutForm, ShowsTheLimitersValues) {
     limiter.area0[32] = 255;
     about.close();
     rig.MenuAction("Dutch2")->trigger();
-    limiter.area0[3] = 97;  // 2 days 0 hours 30 minutes
+    limiter.area0[3] = 97; // 2 days 0 hours 30 minutes
     rig.MenuAction("About1")->trigger();
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000,
                               [&] { return text("GradLabel") != QStringLiteral("-"); }));
@@ -210,17 +230,17 @@ TEST(AboutForm, ShowsTheLimitersValues) {
     EXPECT_EQ(text("AliveLabel"), QStringLiteral("2 d 0 h 30 m "));
 }
 
-TEST(AboutForm, WithoutADeviceOnlyTheSoftwareIsShown) {
+TEST(AboutDialog, WithoutADeviceOnlyTheSoftwareIsShown) {
     WindowRig rig;
     rig.MenuAction("About1")->trigger();
-    TAboutForm& about = rig.main->AboutForm();
+    AboutDialog& about = rig.main->About();
     EXPECT_FALSE(rig.Find<QGroupBox>(&about, "LMTInfoBox")->isVisible());
     EXPECT_FALSE(rig.Find<QGroupBox>(&about, "DisplayInfoBox")->isVisible());
     EXPECT_EQ(rig.Find<QLabel>(&about, "FwVerLabel")->text(), QStringLiteral("-"));
     EXPECT_EQ(rig.Find<QLabel>(&about, "SWVers")->text(), QStringLiteral("1.0 bld 3"));
 }
 
-TEST(AboutForm, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
+TEST(AboutDialog, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
     ClientCore::Options options;
     options.presenceMs = 300;
     WindowRig rig(options);
@@ -230,9 +250,9 @@ TEST(AboutForm, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::FirmwareInfoArrived, 3000));
     rig.MenuAction("About1")->trigger();
     rig.MenuAction("SysStatus")->trigger();
-    EXPECT_TRUE(rig.main->AboutForm().isVisible());
+    EXPECT_TRUE(rig.main->About().isVisible());
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 3000));
-    EXPECT_FALSE(rig.main->AboutForm().isVisible());
+    EXPECT_FALSE(rig.main->About().isVisible());
     EXPECT_FALSE(rig.main->SystemStatus().isVisible());
     EXPECT_FALSE(rig.core->Device().limiterFirmware.has_value());
     EXPECT_EQ(rig.PanelText(2), QStringLiteral("No device connected to server..."));
@@ -242,7 +262,7 @@ TEST(AboutForm, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
 
 struct GradRig : WindowRig {
     FakeLimiter limiter{server};
-    TGraduateForm& form() { return main->GraduateForm(); }
+    GraduationDialog& form() { return main->Graduation(); }
     QCalendarWidget* calendar(const char* name) { return Find<QCalendarWidget>(&form(), name); }
     QCheckBox* disable() { return Find<QCheckBox>(&form(), "CheckBox1"); }
 
@@ -257,6 +277,14 @@ struct GradRig : WindowRig {
         return WaitForSignal(core.get(), &ClientCore::MemoryAnswerArrived, 3000,
                              [this] { return form().DateArrived(); });
     }
+    // Opens it in adjust mode on a limiter that has stopped answering.
+    bool OpenOnASilentLimiter() {
+        if (!ConnectFromMenu() || !LimiterAppears() || !Settle())
+            return false;
+        limiter.silent = true;
+        MenuAction("Graduate1")->trigger();
+        return form().isVisible();
+    }
     // The writes that reached the limiter after the dialog opened.
     QList<LimiterMessage> Writes() {
         Settle();
@@ -269,109 +297,141 @@ struct GradRig : WindowRig {
 };
 
 std::vector<uint8_t> WrittenDate(const LimiterMessage& m) {
-    EXPECT_EQ(m.Data[2], 3);  // count
-    EXPECT_EQ(m.Data[3], 0);  // internal EEPROM
+    EXPECT_EQ(m.Data[2], 3); // count
+    EXPECT_EQ(m.Data[3], 0); // internal EEPROM
     EXPECT_EQ(m.Data[5], 32);
     return {m.Data[6], m.Data[7], m.Data[8]};
 }
 
-TEST(GraduateForm, ViewModeShowsTheDateAndWritesNothing) {
+// How the dialog opens on what the limiter holds at address 32.
+struct OpenCase {
+    const char* name;
+    const char* menuItem; // Graduate1 adjusts, Graduate2 only shows
+    std::array<uint8_t, 3> stored;
+    QDate shown; // the clock says 2025-01-01
+    bool editable;
+    bool disabled; // graduation switched off
+};
+
+class GraduationOpens : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(GraduationOpens, ShowsTheStoredDate) {
+    const OpenCase& c = GetParam();
     GradRig rig;
-    ASSERT_TRUE(rig.Open("Graduate2", {25, 6, 30}));
+    ASSERT_TRUE(rig.Open(c.menuItem, c.stored));
     EXPECT_FALSE(rig.main->isEnabled());
-    EXPECT_EQ(rig.calendar("ValidUntilDate")->selectedDate(), QDate(2025, 6, 30));
-    EXPECT_EQ(rig.calendar("NewGradDate")->selectedDate(), QDate(2025, 6, 30));
-    EXPECT_FALSE(rig.calendar("NewGradDate")->isEnabled());
-    EXPECT_FALSE(rig.disable()->isEnabled());
-    EXPECT_FALSE(rig.Find<QPushButton>(&rig.form(), "Button1")->isEnabled());
-    rig.calendar("NewGradDate")->setSelectedDate(QDate(2026, 1, 1));
+    EXPECT_EQ(rig.form().AsRead(), c.shown);
+    if (!c.disabled) { // switched off, the calendars keep what they showed
+        EXPECT_EQ(rig.calendar("NewGradDate")->selectedDate(), c.shown);
+    }
+    EXPECT_FALSE(rig.calendar("ValidUntilDate")->isEnabled());
+    EXPECT_EQ(rig.calendar("NewGradDate")->isEnabled(), c.editable && !c.disabled);
+    EXPECT_EQ(rig.Find<QPushButton>(&rig.form(), "Button1")->isEnabled(),
+              c.editable && !c.disabled);
+    EXPECT_EQ(rig.disable()->isEnabled(), c.editable);
+    EXPECT_EQ(rig.disable()->isChecked(), c.disabled);
     rig.form().close();
     EXPECT_TRUE(rig.main->isEnabled());
-    EXPECT_TRUE(rig.prompts.Log().isEmpty());
-    EXPECT_TRUE(rig.Writes().isEmpty());
 }
 
-TEST(GraduateForm, AdjustModeUntouchedWritesNothing) {
-    GradRig rig;
-    ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
-    EXPECT_TRUE(rig.calendar("NewGradDate")->isEnabled());
-    EXPECT_FALSE(rig.calendar("ValidUntilDate")->isEnabled());
-    rig.form().close();
-    EXPECT_TRUE(rig.prompts.Log().isEmpty());
-    EXPECT_TRUE(rig.Writes().isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    GraduationDialog, GraduationOpens,
+    ::testing::Values(
+        OpenCase{"ViewMode", "Graduate2", {25, 6, 30}, QDate(2025, 6, 30), false, false},
+        OpenCase{"AdjustMode", "Graduate1", {25, 6, 30}, QDate(2025, 6, 30), true, false},
+        OpenCase{"SwitchedOff", "Graduate1", {255, 255, 255}, QDate(2025, 1, 1), true, true},
+        OpenCase{"BytesThatAreNoDateShowToday",
+                 "Graduate1",
+                 {25, 2, 30},
+                 QDate(2025, 1, 1),
+                 true,
+                 false}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
-TEST(GraduateForm, NextYearAsksAndWritesTheNewDate) {
+// What closing the dialog writes after the user did something in it.
+struct CloseCase {
+    const char* name;
+    const char* menuItem;
+    std::array<uint8_t, 3> stored;
+    std::function<void(GradRig&)> edit;
+    std::optional<Prompts::Button> answer;       // to "Upload new settings?"
+    std::optional<std::vector<uint8_t>> written; // the date bytes written
+};
+
+class GraduationCloses : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(GraduationCloses, WritesWhatTheUserChose) {
+    const CloseCase& c = GetParam();
     GradRig rig;
-    ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
-    rig.Find<QPushButton>(&rig.form(), "Button1")->click();
-    EXPECT_EQ(rig.calendar("NewGradDate")->selectedDate(), QDate(2026, 1, 1));  // clock: 2025-01-01
-    rig.prompts.Script(Prompts::Yes);
+    ASSERT_TRUE(rig.Open(c.menuItem, c.stored));
+    if (c.edit)
+        c.edit(rig);
+    if (c.answer)
+        rig.prompts.Script(*c.answer);
     rig.form().close();
-    ASSERT_EQ(rig.prompts.Log().size(), 1);
-    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Settings changed!"));
-    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Upload new settings?"));
+    ASSERT_EQ(rig.prompts.Log().size(), c.answer ? 1 : 0);
+    if (c.answer) {
+        EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Settings changed!"));
+        EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Upload new settings?"));
+    }
     const auto writes = rig.Writes();
-    ASSERT_EQ(writes.size(), 1);
-    EXPECT_EQ(WrittenDate(writes[0]), (std::vector<uint8_t>{26, 1, 1}));
+    ASSERT_EQ(writes.size(), c.written ? 1 : 0);
+    if (c.written) {
+        EXPECT_EQ(WrittenDate(writes[0]), *c.written);
+    }
 }
 
-TEST(GraduateForm, NoToTheQuestionWritesNothing) {
-    GradRig rig;
-    ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
+void PickMarch2027(GradRig& rig) {
     rig.calendar("NewGradDate")->setSelectedDate(QDate(2027, 3, 1));
-    rig.prompts.Script(Prompts::No);
-    rig.form().close();
-    EXPECT_EQ(rig.prompts.Log().size(), 1);
-    EXPECT_TRUE(rig.Writes().isEmpty());
 }
 
-TEST(GraduateForm, DisablingAlwaysWritesFFWithoutAsking) {
-    GradRig rig;
-    ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
-    rig.disable()->click();
-    EXPECT_FALSE(rig.calendar("NewGradDate")->isEnabled());
-    EXPECT_FALSE(rig.Find<QPushButton>(&rig.form(), "Button1")->isEnabled());
-    rig.form().close();
-    EXPECT_TRUE(rig.prompts.Log().isEmpty());
-    const auto writes = rig.Writes();
-    ASSERT_EQ(writes.size(), 1);
-    EXPECT_EQ(WrittenDate(writes[0]), (std::vector<uint8_t>{255, 255, 255}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    GraduationDialog, GraduationCloses,
+    ::testing::Values(
+        // The calendar of the view mode is read-only: nothing to ask, nothing to write.
+        CloseCase{"ViewModeWritesNothing", "Graduate2", {25, 6, 30}, PickMarch2027, {}, {}},
+        CloseCase{"UntouchedWritesNothing", "Graduate1", {25, 6, 30}, {}, {}, {}},
+        CloseCase{"NoDateUntouchedWritesNothing", "Graduate1", {25, 2, 30}, {}, {}, {}},
+        CloseCase{"NextYearAsksAndWritesTheNewDate",
+                  "Graduate1",
+                  {25, 6, 30},
+                  [](GradRig& rig) {
+                      rig.Find<QPushButton>(&rig.form(), "Button1")->click();
+                      EXPECT_EQ(rig.calendar("NewGradDate")->selectedDate(), QDate(2026, 1, 1));
+                  },
+                  Prompts::Yes,
+                  std::vector<uint8_t>{26, 1, 1}},
+        CloseCase{"NoToTheQuestionWritesNothing",
+                  "Graduate1",
+                  {25, 6, 30},
+                  PickMarch2027,
+                  Prompts::No,
+                  {}},
+        CloseCase{"DisablingAlwaysWritesFFWithoutAsking",
+                  "Graduate1",
+                  {25, 6, 30},
+                  [](GradRig& rig) {
+                      rig.disable()->click();
+                      EXPECT_FALSE(rig.calendar("NewGradDate")->isEnabled());
+                      EXPECT_FALSE(rig.Find<QPushButton>(&rig.form(), "Button1")->isEnabled());
+                  },
+                  {},
+                  std::vector<uint8_t>{255, 255, 255}},
+        CloseCase{"SwitchedOnAgainAsksAndWrites",
+                  "Graduate1",
+                  {255, 255, 255},
+                  [](GradRig& rig) {
+                      rig.disable()->click();
+                      EXPECT_TRUE(rig.calendar("NewGradDate")->isEnabled());
+                      PickMarch2027(rig);
+                  },
+                  Prompts::Yes,
+                  std::vector<uint8_t>{27, 3, 1}}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
-TEST(GraduateForm, DisabledGraduationCanBeSwitchedOnAgain) {
+TEST(GraduationDialog, ClosedBeforeTheDateCameWritesNothing) {
     GradRig rig;
-    ASSERT_TRUE(rig.Open("Graduate1", {255, 255, 255}));
-    EXPECT_TRUE(rig.disable()->isChecked());
-    EXPECT_FALSE(rig.calendar("NewGradDate")->isEnabled());
-    EXPECT_EQ(rig.form().AsRead(), QDate(2025, 1, 1));  // today, by the clock
-    rig.disable()->click();
-    EXPECT_TRUE(rig.calendar("NewGradDate")->isEnabled());
-    rig.calendar("NewGradDate")->setSelectedDate(QDate(2027, 3, 1));
-    rig.prompts.Script(Prompts::Yes);
-    rig.form().close();
-    ASSERT_EQ(rig.prompts.Log().size(), 1);
-    const auto writes = rig.Writes();
-    ASSERT_EQ(writes.size(), 1);
-    EXPECT_EQ(WrittenDate(writes[0]), (std::vector<uint8_t>{27, 3, 1}));
-}
-
-TEST(GraduateForm, BytesThatAreNoDateShowToday) {
-    GradRig rig;
-    ASSERT_TRUE(rig.Open("Graduate1", {25, 2, 30}));
-    EXPECT_EQ(rig.form().AsRead(), QDate(2025, 1, 1));
-    EXPECT_EQ(rig.calendar("NewGradDate")->selectedDate(), QDate(2025, 1, 1));
-    rig.form().close();  // untouched: nothing written
-    EXPECT_TRUE(rig.Writes().isEmpty());
-}
-
-TEST(GraduateForm, ClosedBeforeTheDateCameWritesNothing) {
-    GradRig rig;
-    ASSERT_TRUE(rig.ConnectFromMenu());
-    ASSERT_TRUE(rig.LimiterAppears());
-    ASSERT_TRUE(rig.Settle());
-    rig.limiter.silent = true;
-    rig.MenuAction("Graduate1")->trigger();
+    ASSERT_TRUE(rig.OpenOnASilentLimiter());
     EXPECT_TRUE(rig.Find<QLabel>(&rig.form(), "Readingdata")->isVisible());
     EXPECT_FALSE(rig.disable()->isEnabled());
     rig.form().close();
@@ -380,13 +440,9 @@ TEST(GraduateForm, ClosedBeforeTheDateCameWritesNothing) {
     EXPECT_TRUE(rig.Writes().isEmpty());
 }
 
-TEST(GraduateForm, GivingUpOnASilentLimiterClosesTheDialog) {
+TEST(GraduationDialog, GivingUpOnASilentLimiterClosesTheDialog) {
     GradRig rig;
-    ASSERT_TRUE(rig.ConnectFromMenu());
-    ASSERT_TRUE(rig.LimiterAppears());
-    ASSERT_TRUE(rig.Settle());
-    rig.limiter.silent = true;
-    rig.MenuAction("Graduate1")->trigger();
+    ASSERT_TRUE(rig.OpenOnASilentLimiter());
     rig.prompts.Script(Prompts::No);
     rig.core->Watchdog().Expire();
     EXPECT_EQ(rig.prompts.Log().size(), 1);

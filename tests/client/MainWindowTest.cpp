@@ -4,8 +4,8 @@
 
 #include "WindowRig.h"
 
-#include <features/TServerPasswordForm.h>
-#include <features/TSystemStatus.h>
+#include <features/ServerPasswordDialog.h>
+#include <features/SystemStatusDialog.h>
 
 #include <Cipher.h>
 
@@ -19,6 +19,7 @@
 using namespace lmt;
 using namespace lmt::client;
 using lmt::test::FakeLimiter;
+using lmt::test::Find;
 using lmt::test::WindowRig;
 
 namespace {
@@ -30,7 +31,7 @@ struct MenuLook {
 MenuLook Look(WindowRig& rig) {
     return {rig.MenuAction("Connect1")->isEnabled(), rig.MenuAction("Disconnect1")->isEnabled(),
             rig.MenuAction("Communications1")->isEnabled(),
-            rig.main->findChild<QMenu*>(QStringLiteral("LMT1"))->isEnabled()};
+            Find<QMenu>(rig.main.get(), QStringLiteral("LMT1"))->isEnabled()};
 }
 
 void ExpectLook(WindowRig& rig, MenuLook want, const char* state) {
@@ -94,10 +95,10 @@ TEST(MainWindow, FrenchFromTheMenuRecaptionsAndTranslatesThePanels) {
     EXPECT_FALSE(rig.MenuAction("German2")->isEnabled());
     EXPECT_EQ(rig.PanelText(0), QStringLiteral("Non connecté"));
     EXPECT_EQ(rig.PanelText(1), QString());
-    EXPECT_EQ(rig.main->findChild<QMenu*>(QStringLiteral("File1"))->title(),
+    EXPECT_EQ(Find<QMenu>(rig.main.get(), QStringLiteral("File1"))->title(),
               QStringLiteral("Fichier"));
-    EXPECT_EQ(rig.main->findChild<QMenu*>(QStringLiteral("LMT1"))->title(), QStringLiteral("LMT"));
-    EXPECT_EQ(rig.main->CommForm().windowTitle(), QStringLiteral("Configuration de la communication"));
+    EXPECT_EQ(Find<QMenu>(rig.main.get(), QStringLiteral("LMT1"))->title(), QStringLiteral("LMT"));
+    EXPECT_EQ(rig.main->Communications().windowTitle(), QStringLiteral("Configuration de la communication"));
     // Texts made from data follow the language from now on.
     ASSERT_TRUE(rig.ConnectFromMenu());
     EXPECT_EQ(rig.PanelText(0), QStringLiteral("Connecté"));
@@ -111,11 +112,11 @@ TEST(MainWindow, TheShowHandlerTranslatesWithTheSameLanguageOnBothSides) {
     ASSERT_TRUE(ini.Save());
     ProgramLanguage language;
     ClientCore core(language, rig.prompts);
-    TMainForm german(TMainForm::Services{.core = core, .prompts = rig.prompts, .clock = rig.clock,
+    MainWindow german(MainWindow::Services{.core = core, .prompts = rig.prompts, .clock = rig.clock,
                                          .settings = rig.settings});
     german.show();
     EXPECT_EQ(german.Panel(0)->text(), QStringLiteral("Nicht verbunden"));
-    EXPECT_TRUE(german.findChild<QAction*>(QStringLiteral("German2"))->isChecked());
+    EXPECT_TRUE(Find<QAction>(&german, QStringLiteral("German2"))->isChecked());
 }
 
 TEST(MainWindow, ExitWhileConnectedAsksAndCancelKeepsTheConnection) {
@@ -147,12 +148,12 @@ TEST(MainWindow, HiddenResetCodeShowsTheMenuItemOnlyWithALimiter) {
     EXPECT_TRUE(rig.MenuAction("ResetLMTstatus1")->isVisible());
 }
 
-TEST(SystemStatus, ShowsTheLevelsWithTheirTags) {
+TEST(SystemStatusDialog, ShowsTheLevelsWithTheirTags) {
     WindowRig rig;
     ASSERT_TRUE(rig.ConnectFromMenu());
     ASSERT_TRUE(rig.LimiterAppears());
     rig.MenuAction("SysStatus")->trigger();
-    TSystemStatus& window = rig.main->SystemStatus();
+    SystemStatusDialog& window = rig.main->SystemStatus();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(rig.main->isEnabled());
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 186, 193, 112, 50, 0}));
@@ -174,12 +175,12 @@ TEST(SystemStatus, ShowsTheLevelsWithTheirTags) {
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST(PasswordWindow, ShownAndHiddenByTheServerAndSendsTheCipher) {
+TEST(ServerPasswordDialog, ShownAndHiddenByTheServerAndSendsTheCipher) {
     WindowRig rig;
     rig.server.askPassword = true;
     rig.server.password = QStringLiteral("secret");
     ASSERT_TRUE(rig.ConnectFromMenu());
-    TServerPasswordForm& window = rig.main->PasswordForm();
+    ServerPasswordDialog& window = rig.main->ServerPassword();
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::PasswordWindowRequested, 3000,
                               [&] { return window.isVisible(); }));
     auto* edit = rig.Find<QLineEdit>(&window, "PasswordEdit");

@@ -1,13 +1,13 @@
 // Texts the client composes, the language tables, LMT9.ini and the hidden keys.
 
-#include "QtPrinters.h"
-
 #include <core/ClientSettings.h>
 #include <core/ClientTexts.h>
 #include <core/DeviceInfo.h>
 #include <core/HiddenKeys.h>
 
 #include <IniFile.h>
+
+#include <support/QtPrinters.h>
 
 #include <QTemporaryDir>
 

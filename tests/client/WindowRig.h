@@ -5,13 +5,15 @@
 
 #include "ClientRig.h"
 
-#include <ui/TCommForm.h>
-#include <ui/TMainForm.h>
+#include <ui/CommunicationsDialog.h>
+#include <ui/MainWindow.h>
 
 #include <core/ClientSettings.h>
 
-#include <Clock.h>
 #include <IniFile.h>
+
+#include <support/ManualClock.h>
+#include <support/WidgetFinder.h>
 
 #include <QAction>
 #include <QLabel>
@@ -22,9 +24,9 @@ namespace lmt::test {
 struct WindowRig : ClientRig {
     QTemporaryDir dir;
     client::ClientSettings settings{dir.filePath(QStringLiteral("LMT9.ini"))};
-    FakeClock clock{QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC)};
+    ManualClock clock{QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC)};
     int quits = 0;
-    std::unique_ptr<client::TMainForm> main;
+    std::unique_ptr<client::MainWindow> main;
 
     explicit WindowRig(client::ClientCore::Options options = {}, bool connectLocally = true)
         : ClientRig(options) {
@@ -36,7 +38,7 @@ struct WindowRig : ClientRig {
             ini.WriteString(QStringLiteral("Connection"), QStringLiteral("IPAddress"),
                             QStringLiteral("127.0.0.1"));
         ini.Save();
-        main = std::make_unique<client::TMainForm>(client::TMainForm::Services{
+        main = std::make_unique<client::MainWindow>(client::MainWindow::Services{
             .core = *core,
             .prompts = prompts,
             .clock = clock,
@@ -49,7 +51,7 @@ struct WindowRig : ClientRig {
 
     template <typename T = QWidget>
     T* Find(QWidget* in, const char* name) const {
-        return in->findChild<T*>(QString::fromLatin1(name));
+        return lmt::test::Find<T>(in, name);
     }
     QAction* MenuAction(const char* name) const { return Find<QAction>(main.get(), name); }
     QString PanelText(int i) const { return main->Panel(i)->text(); }

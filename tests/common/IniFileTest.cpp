@@ -1,31 +1,22 @@
 #include "IniFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <support/TempDir.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 using lmt::IniFile;
 
-namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
+using lmt::test::ReadFile;
+using lmt::test::WriteFile;
 
 // A file another installation wrote: blanks in keys, exact case, a comment,
 // an unknown key. Changing one key keeps everything else as it was.
 TEST(IniFile, RoundTripKeepsKeysCommentsAndOrder) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path = dir.filePath("LMT9Server.ini");
-    WriteAll(path,
+    WriteFile(path,
              "; written by hand\r\n"
              "[Logging]\r\n"
              "Enable logging=TRUE\r\n"
@@ -42,7 +33,7 @@ TEST(IniFile, RoundTripKeepsKeysCommentsAndOrder) {
     ini.WriteString("Monitor", "Level", "2");
     ASSERT_TRUE(ini.Save());
 
-    const QByteArray saved = ReadAll(path);
+    const QByteArray saved = ReadFile(path);
     EXPECT_TRUE(saved.contains("; written by hand"));
     EXPECT_TRUE(saved.contains("Enable logging=TRUE"));
     EXPECT_TRUE(saved.contains("Unknown key=kept"));
@@ -57,9 +48,9 @@ TEST(IniFile, RoundTripKeepsKeysCommentsAndOrder) {
 }
 
 TEST(IniFile, MissingKeysAndBadValuesTakeTheDefault) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path = dir.filePath("a.ini");
-    WriteAll(path, "[S]\nNumber=12x\nFlag=true\nYes=Yes\n");
+    WriteFile(path, "[S]\nNumber=12x\nFlag=true\nYes=Yes\n");
     IniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("S", "Number", 7), 7);
     EXPECT_EQ(ini.ReadInteger("S", "Missing", 9), 9);
@@ -70,7 +61,7 @@ TEST(IniFile, MissingKeysAndBadValuesTakeTheDefault) {
 }
 
 TEST(IniFile, UnreadableOrMissingFileGivesDefaults) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     IniFile missing(dir.filePath("none.ini"));
     EXPECT_EQ(missing.ReadString("A", "B", "def"), "def");
     IniFile folder(dir.path());  // a folder is not a file
@@ -78,7 +69,7 @@ TEST(IniFile, UnreadableOrMissingFileGivesDefaults) {
 }
 
 TEST(IniFile, SaveIsAtomicAndReportsFailure) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     IniFile ini(dir.filePath("no/such/folder/x.ini"));
     ini.WriteString("A", "B", "C");
     QString error;
@@ -87,7 +78,7 @@ TEST(IniFile, SaveIsAtomicAndReportsFailure) {
 }
 
 TEST(IniFile, ValuesStayOnOneLine) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path = dir.filePath("x.ini");
     IniFile ini(path);
     ini.WriteString("A", "Text", "one\r\n[Injected]\nKey=1");
@@ -97,7 +88,7 @@ TEST(IniFile, ValuesStayOnOneLine) {
 }
 
 TEST(IniFile, AnyBytesReadWithoutCrashing) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path = dir.filePath("junk.ini");
     std::mt19937 rng(11);
     for (int round = 0; round < 200; ++round) {
@@ -107,7 +98,7 @@ TEST(IniFile, AnyBytesReadWithoutCrashing) {
             const uint32_t r = rng() % 8;
             junk.append(r == 0 ? '[' : r == 1 ? '=' : r == 2 ? '\n' : char(rng() % 256));
         }
-        WriteAll(path, junk);
+        WriteFile(path, junk);
         IniFile ini(path);
         ini.ReadString("A", "B");
         for (const QString& s : ini.Sections())

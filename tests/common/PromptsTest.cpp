@@ -1,4 +1,4 @@
-#include "Prompts.h"
+#include <support/ScriptedPrompts.h>
 
 #include <gtest/gtest.h>
 

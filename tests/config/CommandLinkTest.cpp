@@ -1,8 +1,9 @@
 #include "Replies.h"
 
-#include <CommandLink.h>
-#include <FakeSerialLine.h>
 #include <Wait.h>
+#include <core/CommandLink.h>
+
+#include <support/FakeSerialLine.h>
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -3,8 +3,9 @@
 // A FakeSerialLine with the simulator's device model behind it: what the tool
 // writes reaches the model, its replies come back on the next turn of the
 // event loop, unpaced. Transfers run in-process and fast.
-#include <FakeSerialLine.h>
 #include <Lmt67Device.h>
+
+#include <support/FakeSerialLine.h>
 
 #include <QElapsedTimer>
 #include <QTimer>

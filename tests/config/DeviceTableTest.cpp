@@ -1,5 +1,5 @@
-#include <ConfigImage.h>
-#include <DeviceTable.h>
+#include <core/ConfigImage.h>
+#include <core/DeviceTable.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <DstEditing.h>
+#include <core/DstEditing.h>
 
 #include <gtest/gtest.h>
 

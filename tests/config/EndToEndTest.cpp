@@ -1,32 +1,35 @@
 // lmtconfig's core and program against "lmtsim lmt67" on a real pseudo-terminal.
-#include <CheckedDatePicker.h>
-#include <CommandLink.h>
-#include <MainForm.h>
-#include <PortTest.h>
-#include <UpDownButtons.h>
-#include <ConfigFile.h>
-#include <ConfigTransfer.h>
+#include <core/CommandLink.h>
+#include <core/ConfigFile.h>
+#include <core/ConfigTransfer.h>
+#include <core/PortTest.h>
+#include <ui/CheckedDatePicker.h>
+#include <ui/MainWindow.h>
+#include <ui/UpDownButtons.h>
 
-#include <Clock.h>
-#include <Process.h>
-#include <Prompts.h>
+#include <support/ManualClock.h>
+#include <support/Process.h>
+#include <support/ScriptedPrompts.h>
+#include <support/WidgetFinder.h>
+
 #include <QtSerialLine.h>
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 using namespace lmt::config;
 using lmt::test::ChildProcess;
+using lmt::test::Find;
 using lmt::test::ProgramPath;
 using lmt::test::SimProcess;
 
@@ -68,7 +71,7 @@ TEST(EndToEnd, UploadThenDownloadOverThePseudoTerminal) {
     REQUIRE_PROGRAMS();
     SimProcess sim;
     ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
-    lmt::FakeClock clock(QDateTime(QDate(2026, 7, 1), QTime(12, 30, 0)));
+    lmt::ManualClock clock(QDateTime(QDate(2026, 7, 1), QTime(12, 30, 0)));
     lmt::QtSerialLine line;
     CommandLink link(line);
     link.SetTiming({550, 0});
@@ -185,8 +188,8 @@ TEST(EndToEnd, NewUserInTheWindow) {
     const QString file = dir.filePath(QStringLiteral("venue.lmt"));
     lmt::QtSerialLine line;
     lmt::ScriptedPrompts prompts;
-    lmt::FakeClock clock(QDateTime(QDate(2026, 7, 1), QTime(20, 15, 0)));
-    MainFormDeps deps;
+    lmt::ManualClock clock(QDateTime(QDate(2026, 7, 1), QTime(20, 15, 0)));
+    MainWindowDeps deps;
     deps.SettingsPath = Settings::PathIn(dir.path());
     deps.Line = &line;
     deps.Messages = &prompts;
@@ -195,11 +198,11 @@ TEST(EndToEnd, NewUserInTheWindow) {
     deps.Locale = QLocale(QLocale::English);
     deps.ChooseSaveFile = [&] { return file; };
     deps.ChooseLoadFile = [&] { return file; };
-    TMainForm form(deps);
+    MainWindow form(deps);
     form.Link().SetTiming({550, 0}); // the simulator reads at once
     form.show();
-    auto trigger = [&](const char* name) { form.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
-    auto window = [&](const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto trigger = [&](const char* name) { Find<QAction>(&form, QString::fromLatin1(name))->trigger(); };
+    auto window = [&](const char* name) { return Find<QWidget>(&form, QString::fromLatin1(name)); };
     auto transferDone = [&] {
         QSignalSpy finished(&form.Transfer(), &ConfigTransfer::Finished);
         return (finished.count() == 1 || finished.wait(10000)) && finished.first().first().toBool();
@@ -207,7 +210,7 @@ TEST(EndToEnd, NewUserInTheWindow) {
 
     trigger("ConnectionPort");
     QSignalSpy tested(&form.PortTester(), &PortTest::Finished);
-    window("TComForm")->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    Find<QPushButton>(window("TComForm"), "Button1")->click();
     ASSERT_TRUE(tested.wait(5000));
     ASSERT_FALSE(prompts.Log().isEmpty());
     EXPECT_EQ(prompts.Log().last().text, QStringLiteral("LMT6/7RX Found!"));
@@ -219,17 +222,17 @@ TEST(EndToEnd, NewUserInTheWindow) {
     EXPECT_EQ(form.Image().Days[5].Start1, 36); // Friday from the simulator, 9:00
 
     trigger("ConfigTimeSlots"); // Sunday
-    auto* att1 = window("TTimeSlots")->findChild<lmt::config::UpDownButtons*>(QStringLiteral("UpDown4"));
+    auto* att1 = Find<lmt::config::UpDownButtons>(window("TTimeSlots"), "UpDown4");
     att1->DownButton()->click();
     att1->DownButton()->click();
     window("TTimeSlots")->close();
     trigger("ConfigBypass");
-    auto* start3 = window("TBypass")->findChild<CheckedDatePicker*>(QStringLiteral("DateTimePicker3"));
+    auto* start3 = Find<CheckedDatePicker>(window("TBypass"), "DateTimePicker3");
     start3->Box()->click();
     start3->Edit()->setDate(QDate(2026, 9, 5));
     window("TBypass")->close();
 
-    form.findChild<QLineEdit*>(QStringLiteral("OperatorName"))->setText(QStringLiteral("New user"));
+    Find<QLineEdit>(&form, QStringLiteral("OperatorName"))->setText(QStringLiteral("New user"));
     trigger("ConnectionUpload");
     ASSERT_TRUE(transferDone());
     EXPECT_EQ(prompts.Log().last().caption, QStringLiteral("Uploading finished"));
@@ -246,7 +249,7 @@ TEST(EndToEnd, NewUserInTheWindow) {
     EXPECT_EQ(form.Image().Days[0].Att1, 2);
 
     trigger("LangNL");
-    EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("ConnectionUpload"))->text(),
+    EXPECT_EQ(Find<QAction>(&form, QStringLiteral("ConnectionUpload"))->text(),
               QStringLiteral("Instellingen versturen"));
     EXPECT_TRUE(sim.Terminate());
 }

@@ -1,16 +1,18 @@
 #include "DeviceLine.h"
 
-#include <CommandLink.h>
-#include <ConfigTransfer.h>
-#include <MainForm.h>
-#include <PortTest.h>
-#include <UpDownButtons.h>
+#include <core/CommandLink.h>
+#include <core/ConfigTransfer.h>
+#include <core/PortTest.h>
+#include <ui/CheckedDatePicker.h>
+#include <ui/MainWindow.h>
+#include <ui/UpDownButtons.h>
 
-#include <CheckedDatePicker.h>
-#include <Clock.h>
 #include <IniFile.h>
-#include <Prompts.h>
 #include <Wait.h>
+
+#include <support/ManualClock.h>
+#include <support/ScriptedPrompts.h>
+#include <support/WidgetFinder.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using namespace lmt::config;
+using lmt::test::Find;
 
 namespace {
 
@@ -37,11 +40,11 @@ const QDateTime Now(QDate(2025, 6, 15), QTime(9, 5, 7));
 // The main window over an in-memory limiter, with scripted prompts.
 struct Gui {
     QTemporaryDir dir;
-    lmt::FakeClock clock{Now};
+    lmt::ManualClock clock{Now};
     lmt::test67::DeviceLine line{[this] { return clock.Now(); }};
     lmt::ScriptedPrompts prompts;
     QStringList ports;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 
     explicit Gui(const QByteArray& ini = {}) {
         if (!ini.isEmpty()) {
@@ -49,29 +52,25 @@ struct Gui {
             f.open(QIODevice::WriteOnly);
             f.write(ini);
         }
-        MainFormDeps deps;
+        MainWindowDeps deps;
         deps.SettingsPath = Settings::PathIn(dir.path());
         deps.Line = &line;
         deps.Messages = &prompts;
         deps.Time = &clock;
         deps.Ports = [this] { return ports; };
         deps.Locale = QLocale(QLocale::English);
-        form = std::make_unique<TMainForm>(deps);
+        form = std::make_unique<MainWindow>(deps);
         form->Link().SetTiming({550, 0}); // unpaced
         form->show();
     }
     template <typename T>
     T* Find(const char* name) {
-        T* w = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return lmt::test::Find<T>(form.get(), name);
     }
     // A control inside one window (several windows have a ComboBox1).
     template <typename T>
     T* In(const char* window, const char* name) {
-        T* w = Find<QWidget>(window)->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << window << "." << name;
-        return w;
+        return lmt::test::Find<T>(Find<QWidget>(window), name);
     }
     void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
     QString Ini(const char* section, const char* key) {
@@ -153,7 +152,7 @@ TEST(Gui, SwitchingToDutch) {
     EXPECT_EQ(g.Find<QWidget>("TAboutInfo")->windowTitle(), QStringLiteral("Informatie"));
     EXPECT_TRUE(g.Find<QAction>("LangNL")->isChecked());
     EXPECT_FALSE(g.Find<QAction>("LangEN")->isChecked());
-    EXPECT_EQ(g.Find<QWidget>("TTimeSlots")->findChild<QLabel*>("Label1")->text(), QStringLiteral("Tijdslot1"));
+    EXPECT_EQ(g.In<QLabel>("TTimeSlots", "Label1")->text(), QStringLiteral("Tijdslot1"));
     EXPECT_EQ(copy->currentIndex(), -1); // the choice is emptied
     EXPECT_EQ(copy->placeholderText(), QStringLiteral("Selecteer een dag"));
     EXPECT_EQ(g.Ini("Program", "Language"), QStringLiteral("Dutch"));
@@ -164,7 +163,7 @@ TEST(Gui, TimeSlotWindowFollowsItsButtonsAndGuards) {
     g.form->Image().Days[6].Att3 = 15; // Saturday
     g.Trigger("ConfigTimeSlots");
     auto* window = g.Find<QWidget>("TTimeSlots");
-    auto child = [&](const char* name) { return window->findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto child = [&](const char* name) { return Find<QWidget>(window, QString::fromLatin1(name)); };
     auto* edit1 = qobject_cast<QLineEdit*>(child("Edit1"));
     EXPECT_EQ(edit1->text(), QStringLiteral("7:00"));
     EXPECT_EQ(child("TS0")->height(), (20 - 15) * 7); // Sunday starts with Saturday's end
@@ -192,7 +191,7 @@ TEST(Gui, BypassWindowDates) {
     g.Trigger("ConfigBypass");
     auto* window = g.Find<QWidget>("TBypass");
     auto picker = [&](int n) {
-        return window->findChild<CheckedDatePicker*>(QStringLiteral("DateTimePicker%1").arg(n));
+        return Find<CheckedDatePicker>(window, QStringLiteral("DateTimePicker%1").arg(n));
     };
     EXPECT_EQ(picker(1)->Date(), QDate(2004, 12, 1));
     EXPECT_FALSE(picker(1)->Checked());
@@ -215,9 +214,9 @@ TEST(Gui, DstWindowNoTimeCorrection) {
     Gui g;
     g.Trigger("ConfigDST");
     auto* window = g.Find<QWidget>("TDSTForm");
-    auto* years = window->findChild<QComboBox*>("ComboBox1");
-    auto* starts = window->findChild<QComboBox*>("ComboBox2");
-    auto* ends = window->findChild<QComboBox*>("ComboBox3");
+    auto* years = Find<QComboBox>(window, "ComboBox1");
+    auto* starts = Find<QComboBox>(window, "ComboBox2");
+    auto* ends = Find<QComboBox>(window, "ComboBox3");
     EXPECT_EQ(years->count(), 35);
     EXPECT_EQ(years->itemText(34), QStringLiteral("2059+"));
     EXPECT_EQ(starts->currentText(), QStringLiteral("March"));
@@ -252,11 +251,11 @@ TEST(Gui, DownloadShowsProgressAndFillsTheImage) {
     EXPECT_TRUE(progressSeen);
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(g.form->isEnabled());
-    EXPECT_EQ(progress->findChild<QLabel*>("Label1")->text(), QStringLiteral("100%"));
+    EXPECT_EQ(Find<QLabel>(progress, "Label1")->text(), QStringLiteral("100%"));
 
     g.Trigger("ConfigSystem");
     auto* info = g.Find<QWidget>("TSystemInfo");
-    EXPECT_EQ(info->findChild<QLabel*>("Label3")->text(), QStringLiteral("Errorcode: 3"));
+    EXPECT_EQ(Find<QLabel>(info, "Label3")->text(), QStringLiteral("Errorcode: 3"));
     EXPECT_EQ(info->height(), 124);
-    EXPECT_EQ(info->findChild<QLabel*>("Label1")->text().trimmed(), QStringLiteral("LUMOR Factory"));
+    EXPECT_EQ(Find<QLabel>(info, "Label1")->text().trimmed(), QStringLiteral("LUMOR Factory"));
 }

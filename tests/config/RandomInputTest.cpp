@@ -1,8 +1,8 @@
 // Every reader of outside bytes takes arbitrary input without harm: the reply
 // reader, the configuration file and the simulator's command reader.
-#include <ConfigFile.h>
 #include <Lmt67Device.h>
-#include <ReplyParser.h>
+#include <core/ConfigFile.h>
+#include <core/ReplyParser.h>
 
 #include <QRandomGenerator>
 

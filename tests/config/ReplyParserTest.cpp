@@ -1,6 +1,6 @@
 #include "Replies.h"
 
-#include <ReplyParser.h>
+#include <core/ReplyParser.h>
 
 #include <gtest/gtest.h>
 

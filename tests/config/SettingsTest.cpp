@@ -1,5 +1,5 @@
-#include <DeviceInfoView.h>
-#include <Settings.h>
+#include <core/DeviceInfoView.h>
+#include <core/Settings.h>
 
 #include <IniFile.h>
 

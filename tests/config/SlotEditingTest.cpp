@@ -1,4 +1,4 @@
-#include <SlotEditing.h>
+#include <core/SlotEditing.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 #include "DeviceLine.h"
 
-#include <CommandLink.h>
-#include <ConfigTransfer.h>
-#include <Texts.h>
+#include <core/CommandLink.h>
+#include <core/ConfigTransfer.h>
+#include <core/Texts.h>
 
-#include <Clock.h>
-#include <Prompts.h>
 #include <Wait.h>
+
+#include <support/ManualClock.h>
+#include <support/ScriptedPrompts.h>
 
 #include <QSignalSpy>
 
@@ -19,7 +20,7 @@ namespace {
 const QDateTime Now(QDate(2025, 6, 15), QTime(9, 5, 7)); // a Sunday
 
 struct Fixture {
-    lmt::FakeClock clock{Now};
+    lmt::ManualClock clock{Now};
     lmt::test67::DeviceLine line{[this] { return clock.Now(); }};
     CommandLink link{line};
     ConfigImage image;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Bootloader.h"
-#include "FakeSerialLine.h"
 #include "Frame.h"
 #include "LimiterMessage.h"
+
+#include <support/FakeSerialLine.h>
 
 #include <QTimer>
 

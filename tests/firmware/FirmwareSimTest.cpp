@@ -4,10 +4,11 @@
 #include "FirmwareUpload.h"
 #include "Frame.h"
 #include "Login.h"
-#include "Process.h"
-#include "Prompts.h"
 #include "QtSerialLine.h"
 #include "Wait.h"
+
+#include <support/Process.h>
+#include <support/ScriptedPrompts.h>
 
 #include <QFile>
 #include <QFileInfo>

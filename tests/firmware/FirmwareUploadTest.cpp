@@ -1,10 +1,11 @@
 #include "FakeLimiterLine.h"
 #include "FirmwareUpload.h"
-#include "Prompts.h"
 #include "Wait.h"
 
+#include <support/ScriptedPrompts.h>
+#include <support/TempDir.h>
+
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,6 @@ struct Rig {
         return Wait();
     }
 };
-
-QString WriteFile(QTemporaryDir& dir, const QByteArray& content) {
-    const QString path = dir.filePath(QStringLiteral("LMT9.SSF"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return path;
-}
 
 } // namespace
 
@@ -206,9 +199,9 @@ TEST(FirmwareUpload, ErrorPaths) {
 }
 
 TEST(FirmwareUpload, InvalidFileLeavesTheLineAlone) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path =
-        WriteFile(dir, ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FE\r\n");
+        dir.Write(QStringLiteral("LMT9.SSF"), ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FE\r\n");
     Rig rig;
     ASSERT_TRUE(rig.RunFile(path));
     EXPECT_FALSE(*rig.finished);
@@ -220,7 +213,7 @@ TEST(FirmwareUpload, InvalidFileLeavesTheLineAlone) {
 }
 
 TEST(FirmwareUpload, FileThatCannotBeOpenedAsksRetryOrCancel) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path = dir.filePath(QStringLiteral("missing.hex"));
     Rig rig;
     rig.prompts.Script(Prompts::Retry);
@@ -271,8 +264,8 @@ TEST(FirmwareUpload, FoundBootloaderStartsAtTheBlocks) {
 }
 
 TEST(FirmwareUpload, FileWithoutDataSendsOnlyTheEnd) {
-    QTemporaryDir dir;
-    const QString path = WriteFile(dir, ":020000040000FA\r\n:00000001FF\r\n");
+    lmt::test::TempDir dir;
+    const QString path = dir.Write(QStringLiteral("LMT9.SSF"), ":020000040000FA\r\n:00000001FF\r\n");
     Rig rig;
     ASSERT_TRUE(rig.RunFile(path));
     EXPECT_TRUE(*rig.finished);

@@ -1,12 +1,12 @@
 #include "ClientHub.h"
 
 #include "Cipher.h"
-#include "FakeSerialLine.h"
+#include <support/FakeSerialLine.h>
 #include "Frame.h"
 #include "MonitorHub.h"
 #include "PasswordStore.h"
-#include "Process.h"
-#include "RawClient.h"
+#include <support/Process.h>
+#include <support/RawClient.h>
 #include "Wait.h"
 
 #include <QTcpSocket>
@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace lmt::server;
+using lmt::test::RawClient;
 
 namespace {
 

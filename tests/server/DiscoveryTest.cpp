@@ -1,7 +1,8 @@
 #include "Discovery.h"
 #include "MonitorHub.h"
-#include "Process.h"
 #include "Wait.h"
+
+#include <support/Process.h>
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>

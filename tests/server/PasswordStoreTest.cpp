@@ -2,31 +2,22 @@
 
 #include "Cipher.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <support/TempDir.h>
+
 #include <gtest/gtest.h>
 
 using lmt::server::PasswordStore;
 
-namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
+using lmt::test::ReadFile;
+using lmt::test::WriteFile;
 
 TEST(PasswordStore, SavesTwentyOneRecordsAndLoadsThemBack) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path = dir.filePath("LMT9.SPF");
     PasswordStore store;
     ASSERT_TRUE(store.Save(path, {"alpha", "beta", "gamma", "Delta"},
                            {"writer", "a-password-longer-than-twenty"}));
-    const QByteArray file = ReadAll(path);
+    const QByteArray file = ReadFile(path);
     ASSERT_EQ(file.size(), 21 * 554);
 
     // Each record deciphers on its own: header, R+entry x10, W+entry x10.
@@ -52,14 +43,14 @@ TEST(PasswordStore, SavesTwentyOneRecordsAndLoadsThemBack) {
 }
 
 TEST(PasswordStore, CorruptedFifthRecordKeepsRecordsTwoToFour) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path = dir.filePath("LMT9.SPF");
     PasswordStore store;
     ASSERT_TRUE(store.Save(path, {"one", "two", "three", "four", "five"}, {"rw"}));
-    QByteArray file = ReadAll(path);
+    QByteArray file = ReadFile(path);
     const int digit = 554 * 4 + 100;  // inside record 5
     file[digit] = file[digit] == '0' ? '1' : '0';
-    WriteAll(path, file);
+    WriteFile(path, file);
 
     PasswordStore loaded;
     loaded.Load(path);
@@ -68,7 +59,7 @@ TEST(PasswordStore, CorruptedFifthRecordKeepsRecordsTwoToFour) {
 }
 
 TEST(PasswordStore, MissingFileOrWrongHeaderGivesNoPasswords) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     PasswordStore store;
     store.Load(dir.filePath("none.SPF"));
     EXPECT_TRUE(store.ReadOnly().isEmpty());
@@ -77,14 +68,14 @@ TEST(PasswordStore, MissingFileOrWrongHeaderGivesNoPasswords) {
     QString text = lmt::EncodePassword("Some other file", 261);
     for (int i = 0; i < 20; ++i)
         text += lmt::EncodePassword("Rsecret", 261);
-    WriteAll(path, text.toLatin1());
+    WriteFile(path, text.toLatin1());
     store.Load(path);
     EXPECT_TRUE(store.ReadOnly().isEmpty());
     EXPECT_FALSE(store.IsReadOnly("secret"));
 }
 
 TEST(PasswordStore, FailedSaveKeepsListsAndFile) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     const QString path = dir.filePath("LMT9.SPF");
     PasswordStore store;
     ASSERT_TRUE(store.Save(path, {"kept"}, {}));

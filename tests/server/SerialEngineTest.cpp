@@ -1,6 +1,6 @@
 #include "SerialEngine.h"
 
-#include "FakeSerialLine.h"
+#include <support/FakeSerialLine.h>
 #include "Frame.h"
 #include "Login.h"
 #include "MonitorHub.h"

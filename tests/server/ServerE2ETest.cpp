@@ -1,9 +1,10 @@
 // lmtserver --headless against lmtsim on a pseudo-terminal, with raw TCP
 // clients, a UDP discovery client and a syslog collector on 127.0.0.1.
-#include "Process.h"
-#include "RawClient.h"
-
 #include "Frame.h"
+
+#include <support/Process.h>
+#include <support/RawClient.h>
+#include <support/SyslogCollector.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -14,7 +15,9 @@
 #include <memory>
 
 using lmt::test::ChildProcess;
+using lmt::test::RawClient;
 using lmt::test::SimProcess;
+using lmt::test::SyslogCollector;
 
 namespace {
 
@@ -96,7 +99,7 @@ TEST_F(ServerE2E, SearchLoginConnectThenAClientReadsTheSerialNumber) {
     EXPECT_TRUE(nc.WaitClosed());
     // The master word itself never reaches the monitors or syslog.
     EXPECT_FALSE(server.AllOutput().contains(QString::fromLatin1(kMaster)));
-    for (const QString& d : syslog.got)
+    for (const QString& d : syslog.Got())
         EXPECT_FALSE(d.contains(QString::fromLatin1(kMaster)));
     EXPECT_TRUE(syslog.WaitFor("NetworkMonitor: Connecting from 127.0.0.1:" + localPort));
 }
@@ -115,7 +118,7 @@ TEST_F(ServerE2E, SilentDeviceIsLostThenSearchedAndFoundAgain) {
     client->ReadLine();
     EXPECT_EQ(client->ReadLine(), "Not connected to the LMT9");
 
-    syslog.got.clear();
+    syslog.Clear();
     sim.Write("silent off\n");
     ASSERT_TRUE(syslog.WaitFor("Connected at port " + sim.Pty(), 8000));
 }
@@ -295,7 +298,7 @@ TEST_F(ServerE2E, SigtermSaysGoodbyeToEveryClientAndToSyslog) {
     EXPECT_EQ(b->WaitFor("Server shutdown... BYE"), "Server shutdown... BYE");
     EXPECT_TRUE(a->WaitClosed());
     EXPECT_TRUE(b->WaitClosed());
-    EXPECT_TRUE(syslog.WaitFor("LMT9 server shutdown")) << qPrintable(syslog.got.join('|'));
+    EXPECT_TRUE(syslog.WaitFor("LMT9 server shutdown")) << qPrintable(syslog.Got().join('|'));
     ASSERT_TRUE(server.Process()->waitForFinished(5000))
         << qPrintable(server.ErrorOutput()) << qPrintable(server.AllOutput().right(2000));
     EXPECT_EQ(server.Process()->exitStatus(), QProcess::NormalExit);

@@ -1,24 +1,20 @@
 #include "Server.h"
 
 #include "ClientHub.h"
-#include "FakeSerialLine.h"
-#include "Process.h"
-#include "Prompts.h"
+
+#include <support/FakeSerialLine.h>
+#include <support/Process.h>
+#include <support/ScriptedPrompts.h>
+#include <support/TempDir.h>
 
 #include <QFile>
-#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace lmt::server;
 
 namespace {
-void WriteIni(const QString& dir, const QByteArray& text) {
-    QFile f(dir + "/LMT9Server.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-ServerOptions Options(const QTemporaryDir& dir) {
+ServerOptions Options(const lmt::test::TempDir& dir) {
     ServerOptions o;
     o.configDir = dir.path();
     o.passwordFile = dir.filePath("LMT9.SPF");
@@ -29,8 +25,8 @@ ServerOptions Options(const QTemporaryDir& dir) {
 } // namespace
 
 TEST(ServerStartup, BindsOnlyLocalAddressesAndOpensTheFirstPortThatOpens) {
-    QTemporaryDir dir;
-    WriteIni(dir.path(), "[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\nBindToIP2=127.0.0.1\n");
+    lmt::test::TempDir dir;
+    dir.Write("LMT9Server.ini", "[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\nBindToIP2=127.0.0.1\n");
     lmt::FakeSerialLine line;
     line.openable = QStringList({"B"});
     lmt::ScriptedPrompts prompts;
@@ -44,8 +40,8 @@ TEST(ServerStartup, BindsOnlyLocalAddressesAndOpensTheFirstPortThatOpens) {
 }
 
 TEST(ServerStartup, WithoutBindingsTheServerIsOfflineButTheLinkRuns) {
-    QTemporaryDir dir;
-    WriteIni(dir.path(), "[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\n");
+    lmt::test::TempDir dir;
+    dir.Write("LMT9Server.ini", "[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\n");
     lmt::FakeSerialLine line;
     lmt::ScriptedPrompts prompts;
     Server server(Options(dir), line, prompts);
@@ -55,7 +51,7 @@ TEST(ServerStartup, WithoutBindingsTheServerIsOfflineButTheLinkRuns) {
 }
 
 TEST(ServerStartup, NoPortEndsWithTheErrorBox) {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     lmt::FakeSerialLine line;
     line.openable = QStringList({"none of them"});
     lmt::ScriptedPrompts prompts;

@@ -1,47 +1,28 @@
 #include "MonitorHub.h"
 #include "SyslogSender.h"
-#include "Wait.h"
 
-#include <QNetworkDatagram>
-#include <QUdpSocket>
+#include <support/SyslogCollector.h>
+
 #include <gtest/gtest.h>
 
 using namespace lmt::server;
-
-namespace {
-// A syslog collector on 127.0.0.1 that keeps every datagram.
-struct Collector {
-    QUdpSocket socket;
-    QList<QByteArray> got;
-    Collector() {
-        EXPECT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
-        QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
-            while (socket.hasPendingDatagrams())
-                got << socket.receiveDatagram().data();
-        });
-    }
-    bool WaitFor(int n) {
-        return lmt::WaitForSignal(&socket, &QUdpSocket::readyRead, 2000,
-                                  [&] { return got.size() >= n; });
-    }
-};
-} // namespace
+using lmt::test::SyslogCollector;
 
 TEST(Syslog, SendsTheTextAloneAsOneDatagram) {
-    Collector collector;
+    SyslogCollector collector;
     SyslogSender sender;
-    sender.SetDestination(QHostAddress::LocalHost, collector.socket.localPort());
+    sender.SetDestination(QHostAddress::LocalHost, collector.Port());
     sender.LogMessage("not sent while disabled");
     sender.SetEnabled(true);
     sender.LogMessage("Starting LMT9 server");
-    ASSERT_TRUE(collector.WaitFor(1));
-    EXPECT_EQ(collector.got.first(), "Starting LMT9 server");
+    ASSERT_TRUE(collector.WaitForCount(1));
+    EXPECT_EQ(collector.Got().first(), "Starting LMT9 server");
 }
 
 TEST(Syslog, NetworkLinesFollowTheNetworkLevelAndAreConverted) {
-    Collector collector;
+    SyslogCollector collector;
     SyslogSender sender;
-    sender.SetDestination(QHostAddress::LocalHost, collector.socket.localPort());
+    sender.SetDestination(QHostAddress::LocalHost, collector.Port());
     sender.SetEnabled(true);
     MonitorHub hub;
     hub.SetSyslog(&sender);
@@ -51,13 +32,13 @@ TEST(Syslog, NetworkLinesFollowTheNetworkLevelAndAreConverted) {
     hub.AddNetworkLine(0, "Connecting from 127.0.0.1:5000");
     hub.SetNetworkLevel(2);
     hub.AddNetworkLine(2, "< $FD $01 $8A $03 $F3 $FF ");
-    ASSERT_TRUE(collector.WaitFor(2));
-    EXPECT_EQ(collector.got.value(0), "NetworkMonitor: Connecting from 127.0.0.1:5000");
-    EXPECT_EQ(collector.got.value(1), "NetworkMonitor: Send to all: Alive");
+    ASSERT_TRUE(collector.WaitForCount(2));
+    EXPECT_EQ(collector.Got().value(0), "NetworkMonitor: Connecting from 127.0.0.1:5000");
+    EXPECT_EQ(collector.Got().value(1), "NetworkMonitor: Send to all: Alive");
 
     hub.SetServiceMode(true);  // raw lines in service mode
     hub.AddNetworkLine(2, "< $FD $01 $8A $03 $F3 $FF ");
-    ASSERT_TRUE(collector.WaitFor(3));
-    EXPECT_EQ(collector.got.value(2), "NetworkMonitor: < $FD $01 $8A $03 $F3 $FF ");
-    EXPECT_EQ(collector.got.size(), 3);
+    ASSERT_TRUE(collector.WaitForCount(3));
+    EXPECT_EQ(collector.Got().value(2), "NetworkMonitor: < $FD $01 $8A $03 $F3 $FF ");
+    EXPECT_EQ(collector.Got().size(), 3);
 }

@@ -1,21 +1,22 @@
 #pragma once
 
 #include "ClientHub.h"
-#include "FakeSerialLine.h"
 #include "IniFile.h"
 #include "MainWindow.h"
-#include "Process.h"
-#include "Prompts.h"
 #include "Server.h"
 #include "ServerSettings.h"
 #include "ServerWindows.h"
 #include "ServiceMode.h"
 #include "Wait.h"
 
+#include <support/FakeSerialLine.h>
+#include <support/Process.h>
+#include <support/ScriptedPrompts.h>
+#include <support/TempDir.h>
+#include <support/WidgetFinder.h>
+
 #include <QAction>
-#include <QFile>
 #include <QMenu>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@
 // (or one the test brings), the windows, scripted prompts, a fresh config
 // folder, and a free port on 127.0.0.1.
 struct DesktopHarness {
-    QTemporaryDir dir;
+    lmt::test::TempDir dir;
     lmt::ScriptedPrompts prompts;
     std::unique_ptr<lmt::SerialLine> ownLine;
     lmt::SerialLine* line = nullptr;
@@ -43,11 +44,8 @@ struct DesktopHarness {
             serialLine = ownLine.get();
         }
         line = serialLine;
-        if (!ini.isEmpty()) {
-            QFile f(IniPath());
-            if (f.open(QIODevice::WriteOnly))
-                f.write(ini.toUtf8());
-        }
+        if (!ini.isEmpty())
+            dir.Write(QStringLiteral("LMT9Server.ini"), ini.toUtf8());
         options.configDir = dir.path();
         options.passwordFile = dir.filePath(QStringLiteral("LMT9.SPF"));
         options.ports = {QStringLiteral("fake0")};
@@ -84,7 +82,7 @@ struct DesktopHarness {
 
     template <typename T = QWidget>
     T* Find(QWidget& window, const char* name) {
-        return window.findChild<T*>(QLatin1String(name));
+        return lmt::test::Find<T>(&window, name);
     }
 };
 

@@ -6,7 +6,8 @@
 #include "FirmwareUploadWindow.h"
 #include "QtSerialLine.h"
 #include "ServiceMode.h"
-#include "TestClient.h"
+
+#include <support/RawClient.h>
 
 #include <QFileInfo>
 #include <QLabel>
@@ -22,14 +23,6 @@ namespace {
 
 const QString kSmallHex = QStringLiteral(LMT_FIRMWARE_FIXTURES "/small.hex");
 
-QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& content) {
-    const QString path = dir.filePath(QLatin1String(name));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(content);
-    return path;
-}
-
 FirmwareImage FixtureImage() {
     QFile f(kSmallHex);
     if (!f.open(QIODevice::ReadOnly))
@@ -44,7 +37,7 @@ TEST(UploadWindow, InvalidFileStopsAfterReading) {
     ASSERT_TRUE(h.Start());
     h.windows->Service().Enter();
     auto& fake = static_cast<FakeSerialLine&>(*h.line);
-    h.firmwareFile = WriteFile(h.dir, "bad.hex",
+    h.firmwareFile = h.dir.Write(QStringLiteral("bad.hex"),
                                ":0400000001020304F2\r\n:10000000ZZ0102030405060708090A0B0C0D0E0F78\r\n");
     FirmwareUploadWindow& w = h.windows->UploadWindow();
     QSignalSpy finished(&h.windows->Uploads().Upload(), &FirmwareUpload::Finished);
@@ -105,7 +98,7 @@ TEST(UploadWindow, ConnectedClientsAreAskedAbout) {
     ASSERT_TRUE(h.Start());
     h.windows->Service().Enter();
     h.firmwareFile = kSmallHex;
-    TestClient client;
+    test::RawClient client;
     ASSERT_TRUE(client.Connect(h.options.netPort));
     ASSERT_TRUE(WaitForSignal(&h.server->Clients(), &ClientHub::ClientsChanged, 3000,
                               [&] { return h.server->Clients().ConnectedClients() == 1; }));

@@ -6,8 +6,9 @@
 #include "IndicatorLamp.h"
 #include "MonitorWindow.h"
 #include "ServiceMode.h"
-#include "TestClient.h"
 #include "TrayController.h"
+
+#include <support/RawClient.h>
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -159,7 +160,7 @@ TEST(ServiceMode, CaptionCountsReadAnswersAndClientReads) {
     EXPECT_EQ(h.Main().windowTitle(), QStringLiteral("TX: 2; RX: 0"));
 
     // A client's read request.
-    TestClient client;
+    test::RawClient client;
     ASSERT_TRUE(client.Connect(h.options.netPort));
     ASSERT_TRUE(client.LogInWith(h.server->Settings().MasterWord().toLatin1()));
     LimiterMessage read = LimiterMessage::Make({0x88, 3, 1, 0x23, 0xE7});
@@ -179,7 +180,7 @@ TEST(ServiceMode, CaptionCountsReadAnswersAndClientReads) {
 TEST(Shutdown, WithClientsAsksAndCancelKeepsThem) {
     DesktopHarness h;
     ASSERT_TRUE(h.Start());
-    TestClient a, b;
+    test::RawClient a, b;
     ASSERT_TRUE(a.Connect(h.options.netPort));
     ASSERT_TRUE(b.Connect(h.options.netPort));
     ASSERT_TRUE(WaitForSignal(&h.server->Clients(), &ClientHub::ClientsChanged, 3000,
@@ -243,7 +244,7 @@ TEST(Tray, BlinksWhileClientsAreConnected) {
     ASSERT_TRUE(h.Start());
     TrayController& tray = h.windows->Tray();
     {
-        TestClient client;
+        test::RawClient client;
         ASSERT_TRUE(client.Connect(h.options.netPort));
         ASSERT_TRUE(WaitForSignal(&h.server->Clients(), &ClientHub::ClientsChanged, 3000,
                                   [&] { return tray.Clients() == 1; }));

@@ -1,5 +1,6 @@
 // Every window drawn offscreen: no text is cut off. With LMT_SCREENSHOT_DIR
-// set, the pictures are saved there (docs/screenshots for the README).
+// set, the pictures are saved there (docs/screenshots for the README):
+//   LMT_SCREENSHOT_DIR=docs/screenshots build/tests/server_ui/test_server_ui --gtest_filter='Screenshots.*'
 #include "AboutBox.h"
 #include "BindingsDialog.h"
 #include "DesktopHarness.h"
@@ -9,70 +10,18 @@
 #include "ServiceMode.h"
 #include "SyslogSettingsWindow.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
+#include <support/Screenshots.h>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QTest>
 
 using namespace lmt;
 using namespace lmt::server;
+using lmt::test::Screenshots;
 
 namespace {
-
-// Names of the controls whose text needs more room than they have.
-QStringList CutOff(QWidget& window) {
-    QStringList out;
-    for (QLabel* l : window.findChildren<QLabel*>()) {
-        if (l->isVisible() && !l->wordWrap() && l->pixmap().isNull() &&
-            l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
-            out << QStringLiteral("label '%1'").arg(l->text());
-    }
-    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
-        if (b->isVisible() && b->sizeHint().width() > b->width())
-            out << QStringLiteral("button '%1'").arg(b->text());
-    }
-    for (QGroupBox* g : window.findChildren<QGroupBox*>()) {
-        if (g->fontMetrics().horizontalAdvance(g->title()) + 16 > g->width())
-            out << QStringLiteral("group '%1'").arg(g->title());
-    }
-    return out;
-}
-
-// The window as drawn, under a plain caption bar with its icon and title (an
-// offscreen window has no frame of its own). Menus come without one.
-QPixmap Picture(QWidget& w) {
-    const QPixmap inner = w.grab();
-    if (!w.isWindow() || qobject_cast<QMenu*>(&w))
-        return inner;
-    const int bar = 26;
-    QPixmap out(inner.width() + 2, inner.height() + bar + 1);
-    out.fill(QColor(0x3a, 0x4a, 0x62));
-    QPainter p(&out);
-    p.drawPixmap(1, bar, inner);
-    p.drawPixmap(5, (bar - 16) / 2, w.windowIcon().pixmap(16, 16));
-    QFont f = w.font();
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(27, 0, out.width() - 30, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
-    return out;
-}
-
-void Save(QWidget& w, const QString& name) {
-    const QByteArray dir = qgetenv("LMT_SCREENSHOT_DIR");
-    const QPixmap picture = Picture(w);
-    EXPECT_FALSE(picture.isNull()) << name.toStdString();
-    if (dir.isEmpty())
-        return;
-    const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/lmtserver-") + name +
-                         QStringLiteral(".png");
-    EXPECT_TRUE(picture.save(path)) << path.toStdString();
-}
 
 // The traffic of a client reading the limiter, as the engine and the client
 // connections write it.
@@ -111,6 +60,7 @@ void Traffic(MonitorHub& hub) {
 } // namespace
 
 TEST(Screenshots, EveryWindowFitsItsTexts) {
+    Screenshots shots(QStringLiteral("lmtserver"));
     DesktopHarness h(IniWithMonitors(true, true));
     h.options.ports = {QStringLiteral("/dev/ttyUSB0")};
     ASSERT_TRUE(h.Start());
@@ -122,13 +72,13 @@ TEST(Screenshots, EveryWindowFitsItsTexts) {
                       TrafficIndicators::TXACK})
         main.SetLamp(lamp, true);
     QTest::qWait(0);
-    EXPECT_EQ(CutOff(main), QStringList());
-    Save(main, QStringLiteral("main"));
+    EXPECT_EQ(Screenshots::CutOff(main), QStringList());
+    shots.Save(main, QStringLiteral("main"));
 
     // The longest status texts still fit.
     for (const char* text : {"Locating bootloader:/dev/ttyUSB1", "Conn. to Display:/dev/ttyS0"}) {
         main.SetLinkStatus(QLatin1String(text));
-        EXPECT_EQ(CutOff(main), QStringList()) << text;
+        EXPECT_EQ(Screenshots::CutOff(main), QStringList()) << text;
     }
     main.SetLinkStatus(QStringLiteral("Connected to LMT:/dev/ttyUSB0"));
 
@@ -139,14 +89,14 @@ TEST(Screenshots, EveryWindowFitsItsTexts) {
     Traffic(h.server->Monitors());
     data.Flush();
     network.Flush();
-    EXPECT_EQ(CutOff(data), QStringList());
-    EXPECT_EQ(CutOff(network), QStringList());
-    Save(data, QStringLiteral("data-monitor"));
-    Save(network, QStringLiteral("network-monitor"));
+    EXPECT_EQ(Screenshots::CutOff(data), QStringList());
+    EXPECT_EQ(Screenshots::CutOff(network), QStringList());
+    shots.Save(data, QStringLiteral("data-monitor"));
+    shots.Save(network, QStringLiteral("network-monitor"));
 
     h.Menu().logToSyslog->trigger();
-    EXPECT_EQ(CutOff(h.windows->SyslogSettings()), QStringList());
-    Save(h.windows->SyslogSettings(), QStringLiteral("syslog"));
+    EXPECT_EQ(Screenshots::CutOff(h.windows->SyslogSettings()), QStringList());
+    shots.Save(h.windows->SyslogSettings(), QStringLiteral("syslog"));
     h.windows->SyslogSettings().hide();
 
     ASSERT_TRUE(h.server->SavePasswords({QStringLiteral("bar staff"), QStringLiteral("manager")},
@@ -154,22 +104,22 @@ TEST(Screenshots, EveryWindowFitsItsTexts) {
     h.Menu().setPasswords->trigger();
     PasswordDialog& passwords = h.windows->Passwords();
     QTest::keyClicks(h.Find<QLineEdit>(passwords, "NewPassword"), QStringLiteral("night shift"));
-    EXPECT_EQ(CutOff(passwords), QStringList());
-    Save(passwords, QStringLiteral("passwords"));
+    EXPECT_EQ(Screenshots::CutOff(passwords), QStringList());
+    shots.Save(passwords, QStringLiteral("passwords"));
     passwords.hide();
 
     h.Menu().bindServer->trigger();
     BindingsDialog& bindings = h.windows->Bindings();
     bindings.Fill({QStringLiteral("127.0.0.1"), QStringLiteral("192.168.1.10"), QStringLiteral("10.0.0.4")},
                   {QStringLiteral("127.0.0.1"), QStringLiteral("192.168.1.10")});
-    EXPECT_EQ(CutOff(bindings), QStringList());
-    Save(bindings, QStringLiteral("binding"));
+    EXPECT_EQ(Screenshots::CutOff(bindings), QStringList());
+    shots.Save(bindings, QStringLiteral("binding"));
     bindings.hide();
     main.setEnabled(true);
 
     h.Menu().about->trigger();
-    EXPECT_EQ(CutOff(h.windows->About()), QStringList());
-    Save(h.windows->About(), QStringLiteral("about"));
+    EXPECT_EQ(Screenshots::CutOff(h.windows->About()), QStringList());
+    shots.Save(h.windows->About(), QStringLiteral("about"));
     h.windows->About().hide();
 
     FirmwareUploadWindow& upload = h.windows->UploadWindow();
@@ -179,21 +129,21 @@ TEST(Screenshots, EveryWindowFitsItsTexts) {
     upload.SetStep(FirmwareUpload::Step::UploadingFirmware);
     upload.SetProgress(512, 1278);
     upload.show();
-    EXPECT_EQ(CutOff(upload), QStringList());
-    Save(upload, QStringLiteral("upload"));
+    EXPECT_EQ(Screenshots::CutOff(upload), QStringList());
+    shots.Save(upload, QStringLiteral("upload"));
     upload.SetStep(FirmwareUpload::Step::Ready);
-    EXPECT_EQ(CutOff(upload), QStringList()) << "bold still fits";
+    EXPECT_EQ(Screenshots::CutOff(upload), QStringList()) << "bold still fits";
     upload.hide();
 
     h.windows->Service().Enter();
     main.setWindowTitle(ServiceCaption(57, 12));
     main.SetBanner(QStringLiteral("Service mode"));
-    EXPECT_EQ(CutOff(main), QStringList());
-    Save(main, QStringLiteral("main-service"));
+    EXPECT_EQ(Screenshots::CutOff(main), QStringList());
+    shots.Save(main, QStringLiteral("main-service"));
 
     QMenu* menu = h.Menu().menu;
     menu->popup(main.mapToGlobal(QPoint(40, 40)));
     QTest::qWait(0);
-    Save(*menu, QStringLiteral("menu"));
+    shots.Save(*menu, QStringLiteral("menu"));
     menu->hide();
 }

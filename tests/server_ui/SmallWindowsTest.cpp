@@ -4,7 +4,8 @@
 #include "DesktopHarness.h"
 #include "SyslogSender.h"
 #include "SyslogSettingsWindow.h"
-#include "TestClient.h"
+
+#include <support/RawClient.h>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -72,7 +73,7 @@ TEST(Bindings, ChangedBindingsAreAppliedAfterTheQuestion) {
     EXPECT_EQ(h.prompts.Log()[0].buttons, Prompts::Ok);
     EXPECT_TRUE(h.server->Clients().Active());
     EXPECT_EQ(h.Find<QLabel>(h.Main(), "ServerStatus")->text(), QStringLiteral("Online"));
-    TestClient client;
+    test::RawClient client;
     EXPECT_TRUE(client.Connect(h.options.netPort));
 }
 
@@ -85,7 +86,7 @@ TEST(Bindings, WithClientsTheQuestionWarnsAndNoKeepsThem) {
             other = a;
     if (other.isEmpty())
         GTEST_SKIP() << "this machine has no address besides 127.0.0.1";
-    TestClient client;
+    test::RawClient client;
     ASSERT_TRUE(client.Connect(h.options.netPort));
     ASSERT_TRUE(WaitForSignal(&h.server->Clients(), &ClientHub::ClientsChanged, 3000,
                               [&] { return h.server->Clients().ConnectedClients() == 1; }));

@@ -1,7 +1,7 @@
 #include "FactoryImage.h"
 #include "MemoryLayout.h"
 
-#include "Clock.h"
+#include <support/ManualClock.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ protected:
             v.push_back(memory.External(at + i));
         return v;
     }
-    FakeClock clock;
+    ManualClock clock;
     MemoryImage memory{clock};
     QDate today{2025, 3, 10};
 };

@@ -1,7 +1,8 @@
 // lmtsim lmt67 as a program: its link, its 300-baud line, its console and its
 // orderly end.
-#include "Process.h"
 #include "Wait.h"
+
+#include <support/Process.h>
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "LogGenerator.h"
 #include "MemoryLayout.h"
 
-#include "Clock.h"
+#include <support/ManualClock.h>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ protected:
         return bytes;
     }
 
-    FakeClock clock;
+    ManualClock clock;
     MemoryImage memory{clock};
     QDate today{2025, 3, 10};
 };

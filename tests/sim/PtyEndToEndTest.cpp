@@ -4,8 +4,9 @@
 #include "Commands.h"
 #include "Frame.h"
 #include "Login.h"
-#include "Process.h"
 #include "Wait.h"
+
+#include <support/Process.h>
 
 #include <QCryptographicHash>
 #include <QFile>

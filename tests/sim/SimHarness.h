@@ -3,6 +3,8 @@
 #include "Frame.h"
 #include "Lmt9Simulator.h"
 
+#include <support/ManualClock.h>
+
 #include <QByteArray>
 #include <QObject>
 
@@ -39,7 +41,7 @@ public:
     // 8B -> 8C -> correct 8D -> 8A.
     bool Login();
 
-    FakeClock clock;
+    ManualClock clock;
     std::unique_ptr<Lmt9Simulator> sim;
 
 private:

@@ -1,4 +1,4 @@
-#include "Process.h"
+#include <support/Process.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -34,14 +34,8 @@ QString ChildProcess::ReadLine(int timeoutMs) {
         return {};
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        const int nl = pending_.indexOf('\n');
-        if (nl >= 0) {
-            QByteArray line = pending_.left(nl);
-            pending_.remove(0, nl + 1);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            return QString::fromUtf8(line);
-        }
+        if (const auto line = lines_.TakeLine())
+            return QString::fromUtf8(*line);
         if (deadline.hasExpired())
             return {};
         if (proc_->state() == QProcess::NotRunning && proc_->bytesAvailable() == 0)
@@ -49,7 +43,7 @@ QString ChildProcess::ReadLine(int timeoutMs) {
         if (proc_->bytesAvailable() == 0)
             proc_->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         const QByteArray got = proc_->readAllStandardOutput();
-        pending_ += got;
+        lines_.Append(got);
         all_ += got;
     }
 }

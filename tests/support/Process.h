@@ -1,5 +1,7 @@
 #pragma once
 
+#include <support/LineBuffer.h>
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -39,7 +41,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> proc_;
-    QByteArray pending_;
+    LineBuffer lines_;
     QByteArray all_;
 };
 

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <features/Captioner.h>
+#include <features/FeatureContext.h>
+
+#include <core/HiddenKeys.h>
+
+#include <QMainWindow>
+
+#include <QHostAddress>
+#include <QLocale>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace lmt::client {
+
+class AboutDialog;
+class CommunicationsDialog;
+class GraduationDialog;
+class ServerPasswordDialog;
+class SystemStatusDialog;
+class BusyWindow;
+
+// The client's main window: the menus, the four status-bar panels, Connect,
+// Disconnect and Exit, the two hidden key sequences and the program language.
+// It owns every other window, created once here and then shown and hidden.
+class MainWindow : public QMainWindow, public MainWindowHost {
+    Q_OBJECT
+public:
+    struct Services {
+        ClientCore& core;
+        Prompts& prompts;
+        const Clock& clock;
+        ClientSettings& settings;
+        QLocale locale = QLocale::system();
+        // Where the Communications dialog's search goes (tests: one host).
+        QHostAddress searchTarget = QHostAddress(QHostAddress::Broadcast);
+        // Ends the program (tests record it instead).
+        std::function<void()> quit = {};
+    };
+
+    explicit MainWindow(Services services);
+    ~MainWindow() override;
+
+    // MainWindowHost
+    void SetMainEnabled(bool enabled) override { setEnabled(enabled); }
+    void BringMainToFront() override;
+
+    // Menu handlers.
+    void Connect1Click();
+    void Disconnect1Click();
+    void Exit1Click();
+    void SetProgramLanguageFromMenu(int index);  // English2Click ... French2Click
+    // Applies the program language to every window; `previous` is the
+    // language the status panels are in now.
+    void SetProgramLanguage(int previous);
+
+    // The other windows, for tests and screenshots.
+    CommunicationsDialog& Communications() const { return *comm_; }
+    AboutDialog& About() const { return *about_; }
+    SystemStatusDialog& SystemStatus() const { return *systemStatus_; }
+    ServerPasswordDialog& ServerPassword() const { return *password_; }
+    BusyWindow& Busy() const { return *busy_; }
+    GraduationDialog& Graduation() const { return *graduate_; }
+    FeatureContext& Context() { return context_; }
+    QLabel* Panel(int index) const { return panels_[size_t(index)]; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QAction* Action(QMenu* menu, const char* name, const LanguageEntry& entry);
+    QMenu* SubMenu(QMenu* parent, const char* name, const LanguageEntry& entry);
+    void BuildMenus();
+    void BuildStatusBar();
+    void ApplyMenus(const MenuState& menus);
+    void TickProgramLanguage(int index);
+    void TickLimiterLanguage(int index);
+    bool ConfirmQuit();
+
+    Services services_;
+    CaptionRegistry registry_;
+    FeatureContext context_;
+    Captioner captions_;
+    HiddenKeys keys_;
+    bool shownOnce_ = false;
+    int appliedLanguage_ = 0;
+    bool quitAfterDisconnect_ = false;
+
+    std::array<QLabel*, 4> panels_{};
+    QMenu* lmtMenu_ = nullptr;
+    QAction* lmtMenuAction_ = nullptr;
+    QAction* display_ = nullptr;
+    QAction* connect_ = nullptr;
+    QAction* disconnect_ = nullptr;
+    QAction* communications_ = nullptr;
+    QAction* resetStatus_ = nullptr;
+    std::array<QAction*, 4> programLanguage_{};  // by language index
+    std::array<QAction*, 4> limiterLanguage_{};  // by language index
+
+    std::unique_ptr<CommunicationsDialog> comm_;
+    std::unique_ptr<AboutDialog> about_;
+    std::unique_ptr<BusyWindow> busy_;
+    std::unique_ptr<SystemStatusDialog> systemStatus_;
+    std::unique_ptr<ServerPasswordDialog> password_;
+    std::unique_ptr<GraduationDialog> graduate_;
+};
+
+} // namespace lmt::client

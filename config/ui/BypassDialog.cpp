@@ -1,0 +1,79 @@
+#include <ui/BypassDialog.h>
+
+#include <ui/CheckedDatePicker.h>
+
+#include <core/DeviceInfoView.h>
+#include <core/Texts.h>
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace lmt::config {
+
+BypassDialog::BypassDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
+    : ToolWindow(mainWindow), image_(image), language_(language) {
+    setObjectName(QStringLiteral("TBypass"));
+    auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->setColumnMinimumWidth(3, 24); // between the two columns of periods
+    for (int p = 0; p < BypassCount; ++p) {
+        const int row = p % 10;
+        const int col = p < 10 ? 0 : 4;
+        labels_[size_t(p)] = new QLabel(this);
+        labels_[size_t(p)]->setObjectName(QStringLiteral("Label%1").arg(p + 1));
+        starts_[size_t(p)] = new CheckedDatePicker(true, this);
+        starts_[size_t(p)]->setObjectName(QStringLiteral("DateTimePicker%1").arg(p + 1));
+        ends_[size_t(p)] = new CheckedDatePicker(false, this);
+        ends_[size_t(p)]->setObjectName(QStringLiteral("DateTimePicker%1").arg(p + 21));
+        for (CheckedDatePicker* picker : {starts_[size_t(p)], ends_[size_t(p)]})
+            picker->SetRange(BypassPickerMinimum(), BypassPickerMaximum());
+        grid->addWidget(labels_[size_t(p)], row, col);
+        grid->addWidget(starts_[size_t(p)], row, col + 1);
+        grid->addWidget(ends_[size_t(p)], row, col + 2);
+        connect(starts_[size_t(p)], &CheckedDatePicker::Changed, this, [this, p] { StartChange(p); });
+        connect(starts_[size_t(p)], &CheckedDatePicker::CloseUp, this, [this, p] { StartCloseUp(p); });
+    }
+    Retranslate();
+    setFixedSize(sizeHint());
+}
+
+void BypassDialog::Retranslate() {
+    setWindowTitle(language_.Text(txt::BypassCaption));
+    for (int p = 0; p < BypassCount; ++p)
+        labels_[size_t(p)]->setText(language_.Text(txt::BypassPeriod) + QString::number(p + 1));
+    setFixedSize(sizeHint());
+}
+
+void BypassDialog::showEvent(QShowEvent* event) {
+    ResetBypassOutsidePickerRange(image_);
+    for (int p = 0; p < BypassCount; ++p) {
+        const BypassPeriod& period = image_.Bypass[size_t(p)];
+        CheckedDatePicker* start = starts_[size_t(p)];
+        CheckedDatePicker* end = ends_[size_t(p)];
+        end->SetRange(BypassPickerMinimum(), BypassPickerMaximum());
+        start->SetDate(period.Start);
+        end->SetDate(period.End);
+        start->SetChecked(period.Enabled);
+        end->setEnabled(period.Enabled);
+    }
+    ToolWindow::showEvent(event);
+}
+
+void BypassDialog::StartChange(int p) {
+    CheckedDatePicker* start = starts_[size_t(p)];
+    CheckedDatePicker* end = ends_[size_t(p)];
+    end->setEnabled(start->Checked());
+    end->SetMinimum(start->Date());
+    end->SetDate(start->Date().addDays(1));
+}
+
+void BypassDialog::StartCloseUp(int p) { ends_[size_t(p)]->SetMinimum(starts_[size_t(p)]->Date()); }
+
+void BypassDialog::FormClose() {
+    for (int p = 0; p < BypassCount; ++p)
+        image_.Bypass[size_t(p)] = {starts_[size_t(p)]->Date(), ends_[size_t(p)]->Date(),
+                                    starts_[size_t(p)]->Checked()};
+}
+
+} // namespace lmt::config
