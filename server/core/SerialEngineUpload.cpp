@@ -7,7 +7,6 @@
 #include "PortSearch.h"
 #include "SerialLine.h"
 
-#include <QMetaMethod>
 
 namespace lmt::server {
 
@@ -33,9 +32,8 @@ void SerialEngine::OnProbeFinished(bool found) {
         uploading_ = true;
         SetState(LinkState::ConnectedToLimiter);
         Arm(interval_);
+        // The firmware session keeps the bootloader for an upload or lets it go.
         Q_EMIT BootloaderFound();
-        if (!isSignalConnected(QMetaMethod::fromSignal(&SerialEngine::BootloaderFound)))
-            EndBootloaderSession();
         return;
     }
     Arm(interval_);
