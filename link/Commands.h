@@ -63,8 +63,4 @@ const CommandInfo* FindCommand(uint8_t code);
 // "internal EE; adr: ", "EE 1; adr: " ... "DALLAS NVRAM; adr: "; empty for unknown banks.
 QString BankText(uint8_t bank);
 
-// The server's own read of the serial number: 3 bytes from bank 01, address 9191.
-inline constexpr uint8_t SerialNumberBank = 0x01;
-inline constexpr uint16_t SerialNumberAddress = 0x23E7;
-
 } // namespace lmt

@@ -26,45 +26,8 @@ uint8_t DallasFormatToByte(uint8_t bcd) { return uint8_t((bcd / 16) * 10 + (bcd 
 
 uint8_t ByteToDallasFormat(uint8_t value) { return uint8_t((value / 10) * 16 + value % 10); }
 
-namespace {
-const char kHexDigits[] = "0123456789ABCDEF";
-
-int CharValue(QChar c) {
-    const ushort u = c.unicode();
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return int(u) - 48;
-}
-} // namespace
-
-QString HexToString(uint8_t b) {
-    const char token[5] = {'$', kHexDigits[b >> 4], kHexDigits[b & 0x0F], ' ', '\0'};
-    return QString::fromLatin1(token, 4);
-}
-
 QString HexToString2(uint8_t b) {
-    const char token[3] = {kHexDigits[b >> 4], kHexDigits[b & 0x0F], '\0'};
-    return QString::fromLatin1(token, 2);
-}
-
-uint8_t DataStringToHex(const QString& line, uint8_t n) {
-    const int length = int(line.size());
-    if (length < 3 || n == 0)
-        return 0;
-    // The walk counts its positions in one byte, so only (length - 2) mod 256
-    // positions are looked at. A "$" in the last two positions has no digits
-    // after it and is never counted.
-    const int positions = (length - 2) % 256;
-    int seen = 0;
-    for (int i = 0; i < positions; ++i) {
-        if (line[i] != QLatin1Char('$'))
-            continue;
-        if (++seen == n)
-            return uint8_t(CharValue(line[i + 1]) * 16 + CharValue(line[i + 2]));
-    }
-    return 0;
+    return HexToString(b).mid(1, 2);
 }
 
 } // namespace lmt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrameLineCodec.h" // HexToString, DataStringToHex: the frame-line tokens
+
 #include <QString>
 #include <cstdint>
 
@@ -15,11 +17,7 @@ int ConvertNumberToDay(uint8_t day);
 uint8_t DallasFormatToByte(uint8_t bcd);
 // Binary 0..99 to BCD: 59 -> 0x59.
 uint8_t ByteToDallasFormat(uint8_t value);
-// "$8A " token of a frame line.
-QString HexToString(uint8_t b);
 // "8A".
 QString HexToString2(uint8_t b);
-// Value of the n-th "$" token of a line (1-based); 0 when there is none.
-uint8_t DataStringToHex(const QString& line, uint8_t n);
 
 } // namespace lmt

@@ -1,6 +1,6 @@
 #include "Frame.h"
 
-#include "Conversions.h"
+#include "FrameLineCodec.h"
 
 #include <algorithm>
 
@@ -29,15 +29,6 @@ QByteArray EncodeFrame(const LimiterMessage& message) {
     PutStuffed(out, uint8_t(message.CRC & 0xFF));
     out.append(char(EOT));
     return out;
-}
-
-QString FrameToLine(const LimiterMessage& message) {
-    const QByteArray wire = EncodeFrame(message);
-    QString line;
-    line.reserve(wire.size() * 4);
-    for (char c : wire)
-        line += HexToString(uint8_t(c));
-    return line;
 }
 
 bool FrameEvent::IsFault() const {

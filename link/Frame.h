@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameLineCodec.h" // FrameToLine, the TCP line form of a frame
 #include "LimiterMessage.h"
 
 #include <QByteArray>
@@ -13,9 +14,6 @@ namespace lmt {
 // The bytes of one frame as they go on the wire: SOF, Length, stuffed payload,
 // stuffed CRC (high byte first), EOT. The CRC in the record must be computed.
 QByteArray EncodeFrame(const LimiterMessage& message);
-
-// The TCP line form of a frame: one "$XX " token per wire byte (no line end).
-QString FrameToLine(const LimiterMessage& message);
 
 // What the frame reader found in the byte stream.
 struct FrameEvent {

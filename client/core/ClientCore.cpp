@@ -5,6 +5,7 @@
 #include <Cipher.h>
 #include <Commands.h>
 #include <Language.h>
+#include <MemoryMap.h>
 #include <Prompts.h>
 
 #include <QLoggingCategory>
@@ -87,7 +88,7 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     dispatcher_.AddMemoryConsumer(
         MemoryRoute::SerialNumber, nullptr, [] { return true; },
         [this](const MemoryAnswer& a) {
-            if (a.address != 0x23E7 || a.count < 3)
+            if (a.LinearAddress() != mem::SerialNumber.address || a.count < mem::SerialNumber.size)
                 return;
             const auto* b = reinterpret_cast<const uint8_t*>(a.data.constData());
             device_.serialNumber = Be24(b);

@@ -1,7 +1,7 @@
 #include "ClientSession.h"
 
 #include <Cipher.h>
-#include <Conversions.h>
+#include <FrameLineCodec.h>
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -268,9 +268,8 @@ void ClientSession::HandleFrameLine(const QString& line) {
             dispatch_();
         return;
     case FrameLineResult::BadlyFormed: {
-        uint8_t tokens[50];
-        const int n = LineTokens(line, tokens, 50);
-        Q_EMIT FrameDropped(result, TokenDump(tokens, n));
+        const std::vector<uint8_t> tokens = LineTokens(line);
+        Q_EMIT FrameDropped(result, TokenDump(tokens.data(), int(tokens.size())));
         return;
     }
     case FrameLineResult::InvalidShape:

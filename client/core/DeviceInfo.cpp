@@ -2,6 +2,8 @@
 
 #include "ClientTexts.h"
 
+#include <MemoryMap.h>
+
 namespace lmt::client {
 
 bool FirmwareNewer(const FirmwareVersion& candidate, const FirmwareVersion& installed) {
@@ -51,7 +53,7 @@ QString TimeUsedText(uint32_t h, int language) {
 
 QString GraduationText(uint8_t year, uint8_t month, uint8_t day, const QLocale& locale,
                        int language) {
-    if (year == 255)
+    if (year == mem::GraduationDisabled)
         return txt::Text(txt::GraduationDisabled, language);
     return QString::number(day) + QLatin1Char(' ') + locale.monthName(month, QLocale::LongFormat) +
            QLatin1Char(' ') + QString::number(2000 + year);

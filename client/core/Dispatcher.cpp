@@ -5,6 +5,7 @@
 #include "ReceiveSlots.h"
 
 #include <Commands.h>
+#include <MemoryMap.h>
 
 #include <QLoggingCategory>
 
@@ -141,9 +142,11 @@ void Dispatcher::HandleAlive() {
     if (!core_.LimiterPresent()) {
         // A limiter has appeared: its language, firmware and serial number.
         core_.SetLimiterPresent(true);
-        core_.GetDataFromEEPROM(1, 0x2000, 1);
+        using mem::DisplayLanguage, mem::SerialNumber;
+        core_.GetDataFromEEPROM(DisplayLanguage.area, DisplayLanguage.address,
+                                DisplayLanguage.size);
         core_.QueueCommand(Cmd::RequestFirmware);
-        core_.GetDataFromEEPROM(1, 0x23E7, 3);
+        core_.GetDataFromEEPROM(SerialNumber.area, SerialNumber.address, SerialNumber.size);
     }
     MenuState menus = core_.Menus();
     menus.lmt = true;

@@ -1,53 +1,62 @@
 #include "MemoryRoutes.h"
 
 #include <Commands.h>
+#include <MemoryMap.h>
 
 namespace lmt::client {
 
+namespace {
+constexpr int32_t kUploadHistoryRouteLast = 0x260A;
+} // namespace
+
 MemoryRoute RouteMemoryAnswer(uint8_t bank, uint16_t address, uint8_t count) {
-    const uint8_t high = uint8_t(address >> 8);
-    const uint8_t low = uint8_t(address & 0xFF);
+    // Bank 01 is the first 64 KiB of the external EEPROM, where all but the samples lie; there
+    // the bank address is the area address.
     const bool ee1 = bank == Bank::External1;
-    auto in = [address](int from, int to) { return address >= from && address <= to; };
-    if (ee1 && in(0x3000, 0x3095))
+    const bool internal = bank == Bank::Internal;
+    auto in = [address](const mem::Span& s) { return s.Contains(address); };
+    auto at = [address](const mem::Span& s) { return address == s.address; };
+    if (ee1 && in(mem::OwnerInformation))
         return MemoryRoute::OwnerInformation;
-    if (ee1 && in(0x2400, 0x2FB7))
+    if (ee1 && in(mem::NoteSlots.Whole()))
         return MemoryRoute::ServiceNotes;
-    if (ee1 && in(0x23E7, 0x23E9))
+    if (ee1 && in(mem::SerialNumber))
         return MemoryRoute::SerialNumber;
-    if (ee1 && in(0x700, 0x703))
+    if (ee1 && in(mem::EventPointers))
         return MemoryRoute::EventPointers;
-    if (ee1 && in(0x704, 0x709))
+    if (ee1 && in(mem::SamplePointers))
         return MemoryRoute::SamplePointers;
-    if (ee1 && in(0x70A, 0x70B))
+    if (ee1 && in(mem::FatPointers))
         return MemoryRoute::FatPointers;
-    if (bank == Bank::Internal && in(1, 3))
+    if (internal && in(mem::AliveTime))
         return MemoryRoute::AliveTimePowerCycles;
-    if (bank == Bank::Internal && in(32, 34))
+    if (internal && in(mem::GraduationDate))
         return MemoryRoute::GraduationDate;
-    if (ee1 && in(0x2002, 0x260A))
+    // The history's route reaches past its five entries, into the notes; the rows above take
+    // the serial number and the notes first.
+    if (ee1 && address >= mem::UploadHistory.address && address <= kUploadHistoryRouteLast)
         return MemoryRoute::UploadHistory;
-    if (ee1 && address == 0x2000)
+    if (ee1 && at(mem::DisplayLanguage))
         return MemoryRoute::DisplayLanguage;
-    if (ee1 && address == 0)
+    if (ee1 && at(mem::settings::FirstBlock))
         return MemoryRoute::SettingsFirstBlock;
-    if (ee1 && address == 7)
+    if (ee1 && at(mem::settings::SecondBlock))
         return MemoryRoute::SettingsSecondBlock;
-    if (count == 1 && ee1 && address == 4)
+    if (count == 1 && ee1 && at(mem::settings::OutputLevel))
         return MemoryRoute::ServiceOutputLevel;
-    if (ee1 && high == 1 && low <= 55)
+    if (ee1 && in(mem::SlotTimes.Whole()))
         return MemoryRoute::TimeSlotTimes;
-    if (ee1 && high == 1 && low >= 56 && low <= 83)
+    if (ee1 && in(mem::SlotAttenuations.Whole()))
         return MemoryRoute::TimeSlotAttenuations;
-    if (ee1 && high == 2)
+    if (ee1 && in(mem::DaylightSaving.Whole()))
         return MemoryRoute::DaylightSavingTable;
-    if (bank == Bank::Nvram && address == 0)
+    if (bank == Bank::Nvram && at(mem::ClockRegisters))
         return MemoryRoute::Clock;
-    if (ee1 && (high == 4 || high == 5))
+    if (ee1 && in(mem::TableOfContents.Whole()))
         return MemoryRoute::TableOfContents;
-    if (ee1 && high >= 64)
+    if (ee1 && in(mem::EventTable.Whole()))
         return MemoryRoute::EventTable;
-    if (bank >= 0x02 && bank <= 0x04)
+    if (bank > Bank::External1 && bank <= Bank::External4)
         return MemoryRoute::LevelSamples;
     return MemoryRoute::Illegal;
 }
@@ -55,27 +64,22 @@ MemoryRoute RouteMemoryAnswer(uint8_t bank, uint16_t address, uint8_t count) {
 DisplayRoute RouteDisplayAnswer(uint8_t bank, uint16_t address, uint8_t count) {
     if (bank != Bank::Internal || (address >> 8) != 0)
         return DisplayRoute::Dropped;
-    if (address == 1 && count == 6)
+    auto is = [&](const mem::Span& s) { return address == s.address && count == s.size; };
+    if (is(mem::display::AliveTimeAndPowerCycles))
         return DisplayRoute::AliveTimePowerCycles;
-    if (address == 7 && count == 8)
+    if (is(mem::display::Settings))
         return DisplayRoute::Settings;
-    if (address == 15 && count == 1)
+    if (is(mem::display::IntegrationTime))
         return DisplayRoute::IntegrationTime;
     return DisplayRoute::Dropped;
 }
 
 int MemoryAnswer::Area() const {
-    if (bank == Bank::Internal)
-        return 0;
-    if (bank == Bank::Nvram)
-        return 2;
-    return 1;
+    return mem::FromWire(bank, address).area;
 }
 
 int32_t MemoryAnswer::LinearAddress() const {
-    if (bank >= Bank::External1 && bank <= Bank::External4)
-        return int32_t(bank - 1) * 65536 + address;
-    return address;
+    return mem::FromWire(bank, address).address;
 }
 
 std::optional<MemoryAnswer> MemoryAnswerFromMessage(const LimiterMessage& m) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <FrameLineCodec.h>
 #include <LimiterMessage.h>
 
 #include <QString>
@@ -34,22 +35,17 @@ private:
     std::array<RXMessageSlot, ReceiveSlotCount> slots_{};
 };
 
-// What became of one frame line.
+// What became of one frame line, in the terms of the diagnostic boxes.
 enum class FrameLineResult {
     Accepted,     // Full set: hand the slot to the dispatcher
     BadlyFormed,  // first token is not SOF
-    InvalidShape, // no SOF at the start, Length outside 1..16, or no EOT at the end
+    InvalidShape, // Length outside 1..16, or no EOT
     InvalidByte,  // a control byte F9-FF inside the payload or CRC
     BadCrc,       // the CRC does not match
 };
 
-// Parses the "$XX " tokens of one line into slot (RawFrame, Message, Full).
-// Only Accepted leaves Full set.
+// Reads one line by the receiving rules of the frame-line codec into slot: RawFrame holds the
+// frame's tokens (up to its EOT), Message the unstuffed message. Only Accepted leaves Full set.
 FrameLineResult ParseFrameLine(const QString& line, RXMessageSlot& slot);
-
-// The "$XX " tokens of the first `count` bytes, for diagnostic boxes.
-QString TokenDump(const uint8_t* bytes, int count);
-// The tokens of a line as bytes, at most `max`.
-int LineTokens(const QString& line, uint8_t* out, int max);
 
 } // namespace lmt::client

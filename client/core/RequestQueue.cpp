@@ -2,6 +2,7 @@
 
 #include <Commands.h>
 #include <Frame.h>
+#include <MemoryMap.h>
 
 #include <QLoggingCategory>
 
@@ -10,36 +11,13 @@ namespace lmt::client {
 Q_LOGGING_CATEGORY(lcQueue, "lmt.client.queue")
 
 namespace {
-struct Place {
-    uint8_t bank;
-    uint8_t high;
-    uint8_t low;
-};
-
-std::optional<Place> PlaceOf(uint8_t area, int32_t address, uint8_t count, bool display) {
-    if (count < 1 || count > MaxRequestBytes || address < 0)
+std::optional<mem::WireAddress> PlaceOf(uint8_t area, int32_t address, uint8_t count,
+                                        bool display) {
+    if (count < 1 || count > MaxRequestBytes)
         return std::nullopt;
-    if (display && area != Area::Internal)
+    if (display && area != mem::Area::Internal)
         return std::nullopt;
-    switch (area) {
-    case Area::Internal:
-        if (address > 0xFF)
-            return std::nullopt;
-        return Place{Bank::Internal, 0, uint8_t(address)};
-    case Area::Nvram:
-        if (address > 0xFF)
-            return std::nullopt;
-        return Place{Bank::Nvram, 0, uint8_t(address)};
-    case Area::External: {
-        if (address > 0x3FFFF)
-            return std::nullopt;
-        const uint8_t bank = uint8_t(1 + address / 65536);
-        const int32_t offset = address - 65536 * (bank - 1);
-        return Place{bank, uint8_t(offset / 256), uint8_t(offset % 256)};
-    }
-    default:
-        return std::nullopt;
-    }
+    return mem::ToWire(area, address);
 }
 } // namespace
 

@@ -11,16 +11,9 @@
 
 namespace lmt::client {
 
-// Memory areas as the client's callers name them.
-namespace Area {
-inline constexpr uint8_t Internal = 0;  // internal EEPROM, 0..255
-inline constexpr uint8_t External = 1;  // external EEPROM, linear 0..0x3FFFF
-inline constexpr uint8_t Nvram = 2;     // clock NVRAM, 0..255
-} // namespace Area
-
 inline constexpr int MaxRequestBytes = 11;  // data bytes per read or write request
 
-// The read request (88, or 9B to the display unit) for count bytes of an area,
+// The read request (88, or 9B to the display unit) for count bytes of an area (mem::Area),
 // or nothing when the request cannot be expressed (area above 2, address out
 // of the area, count 0 or above 11, the display asked for another area).
 std::optional<LimiterMessage> MakeReadRequest(uint8_t area, int32_t address, uint8_t count,

@@ -1,5 +1,7 @@
 #include "CtlCommand.h"
 
+#include <MemoryMap.h>
+
 namespace lmt::client::ctl {
 
 std::optional<long long> ParseNumber(const QString& text) {
@@ -22,7 +24,7 @@ std::optional<long long> ParseNumber(const QString& text) {
 }
 
 namespace {
-int32_t AreaSize(uint8_t area) { return area == 1 ? 0x40000 : 256; }
+using mem::AreaSize;
 
 bool Fail(QString* error, const QString& why) {
     if (error)

@@ -4,6 +4,7 @@
 
 #include <Commands.h>
 #include <Conversions.h>
+#include <MemoryMap.h>
 
 namespace lmt::client::ctl {
 
@@ -11,6 +12,10 @@ namespace {
 constexpr int kReadWindow = 8;  // reads in flight at once
 // The English texts: lmtctl's output is for scripts.
 QString En(const LanguageEntry& entry) { return txt::Text(entry, 0); }
+
+void Read(ClientCore& core, const mem::Span& span) {
+    core.GetDataFromEEPROM(span.area, span.address, uint8_t(span.size));
+}
 } // namespace
 
 CtlRunner::CtlRunner(ClientCore& core, Options options, Command command, QObject* parent)
@@ -177,9 +182,12 @@ void CtlRunner::RunCommand() {
         return;
     case Command::Kind::Info:
         // The firmware and serial number were asked for when the device appeared.
-        core_.GetDataFromEEPROM(0, 1, 6);
-        if (!core_.DisplayPresent())
-            core_.GetDataFromEEPROM(0, 32, 3);
+        if (core_.DisplayPresent()) {
+            Read(core_, mem::display::AliveTimeAndPowerCycles);
+        } else {
+            Read(core_, mem::AliveTimeAndPowerCycles);
+            Read(core_, mem::GraduationDate);
+        }
         CheckInfo();
         return;
     case Command::Kind::Read:
@@ -225,7 +233,7 @@ void CtlRunner::StartRead(int32_t address, int count) {
     readBuffer_ = QByteArray(count, '\0');
     for (int32_t a = address; a < address + count;) {
         // A request stays inside one 64 KiB bank.
-        const int32_t bankEnd = (a / 65536 + 1) * 65536;
+        const int32_t bankEnd = (a / mem::BankSize + 1) * mem::BankSize;
         const int32_t n = std::min<int32_t>({MaxRequestBytes, address + count - a, bankEnd - a});
         chunks_.push_back({a, uint8_t(n)});
         a += n;
@@ -252,14 +260,15 @@ void CtlRunner::OnMemoryAnswer(const MemoryAnswer& a) {
         return;
     if (phase_ == Phase::Command && command_.kind == Command::Kind::Info && a.bank == 0) {
         const auto* b = reinterpret_cast<const uint8_t*>(a.data.constData());
-        if (a.address == 1 && a.count >= 6) {
+        if (a.address == mem::AliveTimeAndPowerCycles.address && a.count >= 6) {
             timeUsed_ = TimeUsedText(Be24(b), 0).trimmed();
             powerCycles_ = QString::number(Be24(b + 3));
-        } else if (a.address == 32 && a.count >= 3) {
-            graduation_ = a.Byte(0) == 255
-                              ? En(txt::GraduationDisabled)
-                              : QStringLiteral("Graduated until: ") +
-                                    GraduationText(a.Byte(0), a.Byte(1), a.Byte(2), QLocale::c(), 0);
+        } else if (a.address == mem::GraduationDate.address && a.count >= 3) {
+            graduation_ =
+                a.Byte(0) == mem::GraduationDisabled
+                    ? En(txt::GraduationDisabled)
+                    : QStringLiteral("Graduated until: ") +
+                          GraduationText(a.Byte(0), a.Byte(1), a.Byte(2), QLocale::c(), 0);
         }
         CheckInfo();
         return;
@@ -309,7 +318,7 @@ void CtlRunner::StartWrite() {
     const int total = int(command_.bytes.size());
     for (int offset = 0; offset < total;) {
         const int32_t a = start + offset;
-        const int32_t bankEnd = (a / 65536 + 1) * 65536;
+        const int32_t bankEnd = (a / mem::BankSize + 1) * mem::BankSize;
         const int n = std::min<int>({MaxRequestBytes, total - offset, int(bankEnd - a)});
         core_.StoreDataToEEPROM(command_.area, a, command_.bytes.mid(offset, n));
         offset += n;

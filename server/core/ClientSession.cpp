@@ -2,12 +2,10 @@
 
 #include "Cipher.h"
 #include "Commands.h"
-#include "Conversions.h"
+#include "FrameLineCodec.h"
 #include "PasswordStore.h"
 
 #include <QRandomGenerator>
-
-#include <vector>
 
 namespace lmt::server {
 
@@ -15,36 +13,6 @@ namespace {
 const QString kLocal = QStringLiteral("127.0.0.1");
 constexpr int kPasswordPrefix = 14;   // "LMT PASSWORD: "
 constexpr int kMaxCipherText = 554;
-
-int CharValue(QChar c) {
-    const ushort u = c.unicode();
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return int(u) - 48;
-}
-
-// Every "$" followed by two characters is a token; everything else is ignored.
-std::vector<uint8_t> Tokens(const QString& line) {
-    std::vector<uint8_t> out;
-    for (qsizetype i = 0; i + 2 < line.size(); ++i)
-        if (line[i] == QLatin1Char('$'))
-            out.push_back(uint8_t(CharValue(line[i + 1]) * 16 + CharValue(line[i + 2])));
-    return out;
-}
-
-// Reads tokens from pos on, one unstuffed byte per call: a token F8 is
-// skipped and the next one ORed with F0. Missing tokens read as 0.
-struct TokenReader {
-    const std::vector<uint8_t>& tokens;
-    size_t pos;
-    uint8_t Raw() { return pos < tokens.size() ? tokens[pos++] : 0; }
-    uint8_t Next() {
-        const uint8_t b = Raw();
-        return b == ESC ? uint8_t(Raw() | 0xF0) : b;
-    }
-};
 } // namespace
 
 ClientSession::ClientSession(ClientId id, QString peer, SessionContext& context, Send send,
@@ -188,13 +156,8 @@ void ClientSession::PasswordLine(const QString& line) {
 
 ClientSession::Result ClientSession::FrameLine(const QString& line) {
     const QString echo = QStringLiteral("! ") + peer_ + QStringLiteral(": ") + line;
-    const std::vector<uint8_t> tokens = Tokens(line);
-    if (tokens.empty() || tokens[0] != SOF) {
-        Monitor(0, echo);
-        return Result::Done;
-    }
-    const uint8_t length = tokens.size() > 1 ? tokens[1] : 0;
-    if (length < 1 || length > MaxPayload) {
+    const DecodedFrameLine frame = DecodeFrameLine(line, FrameLineRules::Relay);
+    if (frame.status == FrameLineStatus::NoSof || frame.status == FrameLineStatus::BadLength) {
         Monitor(0, echo);
         return Result::Done;
     }
@@ -202,26 +165,22 @@ ClientSession::Result ClientSession::FrameLine(const QString& line) {
     if (slot == NoSlot)
         return Result::WaitForSlot;
 
-    LimiterMessage m;
-    m.Length = length;
-    TokenReader reader{tokens, 2};
-    for (int i = 1; i <= length; ++i)
-        m.Data[size_t(i)] = reader.Next();
-    const Origin origin = m.Command() == Cmd::ReInit ? Origin::Server : Origin::Client;
-    CalculateCRC(m);
-    const uint8_t high = reader.Next();
-    const uint8_t low = reader.Next();
-    if (high != uint8_t(m.CRC >> 8) || low != uint8_t(m.CRC & 0xFF)) {
+    const LimiterMessage& m = frame.message;
+    if (frame.status == FrameLineStatus::BadCrc) {
+        LimiterMessage expected = m;
+        CalculateCRC(expected);
         Monitor(0, echo);
-        Monitor(0, QStringLiteral("  CRC FAULT: should be ") + HexToString(uint8_t(m.CRC >> 8)) +
-                       HexToString(uint8_t(m.CRC & 0xFF)));
+        Monitor(0, QStringLiteral("  CRC FAULT: should be ") +
+                       HexToString(uint8_t(expected.CRC >> 8)) +
+                       HexToString(uint8_t(expected.CRC & 0xFF)));
         return Result::Done;
     }
-    if (reader.Raw() != EOT) {
+    if (frame.status != FrameLineStatus::Accepted) {
         Monitor(0, echo);
         Monitor(0, QStringLiteral("Missing EOT!"));
         return Result::Done;
     }
+    const Origin origin = m.Command() == Cmd::ReInit ? Origin::Server : Origin::Client;
     if (IsLoginCommand(m.Command())) {
         // The login to the limiter belongs to the server: a client's 8B or a
         // wrong 8D would log the limiter out under everybody's feet.

@@ -1,6 +1,7 @@
 #include "LogText.h"
 
 #include "Commands.h"
+#include "FrameLineCodec.h"
 
 namespace lmt::server {
 
@@ -13,17 +14,8 @@ struct FramePart {
 
     QString Token(int pos) const { return text.mid(pos, 3); }
 
-    // Value of the two hex digits of the token at pos; ok false when the
-    // token is missing or not hexadecimal.
-    int Value(int pos, bool* ok = nullptr) const {
-        bool good = false;
-        int v = 0;
-        if (pos + 2 < text.size() && text[pos] == QLatin1Char('$'))
-            v = text.mid(pos + 1, 2).toInt(&good, 16);
-        if (ok)
-            *ok = good;
-        return good ? v : 0;
-    }
+    // Value of the token at pos; 0 when it is missing or not hexadecimal.
+    int Value(int pos) const { return TokenAt(text, pos).value_or(0); }
     QString Number(int pos) const { return QString::number(Value(pos)); }
 };
 
@@ -42,11 +34,10 @@ QString Describe(const FramePart& f) {
         return QStringLiteral("ACK");
     if (first == QLatin1String("$FA"))
         return QStringLiteral("NACK");
-    bool ok = false;
-    const int command = f.Value(kCommand, &ok);
-    if (!ok)
+    const std::optional<uint8_t> command = TokenAt(f.text, kCommand);
+    if (!command)
         return QStringLiteral("???");
-    switch (command) {
+    switch (*command) {
     case 0x87:
         return QStringLiteral("Write ") + f.Number(Param(1)) + QStringLiteral(" bytes to ") + Address(f);
     case 0x88:

@@ -342,14 +342,7 @@ void SerialEngine::SendMessageToLMT(int slot) {
     const TxSlot& s = tx_[slot];
     const LimiterMessage& m = s.message;
 
-    QString trace = QStringLiteral("TX: $FD ") + HexToString(m.Length);
-    for (int i = 1; i <= m.Length; ++i) {
-        const uint8_t b = m.Data[size_t(i)];
-        trace += b >= ESC ? QStringLiteral("$F8 ") + HexToString(b & 0x0F) : HexToString(b);
-    }
-    for (uint8_t b : {uint8_t(m.CRC >> 8), uint8_t(m.CRC & 0xFF)})
-        trace += b >= ESC ? QStringLiteral(" $F8") + HexToString(b & 0x0F) : HexToString(b);
-    trace += QStringLiteral("$FF");
+    const QString trace = TransmitTrace(m);
 
     // The first transmission notes the read; a repeat is the same request.
     if (retryCount_ == 1 && PendingReads::IsRead(m) &&

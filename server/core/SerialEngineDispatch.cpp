@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "Conversions.h"
 #include "Login.h"
+#include "MemoryMap.h"
 #include "MonitorHub.h"
 #include "PortSearch.h"
 
@@ -12,8 +13,9 @@ namespace lmt::server {
 
 namespace {
 bool IsSerialNumberRead(const LimiterMessage& m) {
-    return m.Data[2] == 3 && m.Data[3] == SerialNumberBank &&
-           m.Data[4] == (SerialNumberAddress >> 8) && m.Data[5] == (SerialNumberAddress & 0xFF);
+    const mem::WireAddress& serial = mem::SerialNumberOnWire;
+    return m.Data[2] == mem::SerialNumber.size && m.Data[3] == serial.bank &&
+           m.Data[4] == serial.high && m.Data[5] == serial.low;
 }
 } // namespace
 
@@ -147,9 +149,8 @@ void SerialEngine::ClearFirmwareInfo() {
 // ---------------------------------------------------------------- serial number
 
 quint64 SerialEngine::RequestSerialNumber() {
-    return QueueMessage(LimiterMessage::Make({Cmd::Read, 3, SerialNumberBank,
-                                              uint8_t(SerialNumberAddress >> 8),
-                                              uint8_t(SerialNumberAddress & 0xFF)}),
+    const mem::WireAddress& serial = mem::SerialNumberOnWire;
+    return QueueMessage(LimiterMessage::Make({Cmd::Read, 3, serial.bank, serial.high, serial.low}),
                         Origin::Server);
 }
 
@@ -157,18 +158,18 @@ quint64 SerialEngine::EraseSerial() {
     if (state_ != LinkState::ConnectedToLimiter)
         return 0;
     serialNumber_.reset();
-    return QueueMessage(LimiterMessage::Make({Cmd::Write, 3, SerialNumberBank,
-                                              uint8_t(SerialNumberAddress >> 8),
-                                              uint8_t(SerialNumberAddress & 0xFF), 0xFF, 0xFF, 0xFF}),
+    const mem::WireAddress& serial = mem::SerialNumberOnWire;
+    return QueueMessage(LimiterMessage::Make({Cmd::Write, 3, serial.bank, serial.high, serial.low,
+                                              0xFF, 0xFF, 0xFF}),
                         Origin::Link, 0, Origin::Server);
 }
 
 quint64 SerialEngine::WriteSerialNumber(quint32 number) {
     serialNumber_ = number & 0xFFFFFF;
+    const mem::WireAddress& serial = mem::SerialNumberOnWire;
     return QueueMessage(
-        LimiterMessage::Make({Cmd::Write, 3, SerialNumberBank, uint8_t(SerialNumberAddress >> 8),
-                              uint8_t(SerialNumberAddress & 0xFF), uint8_t(number >> 16),
-                              uint8_t(number >> 8), uint8_t(number)}),
+        LimiterMessage::Make({Cmd::Write, 3, serial.bank, serial.high, serial.low,
+                              uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)}),
         Origin::Link, 0, Origin::Server);
 }
 

@@ -13,19 +13,4 @@ QString UsableServiceCode(const QString& configured) {
     return configured;
 }
 
-bool ServiceCodeMatcher::Feed(QChar c) {
-    if (word_.isEmpty())
-        return false;
-    if (c != word_[position_]) {
-        position_ = 0;
-        if (c != word_[0])
-            return false;
-    }
-    ++position_;
-    if (position_ < word_.size())
-        return false;
-    position_ = 0;
-    return true;
-}
-
 } // namespace lmt::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeWordMatcher.h"
 #include "ServiceCode.h"
 
 #include <QObject>
@@ -55,7 +56,7 @@ private:
     Server& server_;
     MainWindow& window_;
     Prompts& prompts_;
-    ServiceCodeMatcher matcher_;
+    CodeWordMatcher matcher_;
     QTimer banner_;
     bool active_ = false;
     bool serviceBanner_ = false;

@@ -2,25 +2,16 @@
 
 namespace lmt::sim {
 
-FaultInjector::FaultInjector(uint32_t seed) : state_(seed ? seed : 0x2545F491u) {}
-
-uint32_t FaultInjector::Next() {
-    uint32_t x = state_;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    state_ = x;
-    return x;
-}
+FaultInjector::FaultInjector(uint32_t seed) : rng_(seed, 0x2545F491u) {}
 
 bool FaultInjector::Chance(double p) {
     if (p <= 0.0)
         return false;  // no draw: a run without faults keeps the sequence untouched
-    return double(Next()) / 4294967296.0 < p;
+    return double(rng_.Next()) / 4294967296.0 < p;
 }
 
 int FaultInjector::Pick(int n) {
-    return n <= 1 ? 0 : int(Next() % uint32_t(n));
+    return n <= 1 ? 0 : int(rng_.Next() % uint32_t(n));
 }
 
 bool FaultInjector::TakeNack() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XorShift32.h"
+
 #include <cstdint>
 
 namespace lmt::sim {
@@ -29,9 +31,8 @@ public:
 
 private:
     bool Chance(double p);
-    uint32_t Next();
 
-    uint32_t state_;
+    XorShift32 rng_;
     double drop_ = 0.0;
     double corrupt_ = 0.0;
     int nackNext_ = 0;

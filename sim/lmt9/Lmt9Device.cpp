@@ -22,20 +22,14 @@ LimiterMessage MakeMessage(const uint8_t* payload, int length) {
     return m;
 }
 
-Lmt9Device::Lmt9Device(MemoryImage& memory, LimiterStatus& status, uint32_t seed,
-                       QObject* parent)
+Lmt9Device::Lmt9Device(MemoryImage& memory, LimiterStatus& status, uint32_t seed, QObject* parent)
     : DeviceModel(parent), memory_(memory), status_(status), rng_(seed ^ 0xA5A5A5A5u) {
-    if (!rng_)
-        rng_ = 1;
     status_.TakeOverSettings(memory_);
     status_.SetMicLevel(DefaultRoomLevelDbA);
 }
 
 uint8_t Lmt9Device::NextChallengeByte() {
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 17;
-    rng_ ^= rng_ << 5;
-    return uint8_t(rng_ >> 11);
+    return uint8_t(rng_.Next() >> 11);
 }
 
 void Lmt9Device::Send(std::initializer_list<uint8_t> payload) {

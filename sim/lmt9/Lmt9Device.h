@@ -4,6 +4,7 @@
 #include "DeviceValues.h"
 #include "LimiterStatus.h"
 #include "MemoryImage.h"
+#include "XorShift32.h"
 
 namespace lmt::sim {
 
@@ -38,7 +39,7 @@ private:
     MemoryImage& memory_;
     LimiterStatus& status_;
     FirmwareVersion firmware_ = DefaultLimiterFirmware;
-    uint32_t rng_;
+    XorShift32 rng_;
     bool loggedIn_ = false;
     bool challengeOpen_ = false;
     uint8_t challenge_[2] = {0, 0};

@@ -15,20 +15,10 @@ Q_LOGGING_CATEGORY(lcLog, "lmt.sim.log", QtInfoMsg)
 namespace L = layout;
 
 LogGenerator::LogGenerator(uint32_t seed, const QDate& today)
-    : state_(seed ? seed : 0x9E3779B9u), today_(today) {}
-
-// xorshift32: the same sequence on every platform and library.
-uint32_t LogGenerator::Next() {
-    uint32_t x = state_;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    state_ = x;
-    return x;
-}
+    : rng_(seed, 0x9E3779B9u), today_(today) {}
 
 int LogGenerator::Range(int lo, int hi) {
-    return lo + int(Next() % uint32_t(hi - lo + 1));
+    return lo + int(rng_.Next() % uint32_t(hi - lo + 1));
 }
 
 void LogGenerator::Fill(MemoryImage& m, int days) {

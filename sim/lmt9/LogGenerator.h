@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoryImage.h"
+#include "XorShift32.h"
 
 #include <QDate>
 
@@ -33,12 +34,11 @@ private:
         uint8_t b5, b6, b7;
     };
 
-    uint32_t Next();
     int Range(int lo, int hi);  // lo..hi inclusive
     void FillDay(MemoryImage& m, const QDate& date, int tocIndex, int& eventIndex,
                  int& sampleIndex);
 
-    uint32_t state_;
+    XorShift32 rng_;
     QDate today_;
 };
 

@@ -4,6 +4,10 @@
 
 // Where the limiter keeps its records. External EEPROM addresses are linear
 // (0 to 0x3FFFF); internal EEPROM and NVRAM addresses are 0 to 255.
+//
+// This is the device's own description and stays apart from link/MemoryMap.h on
+// purpose: the simulator is the independent check of the client. Were both to
+// read one map, a wrong address there would pass every end-to-end test.
 namespace lmt::sim::layout {
 
 inline constexpr int InternalSize = 256;

@@ -82,47 +82,58 @@ TEST(FrameLine, StuffedPayloadByteIsRestored) {
 
 // --- Protocol lines through a real connection ---------------------------------
 
-TEST(ReaderLines, GreetingWithTrailingBlankIsNoGreeting) {
+// Lines before the login, and what the client writes back.
+struct HandshakeRow {
+    const char* name;
+    QByteArray line;
+    enum Answer { Nothing, Login, ChallengeAnswer } answer;
+    const char* panel0;
+};
+
+class HandshakeTable : public ::testing::TestWithParam<HandshakeRow> {};
+
+TEST_P(HandshakeTable, LineIsAnswered) {
+    const HandshakeRow& row = GetParam();
     ClientRig rig;
     rig.server.greet = false;
     rig.server.answerLogin = false;
     rig.core->Connect(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(rig.server.WaitForConnection());
-    ASSERT_TRUE(rig.SendAndSettle("LUMOR LMT9 communications server "));
-    EXPECT_FALSE(rig.server.Received().contains(QStringLiteral("LOGIN")));
-    EXPECT_EQ(rig.core->Panel(0), QStringLiteral("Connecting..."));
-
-    ASSERT_TRUE(rig.SendAndSettle("LUMOR LMT9 communications server"));
-    EXPECT_EQ(rig.server.Received().first(), QStringLiteral("LOGIN"));
-    EXPECT_EQ(rig.core->Panel(0), QStringLiteral("Negotiating..."));
-}
-
-TEST(ReaderLines, OnlyA32LetterChallengeIsAnswered) {
-    ClientRig rig;
-    rig.server.greet = false;
-    rig.server.answerLogin = false;
-    rig.core->Connect(QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(rig.server.WaitForConnection());
-    const QByteArray letters = "abcdefghijklmnopqrstuvwxyzABCDEFG";  // 33
-    for (int n : {31, 33}) {
-        ASSERT_TRUE(rig.SendAndSettle("Login parameters: " + letters.left(n)));
-        EXPECT_EQ(rig.server.Received().size(), 1) << n;  // the sentinel's answer only
+    ASSERT_TRUE(rig.SendAndSettle(row.line));
+    QStringList answers = rig.server.Received();
+    ASSERT_FALSE(answers.isEmpty());
+    answers.removeLast(); // the sentinel's
+    switch (row.answer) {
+    case HandshakeRow::Nothing:
+        EXPECT_EQ(answers, QStringList());
+        break;
+    case HandshakeRow::Login:
+        EXPECT_EQ(answers, QStringList{QStringLiteral("LOGIN")});
+        break;
+    case HandshakeRow::ChallengeAnswer:
+        EXPECT_EQ(answers, QStringList{Calculatepass(QString::fromLatin1(row.line.mid(18)))});
+        break;
     }
-    ASSERT_TRUE(rig.SendAndSettle("Login parameters: " + letters.left(32)));
-    ASSERT_EQ(rig.server.Received().size(), 2);
-    EXPECT_EQ(rig.server.Received().first(), Calculatepass(QString::fromLatin1(letters.left(32))));
+    EXPECT_EQ(rig.core->Panel(0), QString::fromLatin1(row.panel0));
 }
 
-TEST(ReaderLines, WrongAnswerAsksForANewChallenge) {
-    ClientRig rig;
-    rig.server.greet = false;
-    rig.server.answerLogin = false;
-    rig.core->Connect(QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(rig.server.WaitForConnection());
-    ASSERT_TRUE(rig.SendAndSettle("You must login first!"));
-    EXPECT_EQ(rig.server.Received().first(), QStringLiteral("LOGIN"));
-    EXPECT_EQ(rig.core->Panel(0), QStringLiteral("Negotiating..."));
-}
+const QByteArray kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFG"; // 33
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HandshakeTable,
+    ::testing::Values(HandshakeRow{"Greeting", "LUMOR LMT9 communications server",
+                                   HandshakeRow::Login, "Negotiating..."},
+                      HandshakeRow{"GreetingWithTrailingBlank", "LUMOR LMT9 communications server ",
+                                   HandshakeRow::Nothing, "Connecting..."},
+                      HandshakeRow{"Challenge", "Login parameters: " + kLetters.left(32),
+                                   HandshakeRow::ChallengeAnswer, "Connecting..."},
+                      HandshakeRow{"ShortChallenge", "Login parameters: " + kLetters.left(31),
+                                   HandshakeRow::Nothing, "Connecting..."},
+                      HandshakeRow{"LongChallenge", "Login parameters: " + kLetters,
+                                   HandshakeRow::Nothing, "Connecting..."},
+                      HandshakeRow{"WrongAnswer", "You must login first!", HandshakeRow::Login,
+                                   "Negotiating..."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PanelRow {
     const char* name;
@@ -228,37 +239,46 @@ TEST(ReaderLines, ServiceModeShowsTheTwoDiagnostics) {
               QStringLiteral("Invalid token in data: $FD $11 $8A $03 $F3 $FF "));
 }
 
-TEST(ReaderLines, MaximumClientsShowsABoxAndEndsIdle) {
-    ClientRig rig;
-    rig.server.greet = false;
-    rig.server.answerLogin = false;
-    rig.core->Connect(QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(rig.server.WaitForConnection());
-    rig.server.Send("Maximum number of allowed clients is connected");
-    rig.server.CloseConnection();
-    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::Disconnected, 3000));
-    ASSERT_EQ(rig.prompts.Log().size(), 1);
-    EXPECT_EQ(rig.prompts.Log()[0].text,
-              QStringLiteral("The maximum number of clients is connected to the server!"));
-    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(rig.core->Panel(0), QStringLiteral("Not connected"));
-    EXPECT_TRUE(rig.core->Menus().connect);
-}
+// The last line before the server closes a connection that never logged in.
+struct FarewellRow {
+    const char* name;
+    const char* line;
+    const char* panel0;
+    const char* box; // the error box's text, or nullptr for none
+};
 
-TEST(ReaderLines, FarewellAfterFailedLoginShowsFailedToConnect) {
+class FarewellTable : public ::testing::TestWithParam<FarewellRow> {};
+
+TEST_P(FarewellTable, EndsIdle) {
+    const FarewellRow& row = GetParam();
     ClientRig rig;
     rig.server.greet = false;
     rig.server.answerLogin = false;
     rig.core->Connect(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(rig.server.WaitForConnection());
-    rig.server.Send("You didn't login. Goodbye....");
+    rig.server.Send(row.line);
     rig.server.CloseConnection();
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::Disconnected, 3000));
-    EXPECT_EQ(rig.core->Panel(0), QStringLiteral("Failed to connect"));
+    EXPECT_EQ(rig.core->Panel(0), QString::fromLatin1(row.panel0));
     EXPECT_TRUE(rig.core->Menus().connect);
     EXPECT_FALSE(rig.core->Menus().disconnect);
     EXPECT_TRUE(rig.core->Menus().communications);
+    if (!row.box) {
+        EXPECT_TRUE(rig.prompts.Log().isEmpty());
+        return;
+    }
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].text, QString::fromLatin1(row.box));
+    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Error"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FarewellTable,
+    ::testing::Values(
+        FarewellRow{"MaximumClients", "Maximum number of allowed clients is connected",
+                    "Not connected", "The maximum number of clients is connected to the server!"},
+        FarewellRow{"FailedLogin", "You didn't login. Goodbye....", "Failed to connect", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReaderLines, ServerGoingAwayClearsBusyAndMenus) {
     ClientRig rig;

@@ -35,29 +35,7 @@ TEST(Conversions, Bcd) {
         EXPECT_EQ(DallasFormatToByte(ByteToDallasFormat(uint8_t(v))), v);
 }
 
-TEST(Conversions, HexTokens) {
-    EXPECT_EQ(HexToString(0x8A), QStringLiteral("$8A "));
-    EXPECT_EQ(HexToString(5), QStringLiteral("$05 "));
+TEST(Conversions, HexDigitsOfTheCipher) {
     EXPECT_EQ(HexToString2(0xFD), QStringLiteral("FD"));
     EXPECT_EQ(HexToString2(0x0a), QStringLiteral("0A"));
-}
-
-TEST(Conversions, TokenOfLine) {
-    const QString alive = QStringLiteral("$FD $01 $8A $03 $F3 $FF ");
-    const QString fds = QStringLiteral("FDS: $05 $32 ");
-    const struct {
-        QString line;
-        int n;
-        int value;
-    } cases[] = {
-        {alive, 1, 253}, {alive, 3, 138}, {alive, 6, 255}, {alive, 7, 0},
-        {fds, 1, 5},     {fds, 2, 50},    {fds, 0, 0},
-        {QStringLiteral("$fd "), 1, 253},
-        {QStringLiteral("no tokens here"), 1, 0},
-        {QStringLiteral("ab$"), 1, 0},     // "$" in the last two positions is not counted
-        {QStringLiteral("a$1"), 1, 0},
-        {QStringLiteral("$1"), 1, 0},      // shorter than 3 characters
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DataStringToHex(c.line, uint8_t(c.n)), c.value) << c.line.toStdString() << " #" << c.n;
 }

@@ -69,10 +69,6 @@ TEST(Frame, GoldenWireBytes) {
     }
 }
 
-TEST(Frame, LineFormOfAlive) {
-    EXPECT_EQ(FrameToLine(LimiterMessage::Make({0x8A})), QStringLiteral("$FD $01 $8A $03 $F3 $FF "));
-}
-
 TEST(Frame, TraceShowsEscapesAndUnstuffedValue) {
     const auto events =
         Read(Bytes({0xFD, 0x06, 0x87, 0x01, 0x01, 0x00, 0x03, 0xF8, 0x08, 0x5A, 0xE5, 0xFF}));

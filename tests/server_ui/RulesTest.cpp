@@ -11,30 +11,7 @@
 
 using namespace lmt::server;
 
-TEST(ServiceCodeMatcher, WholeWordAfterMistakes) {
-    struct Case {
-        const char* typed;
-        int completions;
-    } const cases[] = {
-        {"abcdef", 1},
-        {"abXdef", 0},            // a wrong letter in the middle
-        {"abXdefabcdef", 1},      // ... then the whole word
-        {"aabcdef", 1},           // the wrong key is tried as the first letter again
-        {"abcdeabcdef", 1},
-        {"ABCDEF", 0},            // case matters
-        {"abcdefabcdef", 2},
-        {"abcde", 0},
-    };
-    for (const Case& c : cases) {
-        ServiceCodeMatcher m(QStringLiteral("abcdef"));
-        int done = 0;
-        for (QChar ch : QString::fromLatin1(c.typed))
-            done += m.Feed(ch);
-        EXPECT_EQ(done, c.completions) << c.typed;
-    }
-}
-
-TEST(ServiceCodeMatcher, BuiltInWordIsTwelvePrintableCharacters) {
+TEST(ServiceCode, BuiltInWordIsTwelvePrintableCharacters) {
     const QString word = QString::fromLatin1(ServerSettings::DefaultServiceCode);
     EXPECT_EQ(word.size(), 12);
     EXPECT_EQ(UsableServiceCode(word), word);
