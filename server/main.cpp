@@ -7,6 +7,7 @@
 #include "QtSerialLine.h"
 #include "Server.h"
 #include "ServerSettings.h"
+#include "UploadCommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ namespace {
 
 struct Arguments {
     bool headless = false;
+    QString firmwareFile;  // --upload-firmware
     int logLevel = 1;
     lmt::server::ServerOptions options;
 };
@@ -51,7 +53,12 @@ int Parse(int argc, char** argv, Arguments& args) {
     const QCommandLineOption configDir(QStringLiteral("config-dir"),
                                        QStringLiteral("Folder of LMT9Server.ini and LMT9.SPF (default: the program's folder for the ini, the working folder for LMT9.SPF)."),
                                        QStringLiteral("DIR"));
-    parser.addOptions({help, version, headless, port, logLevel, netPort, configDir});
+    const QCommandLineOption uploadFirmware(
+        QStringLiteral("upload-firmware"),
+        QStringLiteral("Upload the Intel HEX file into the limiter on --port and exit (0: done, "
+                       "1: failed); a percent line per 10 % on standard output."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, headless, port, logLevel, netPort, configDir, uploadFirmware});
 
     if (!parser.parse(list)) {
         std::fprintf(stderr, "lmtserver: %s\n%s", qPrintable(parser.errorText()),
@@ -83,6 +90,11 @@ int Parse(int argc, char** argv, Arguments& args) {
         return 2;
     }
     args.headless = parser.isSet(headless);
+    args.firmwareFile = parser.value(uploadFirmware);
+    if (parser.isSet(uploadFirmware) && parser.values(port).isEmpty()) {
+        std::fprintf(stderr, "lmtserver: --upload-firmware needs --port DEVICE\n");
+        return 2;
+    }
     args.options.netPort = quint16(n);
     args.options.ports = parser.values(port);
     if (parser.isSet(configDir)) {
@@ -127,6 +139,10 @@ int main(int argc, char** argv) {
     const int rc = Parse(argc, argv, args);
     if (rc >= 0)
         return rc;
+    if (!args.firmwareFile.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return lmt::server::RunUploadCommand(args.firmwareFile, args.options.ports);
+    }
     if (args.headless)
         return RunHeadless(argc, argv, args);
 #ifdef LMT_SERVER_HAS_UI

@@ -6,6 +6,7 @@
 #include "MonitorHub.h"
 #include "PortSearch.h"
 #include "SerialLine.h"
+#include "SerialNumberService.h"
 
 #include <QLoggingCategory>
 
@@ -35,7 +36,8 @@ SerialEngine::SerialEngine(SerialLine& line, MonitorHub& monitors, EngineTiming 
       probe_(new BootloaderProbe(line, timing.bootProbeTickMs, timing.bootProbeAttempts, this)),
       indicators_(timing.indicatorTickMs),
       reader_([this] { return rx_.FindFree() != NoSlot; }),
-      pendingReads_(timing.answerWindowMs) {
+      pendingReads_(timing.answerWindowMs),
+      serials_(new SerialNumberService(*this, this)) {
     clock_.start();
     sendTimer_.setSingleShot(true);
     aliveAnswer_.setSingleShot(true);
@@ -67,7 +69,7 @@ QString SerialEngine::PortName() const { return ports_->Current(); }
 bool SerialEngine::OpenFirstPort() { return ports_->OpenFirst(); }
 
 void SerialEngine::Start() {
-    started_ = true;
+    engineState_ = EngineState::Running;
     SetState(LinkState::Searching);
     interval_ = timing_.searchStartMs;
     UpdateStatusText();
@@ -76,7 +78,7 @@ void SerialEngine::Start() {
 }
 
 void SerialEngine::Stop() {
-    started_ = false;
+    engineState_ = EngineState::Stopped;
     sendTimer_.stop();
     aliveTimer_.stop();
     aliveAnswer_.stop();
@@ -215,7 +217,7 @@ void SerialEngine::FreeTxSlot(int slot, bool acknowledged) {
 // ---------------------------------------------------------------- scheduler
 
 void SerialEngine::Arm(int ms) {
-    if (!started_ || suspended_ || probing_)
+    if (engineState_ != EngineState::Running)
         return;
     sendTimer_.start(ms);
 }
@@ -223,7 +225,7 @@ void SerialEngine::Arm(int ms) {
 // A message was queued: an idle scheduler sends it at once instead of
 // waiting for its next tick.
 void SerialEngine::Kick() {
-    if (!started_ || suspended_ || probing_ || waitingForAck_)
+    if (engineState_ != EngineState::Running || waitingForAck_)
         return;
     if (state_ == LinkState::ConnectedToLimiter || state_ == LinkState::ConnectedToDisplay) {
         if (!sendTimer_.isActive() || sendTimer_.remainingTime() > timing_.afterAckMs)
@@ -269,7 +271,7 @@ void SerialEngine::SendNextConnected() {
 }
 
 void SerialEngine::SendTimerTimer() {
-    if (!started_ || suspended_ || probing_ || !line_.IsOpen())
+    if (engineState_ != EngineState::Running || !line_.IsOpen())
         return;
     if (waitingForAck_) {
         SendMessageToLMT(currentSlot_);
@@ -385,12 +387,12 @@ void SerialEngine::DropLink() {
     SetState(LinkState::Lost);
     for (int slot = 1; slot <= SlotCount; ++slot)
         FreeTxSlot(slot, false);
-    serialNumber_.reset();
+    serials_->Forget();
     Q_EMIT TxSlotFreed();
 }
 
 void SerialEngine::AliveTick() {
-    if (suspended_)
+    if (engineState_ == EngineState::Suspended)
         return;
     if (state_ == LinkState::ConnectedToLimiter)
         QueueMessage(LimiterMessage::Make({Cmd::Alive}), Origin::Link);
@@ -399,7 +401,7 @@ void SerialEngine::AliveTick() {
 }
 
 void SerialEngine::StatusTick() {
-    if (probing_)
+    if (engineState_ == EngineState::Probing)
         return;
     if (state_ == LinkState::Lost) {
         const QString port = connectedPort_.isEmpty() ? PortName() : connectedPort_;
@@ -454,7 +456,8 @@ void SerialEngine::AliveAnswerMissed() {
 void SerialEngine::WriteByte(uint8_t b) { line_.Write(QByteArray(1, char(b))); }
 
 void SerialEngine::OnReadyRead() {
-    if (suspended_ || probing_ || !line_.IsOpen())
+    if (engineState_ == EngineState::Suspended || engineState_ == EngineState::Probing ||
+        !line_.IsOpen())
         return;
     const QByteArray bytes = line_.ReadAll();
     if (bytes.isEmpty())
@@ -546,11 +549,11 @@ void SerialEngine::OnLineFailed(const QString& reason) {
     pendingReads_.Clear();
     rx_.ClearAll();
     Q_EMIT TxSlotFreed();
-    if (suspended_ || !started_)
+    if (engineState_ == EngineState::Suspended || engineState_ == EngineState::Stopped)
         return;  // an upload owns the line and deals with it
-    if (probing_) {
+    if (engineState_ == EngineState::Probing) {
         probe_->Stop();
-        probing_ = false;
+        engineState_ = EngineState::Running;
     }
     line_.Close();
     sendTimer_.stop();

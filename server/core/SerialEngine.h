@@ -23,8 +23,14 @@ namespace lmt::server {
 class BootloaderProbe;
 class MonitorHub;
 class PortSearch;
+class SerialNumberService;
 
 enum class LinkState { Searching, ConnectedToLimiter, ConnectedToDisplay, Lost };
+
+// What the engine itself is doing, apart from the link's state: nothing yet
+// (or stopped), running its scheduler and reading the line, looking for a
+// bootloader at its baud rate, or leaving the line to a firmware upload.
+enum class EngineState { Stopped, Running, Probing, Suspended };
 
 // The protocol's times, as parameters so tests can shorten them.
 struct EngineTiming {
@@ -129,16 +135,8 @@ public:
     // ---- service mode, serial number, firmware info ----
     void SetServiceMode(bool on);
     bool ServiceMode() const { return serviceMode_; }
-    void SetSerialRequestRunning(bool on) { serialRequestRunning_ = on; }
-    bool SerialRequestRunning() const { return serialRequestRunning_; }
-    std::optional<quint32> SerialNumber() const { return serialNumber_; }
-    // Queues the read of the serial number (88 03 01 23 E7).
-    quint64 RequestSerialNumber();
-    // Writes FF FF FF as serial number and forgets it; only while connected
-    // to the limiter (0 otherwise).
-    quint64 EraseSerial();
-    // Writes a new serial number (high byte first) and keeps it.
-    quint64 WriteSerialNumber(quint32 number);
+    // The limiter's serial number: read, erase, store.
+    SerialNumberService& SerialNumbers() { return *serials_; }
     const FirmwareInfo& Firmware() const { return firmware_; }
     void ClearFirmwareInfo();
     bool UpdateCheckDone() const { return updateCheckDone_; }
@@ -158,7 +156,8 @@ public:
     // (the upload leaves it at 57600) and restarts reading, scheduler and
     // alive timer.
     void ResumeAfterUpload();
-    bool Suspended() const { return suspended_; }
+    bool Suspended() const { return engineState_ == EngineState::Suspended; }
+    EngineState CurrentEngineState() const { return engineState_; }
     // After BootloaderFound: the upload is over (or was never started); back
     // to searching, Uploading cleared.
     void EndBootloaderSession();
@@ -178,10 +177,6 @@ Q_SIGNALS:
     // An 84 arrived; first is true for the first one after a connect (the
     // update check runs then).
     void FirmwareInfoReceived(const lmt::server::FirmwareInfo& info, bool first);
-    // A serial-number answer without pending requester: shown in service mode.
-    void SerialNumberRead(quint32 number);
-    // The limiter has no serial number (FF FF FF): a new one is to be obtained.
-    void NewSerialNumberNeeded();
     // Service mode found a bootloader: the link is ConnectedToLimiter and
     // Uploading is set until EndBootloaderSession.
     void BootloaderFound();
@@ -237,7 +232,8 @@ private:
     LinkState state_ = LinkState::Searching;
     QString statusText_;
     QString connectedPort_;
-    bool started_ = false;
+    EngineState engineState_ = EngineState::Stopped;
+    EngineState resumeTo_ = EngineState::Running;  // after the upload gives the line back
     bool waitingForAck_ = false;
     int currentSlot_ = 0;
     int retryCount_ = 0;
@@ -247,10 +243,7 @@ private:
     int aliveMisses_ = 0;
     bool serviceMode_ = false;
     bool uploading_ = false;
-    bool suspended_ = false;
-    bool probing_ = false;
-    bool serialRequestRunning_ = false;
-    std::optional<quint32> serialNumber_;
+    SerialNumberService* serials_;
     FirmwareInfo firmware_;
     bool updateCheckDone_ = false;
     bool updateAvailable_ = false;

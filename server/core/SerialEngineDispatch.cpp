@@ -5,19 +5,12 @@
 #include "Commands.h"
 #include "Conversions.h"
 #include "Login.h"
-#include "MemoryMap.h"
 #include "MonitorHub.h"
 #include "PortSearch.h"
+#include "SerialNumberService.h"
 
 namespace lmt::server {
 
-namespace {
-bool IsSerialNumberRead(const LimiterMessage& m) {
-    const mem::WireAddress& serial = mem::SerialNumberOnWire;
-    return m.Data[2] == mem::SerialNumber.size && m.Data[3] == serial.bank &&
-           m.Data[4] == serial.high && m.Data[5] == serial.low;
-}
-} // namespace
 
 // ---------------------------------------------------------------- dispatch
 
@@ -52,8 +45,8 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
         const bool first = !updateCheckDone_;
         if (first) {
             updateCheckDone_ = true;
-            if (serviceMode_ && !serialRequestRunning_)
-                RequestSerialNumber();
+            if (serviceMode_ && !serials_->RequestRunning())
+                serials_->Request();
         }
         Q_EMIT FirmwareInfoReceived(firmware_, first);
         break;
@@ -120,57 +113,16 @@ void SerialEngine::RouteReadAnswer(const LimiterMessage& m) {
         Monitor(1, QStringLiteral("Read answer without a read dropped: ") + FrameToLine(m));
         return;
     }
-    const bool serial = m.Command() == Cmd::ReadAnswer && IsSerialNumberRead(m);
-    const quint32 value = (quint32(m.Data[6]) << 16) | (quint32(m.Data[7]) << 8) | m.Data[8];
-    if (*requester != 0) {
-        if (serial)
-            serialNumber_ = value;
-        if (sink_)
-            sink_->SendToNetworkClient(m, *requester);
-        return;
-    }
-    if (!serial)
-        return;
-    if (value == 0xFFFFFF) {
-        Q_EMIT NewSerialNumberNeeded();
-    } else {
-        serialNumber_ = value;
-        if (serviceMode_)
-            Q_EMIT SerialNumberRead(value);
-    }
+    if (SerialNumberService::IsSerialNumberAnswer(m))
+        serials_->Answered(m, *requester == 0);
+    if (*requester != 0 && sink_)
+        sink_->SendToNetworkClient(m, *requester);
 }
 
 void SerialEngine::ClearFirmwareInfo() {
     firmware_ = {};
     updateCheckDone_ = false;
     updateAvailable_ = false;
-}
-
-// ---------------------------------------------------------------- serial number
-
-quint64 SerialEngine::RequestSerialNumber() {
-    const mem::WireAddress& serial = mem::SerialNumberOnWire;
-    return QueueMessage(LimiterMessage::Make({Cmd::Read, 3, serial.bank, serial.high, serial.low}),
-                        Origin::Server);
-}
-
-quint64 SerialEngine::EraseSerial() {
-    if (state_ != LinkState::ConnectedToLimiter)
-        return 0;
-    serialNumber_.reset();
-    const mem::WireAddress& serial = mem::SerialNumberOnWire;
-    return QueueMessage(LimiterMessage::Make({Cmd::Write, 3, serial.bank, serial.high, serial.low,
-                                              0xFF, 0xFF, 0xFF}),
-                        Origin::Link, 0, Origin::Server);
-}
-
-quint64 SerialEngine::WriteSerialNumber(quint32 number) {
-    serialNumber_ = number & 0xFFFFFF;
-    const mem::WireAddress& serial = mem::SerialNumberOnWire;
-    return QueueMessage(
-        LimiterMessage::Make({Cmd::Write, 3, serial.bank, serial.high, serial.low,
-                              uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)}),
-        Origin::Link, 0, Origin::Server);
 }
 
 } // namespace lmt::server

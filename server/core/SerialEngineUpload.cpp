@@ -7,7 +7,6 @@
 #include "PortSearch.h"
 #include "SerialLine.h"
 
-#include <QMetaMethod>
 
 namespace lmt::server {
 
@@ -16,7 +15,7 @@ namespace lmt::server {
 void SerialEngine::StartBootloaderProbe() {
     sendTimer_.stop();
     probeFlag_ = 0;
-    probing_ = true;
+    engineState_ = EngineState::Probing;
     SetStatusText(QStringLiteral("Locating bootloader:") + PortName());
     if (!ports_->Reopen(BootloaderProbe::ProbeBaud)) {
         OnProbeFinished(false);
@@ -26,16 +25,15 @@ void SerialEngine::StartBootloaderProbe() {
 }
 
 void SerialEngine::OnProbeFinished(bool found) {
-    probing_ = false;
+    engineState_ = EngineState::Running;
     ports_->Reopen(PortSearch::LinkBaud);
     reader_.Reset();
     if (found) {
         uploading_ = true;
         SetState(LinkState::ConnectedToLimiter);
         Arm(interval_);
+        // The firmware session keeps the bootloader for an upload or lets it go.
         Q_EMIT BootloaderFound();
-        if (!isSignalConnected(QMetaMethod::fromSignal(&SerialEngine::BootloaderFound)))
-            EndBootloaderSession();
         return;
     }
     Arm(interval_);
@@ -44,7 +42,7 @@ void SerialEngine::OnProbeFinished(bool found) {
 void SerialEngine::EndBootloaderSession() {
     SetState(LinkState::Searching);
     uploading_ = false;
-    if (suspended_)
+    if (engineState_ == EngineState::Suspended)
         ResumeAfterUpload();
     else
         Arm(interval_);
@@ -53,7 +51,9 @@ void SerialEngine::EndBootloaderSession() {
 // ---------------------------------------------------------------- upload hand-over
 
 SerialLine* SerialEngine::SuspendForUpload() {
-    suspended_ = true;
+    resumeTo_ = engineState_ == EngineState::Stopped ? EngineState::Stopped : EngineState::Running;
+    const bool probing = engineState_ == EngineState::Probing;
+    engineState_ = EngineState::Suspended;
     sendTimer_.stop();
     aliveTimer_.stop();
     aliveAnswer_.stop();
@@ -61,10 +61,8 @@ SerialLine* SerialEngine::SuspendForUpload() {
     gapTimer_.stop();
     dispatchRetry_.stop();
     ports_->StopRetry();
-    if (probing_) {
+    if (probing)
         probe_->Stop();
-        probing_ = false;
-    }
     reader_.Reset();
     if (waitingForAck_) {
         waitingForAck_ = false;
@@ -75,9 +73,9 @@ SerialLine* SerialEngine::SuspendForUpload() {
 }
 
 void SerialEngine::ResumeAfterUpload() {
-    if (!suspended_)
+    if (engineState_ != EngineState::Suspended)
         return;
-    suspended_ = false;
+    engineState_ = resumeTo_;
     if (!line_.Name().isEmpty() && line_.Name() != PortName())
         ports_->SetCurrent(line_.Name());
     reader_.Reset();

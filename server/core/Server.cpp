@@ -2,6 +2,7 @@
 
 #include "ClientHub.h"
 #include "Discovery.h"
+#include "FirmwareSession.h"
 #include "MonitorHub.h"
 #include "PasswordStore.h"
 #include "Prompts.h"
@@ -29,7 +30,8 @@ Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObjec
       syslog_(new SyslogSender(this)),
       engine_(new SerialEngine(line, *monitors_, options_.timing, this)),
       hub_(new ClientHub(*engine_, *passwords_, *monitors_, this)),
-      discovery_(new Discovery(*monitors_, this)) {
+      discovery_(new Discovery(*monitors_, this)),
+      firmware_(new FirmwareSession(*engine_, prompts, this)) {
     if (options_.configDir.isEmpty())
         options_.configDir = QCoreApplication::applicationDirPath();
     settings_ = std::make_unique<ServerSettings>(options_.configDir);

@@ -19,6 +19,7 @@ namespace lmt::server {
 
 class ClientHub;
 class Discovery;
+class FirmwareSession;
 class MonitorHub;
 class PasswordStore;
 class ServerSettings;
@@ -76,6 +77,7 @@ public:
     PasswordStore& Passwords() { return *passwords_; }
     ServerSettings& Settings() { return *settings_; }
     Discovery& Discover() { return *discovery_; }
+    FirmwareSession& Firmware() { return *firmware_; }
     const ServerOptions& Options() const { return options_; }
 
 Q_SIGNALS:
@@ -97,6 +99,7 @@ private:
     SerialEngine* engine_;
     ClientHub* hub_;
     Discovery* discovery_;
+    FirmwareSession* firmware_;
     bool shuttingDown_ = false;
     bool shutdownDone_ = false;
 };

@@ -27,7 +27,7 @@ int RunDesktop(int argc, char** argv, const ServerOptions& options, int logLevel
     DesktopOptions desktop;
     desktop.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     desktop.monitorLevel = logLevel;
-    ServerWindows windows(server, line, prompts, desktop);
+    ServerWindows windows(server, prompts, desktop);
     prompts.SetParent(&windows.Main());
     QObject::connect(&windows, &ServerWindows::Quit, &app, &QCoreApplication::quit);
     ShutdownSignals stopSignals;

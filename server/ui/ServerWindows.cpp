@@ -21,7 +21,7 @@
 
 namespace lmt::server {
 
-ServerWindows::ServerWindows(Server& server, SerialLine& line, Prompts& prompts,
+ServerWindows::ServerWindows(Server& server, Prompts& prompts,
                              DesktopOptions options, QObject* parent)
     : QObject(parent), server_(server), prompts_(prompts), options_(std::move(options)) {
     // Every window is a top-level window of its own: disabling the main
@@ -48,7 +48,7 @@ ServerWindows::ServerWindows(Server& server, SerialLine& line, Prompts& prompts,
                                                 QStringLiteral("Firmware files (*.SSF *.ssf *.hex *.HEX);;All files (*)"));
         };
     }
-    uploads_ = new UploadController(server_, line, prompts_, *uploadWindow_, *main_,
+    uploads_ = new UploadController(server_, prompts_, *uploadWindow_, *main_,
                                     std::move(chooser), this);
     service_ = new ServiceMode(server_, *main_, prompts_, server_.Settings().ServiceCode(), this);
     tray_ = new TrayController(
@@ -67,10 +67,10 @@ ServerWindows::ServerWindows(Server& server, SerialLine& line, Prompts& prompts,
                 main_->SetLamp(lamp, server_.Engine().LampLit(lamp));
             });
     connect(&engine, &SerialEngine::LinkStateChanged, this, &ServerWindows::RefreshLamps);
-    // The upload starts once the engine has finished the step that found it.
-    connect(&engine, &SerialEngine::BootloaderFound, this,
-            [this] { uploads_->Start(UploadController::Trigger::BootloaderFound); },
-            Qt::QueuedConnection);
+    // A bootloader found in service mode waits for the user's upload.
+    server_.Firmware().SetHoldBootloader(true);
+    connect(&server_.Firmware(), &FirmwareSession::BootloaderWaiting, this,
+            [this] { uploads_->Start(UploadController::Trigger::BootloaderFound); });
 
     // ---- the monitors
     hub.SetNetworkLevel(networkMonitor_->Level());

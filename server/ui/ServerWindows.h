@@ -41,7 +41,7 @@ struct DesktopOptions {
 class ServerWindows : public QObject {
     Q_OBJECT
 public:
-    ServerWindows(Server& server, SerialLine& line, Prompts& prompts, DesktopOptions options = {},
+    ServerWindows(Server& server, Prompts& prompts, DesktopOptions options = {},
                   QObject* parent = nullptr);
     ~ServerWindows() override;
 

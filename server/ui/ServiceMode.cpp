@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "MainWindow.h"
 #include "Prompts.h"
+#include "SerialNumberService.h"
 #include "Server.h"
 
 #include <QAction>
@@ -34,8 +35,8 @@ ServiceMode::ServiceMode(Server& server, MainWindow& window, Prompts& prompts, Q
     connect(&server_.Clients(), &ClientHub::ClientMessageQueued, this,
             [this](ClientId, const LimiterMessage& m) { OnClientMessage(m); });
     // The box waits until the engine has finished the frame it is handling.
-    connect(&engine, &SerialEngine::SerialNumberRead, this, &ServiceMode::ShowSerialNumber,
-            Qt::QueuedConnection);
+    connect(&engine.SerialNumbers(), &SerialNumberService::SerialNumberRead, this,
+            &ServiceMode::ShowSerialNumber, Qt::QueuedConnection);
     connect(window_.Menu().eraseSerial, &QAction::triggered, this, &ServiceMode::EraseSerial);
 }
 
@@ -57,8 +58,9 @@ void ServiceMode::Enter() {
     server_.SetServiceMode(true);
     window_.Menu().service->menuAction()->setVisible(true);
     SerialEngine& engine = server_.Engine();
-    if (engine.State() == LinkState::ConnectedToLimiter && !engine.SerialRequestRunning())
-        engine.RequestSerialNumber();
+    SerialNumberService& serials = engine.SerialNumbers();
+    if (engine.State() == LinkState::ConnectedToLimiter && !serials.RequestRunning())
+        serials.Request();
     UpdateCaption();
     serviceBanner_ = false;
     OnBannerTick();
@@ -103,7 +105,7 @@ void ServiceMode::ShowSerialNumber(quint32 number) {
 
 void ServiceMode::EraseSerial() {
     if (active_)
-        server_.Engine().EraseSerial();
+        server_.Engine().SerialNumbers().Erase();
 }
 
 } // namespace lmt::server

@@ -6,56 +6,48 @@
 #include "MainWindow.h"
 #include "Server.h"
 #include "ServerSettings.h"
-#include "SerialLine.h"
 
 #include <QLoggingCategory>
-
-#include <utility>
 
 Q_LOGGING_CATEGORY(lcUploadUi, "lmt.server.ui.upload")
 
 namespace lmt::server {
 
-UploadController::UploadController(Server& server, SerialLine& line, Prompts& prompts,
-                                   FirmwareUploadWindow& window, MainWindow& mainWindow,
-                                   FileChooser chooseFile, QObject* parent)
+UploadController::UploadController(Server& server, Prompts& prompts, FirmwareUploadWindow& window,
+                                   MainWindow& mainWindow, FileChooser chooseFile, QObject* parent)
     : QObject(parent),
       server_(server),
-      line_(line),
       prompts_(prompts),
       window_(window),
       mainWindow_(mainWindow),
       chooseFile_(std::move(chooseFile)),
-      upload_(prompts) {
-    connect(&upload_, &FirmwareUpload::StepChanged, this, &UploadController::OnStep);
-    connect(&upload_, &FirmwareUpload::ProgressChanged, &window_,
-            &FirmwareUploadWindow::SetProgress);
-    connect(&upload_, &FirmwareUpload::Finished, this, &UploadController::OnFinished);
+      session_(server.Firmware()) {
+    FirmwareUpload& upload = session_.Upload();
+    connect(&upload, &FirmwareUpload::StepChanged, this, &UploadController::OnStep);
+    connect(&upload, &FirmwareUpload::ProgressChanged, &window_, &FirmwareUploadWindow::SetProgress);
+    connect(&session_, &FirmwareSession::Began, this, &UploadController::OnBegan);
+    connect(&session_, &FirmwareSession::CouldNotBegin, this, [this] {
+        window_.SetClosable(true);
+        busy_ = false;
+        Q_EMIT Ended(false);
+    });
+    connect(&session_, &FirmwareSession::Finished, this, &UploadController::OnFinished);
     connect(&window_, &FirmwareUploadWindow::Closed, this, &UploadController::OnWindowClosed);
 }
+
+FirmwareUpload& UploadController::Upload() { return session_.Upload(); }
 
 bool UploadController::Start(Trigger trigger) {
     SerialEngine& engine = server_.Engine();
     if (busy_) {
         // A bootloader found while another upload is under way: the engine
         // goes back to searching, once it has its line again.
-        if (trigger == Trigger::BootloaderFound) {
-            if (suspended_)
-                endBootSession_ = true;
-            else
-                engine.EndBootloaderSession();
-        }
+        if (trigger == Trigger::BootloaderFound && !session_.Upload().Running())
+            session_.Release();
         return false;
     }
-    trigger_ = trigger;
     busy_ = true;
     lastOk_ = false;
-    if (trigger == Trigger::BootloaderFound) {
-        // The bootloader waits on this line: the engine leaves it alone while
-        // the user answers and chooses.
-        engine.SuspendForUpload();
-        suspended_ = true;
-    }
 
     ClientHub& hub = server_.Clients();
     const int clients = hub.ConnectedClients();
@@ -73,66 +65,36 @@ bool UploadController::Start(Trigger trigger) {
 
     if (trigger == Trigger::ServiceMenu)
         lastFile_.clear();
-    const QString path =
-        engine.ServiceMode() && !lastFile_.isEmpty() ? lastFile_ : (chooseFile_ ? chooseFile_() : QString());
+    const QString path = engine.ServiceMode() && !lastFile_.isEmpty()
+                             ? lastFile_
+                             : (chooseFile_ ? chooseFile_() : QString());
     if (path.isEmpty()) {
         Abandon();
         return false;
     }
     lastFile_ = path;
 
-    path_ = path;
-    options_ = {};
-    options_.ServiceMode = engine.ServiceMode();
+    FirmwareUpload::Options options;
+    options.ServiceMode = engine.ServiceMode();
     if (trigger == Trigger::BootloaderFound) {
         // It answered on this line's port a moment ago.
-        options_.Start = FirmwareUpload::Entry::Probe;
+        options.Start = FirmwareUpload::Entry::Probe;
     } else {
-        options_.Start = FirmwareUpload::Entry::Reset;
+        options.Start = FirmwareUpload::Entry::Reset;
         // Without a limiter, service mode looks for a bootloader on the port
         // the limiter was last found on; a name this machine does not list
         // (the first start's "COM1") means the port searched now.
         const QString port = server_.Settings().DefaultComport();
         if (engine.PortList().contains(port))
-            options_.BootPort = port;
-        engine.SetUploading(true);
+            options.BootPort = port;
     }
-    TakeLine();
+    window_.Reset();
+    window_.SetClosable(false);
+    session_.Start(path, options);
     return true;
 }
 
-// The upload's reset is answered by an ACK: the engine hands the line over
-// only between frames, so no ACK of its own can arrive afterwards and be
-// taken for that one.
-void UploadController::TakeLine() {
-    SerialEngine& engine = server_.Engine();
-    if (!suspended_ && engine.WaitingForAck()) {
-        quietWait_ = connect(&engine, &SerialEngine::TxSlotFreed, this, [this] {
-            if (server_.Engine().WaitingForAck())
-                return;
-            disconnect(quietWait_);
-            TakeLine();
-        });
-        return;
-    }
-    if (!suspended_) {
-        engine.SuspendForUpload();
-        suspended_ = true;
-    }
-    BeginUpload();
-}
-
-void UploadController::BeginUpload() {
-    // The link as it is when the engine hands over the line.
-    options_.LimiterConnected = server_.Engine().State() == LinkState::ConnectedToLimiter;
-    window_.Reset();
-    window_.SetClosable(false);
-    if (!upload_.UploadFile(path_, line_, options_)) {
-        window_.SetClosable(true);
-        Abandon();
-        Q_EMIT Ended(false);
-        return;
-    }
+void UploadController::OnBegan() {
     mainWindow_.setEnabled(false);
     window_.show();
     window_.raise();
@@ -141,45 +103,33 @@ void UploadController::BeginUpload() {
 
 void UploadController::Abandon() {
     server_.Engine().SetUploading(false);
-    GiveBack();
+    session_.Release();
     busy_ = false;
-}
-
-void UploadController::GiveBack() {
-    if (!suspended_)
-        return;
-    suspended_ = false;
-    SerialEngine& engine = server_.Engine();
-    if (trigger_ == Trigger::BootloaderFound || std::exchange(endBootSession_, false))
-        engine.EndBootloaderSession();  // resumes the engine too
-    else
-        engine.ResumeAfterUpload();
 }
 
 void UploadController::OnStep(FirmwareUpload::Step step) { window_.SetStep(step); }
 
 void UploadController::OnFinished(bool ok) {
     lastOk_ = ok;
-    server_.Engine().SetUploading(false);
     window_.SetClosable(true);
-    const FirmwareUpload::Step step = upload_.CurrentStep();
-    if (!ok && !upload_.ErrorText().isEmpty())
-        qCInfo(lcUploadUi) << "firmware upload ended:" << upload_.ErrorText();
-    if (step == FirmwareUpload::Step::InvalidFile) {
+    FirmwareUpload& upload = session_.Upload();
+    if (!ok && !upload.ErrorText().isEmpty())
+        qCInfo(lcUploadUi) << "firmware upload ended:" << upload.ErrorText();
+    if (upload.CurrentStep() == FirmwareUpload::Step::InvalidFile) {
         // The device was not touched: the link goes on at once; the window
         // stays until the user closes it.
-        GiveBack();
+        session_.Release();
         return;
     }
     if (!ok)
-        GiveBack();  // the link runs again at once
+        session_.Release();  // the link runs again at once
     window_.CloseLater(closeAfterMs_);
 }
 
 void UploadController::OnWindowClosed() {
     if (!busy_)
         return;
-    GiveBack();
+    session_.Release();
     busy_ = false;
     mainWindow_.setEnabled(true);
     mainWindow_.raise();

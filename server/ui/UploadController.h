@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FirmwareSession.h"
 #include "FirmwareUpload.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 
 namespace lmt {
 class Prompts;
-class SerialLine;
 }
 
 namespace lmt::server {
@@ -19,9 +19,8 @@ class MainWindow;
 class Server;
 
 // Runs a firmware upload for the desktop: asks to close the network
-// connections, chooses the file, shows the "FirmwareUpload" window with the
-// main window disabled, takes the serial line from the engine for the
-// dialogue with the bootloader and gives it back when the upload is over.
+// connections, chooses the file, and shows the "FirmwareUpload" window with
+// the main window disabled while the server's firmware session has the line.
 class UploadController : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +31,7 @@ public:
     };
     using FileChooser = std::function<QString()>;
 
-    UploadController(Server& server, SerialLine& line, Prompts& prompts,
+    UploadController(Server& server, Prompts& prompts,
                      FirmwareUploadWindow& window, MainWindow& mainWindow, FileChooser chooseFile,
                      QObject* parent = nullptr);
 
@@ -41,7 +40,7 @@ public:
     bool Start(Trigger trigger);
     // An upload runs or its window is still open.
     bool Busy() const { return busy_; }
-    FirmwareUpload& Upload() { return upload_; }
+    FirmwareUpload& Upload();
     const QString& LastFile() const { return lastFile_; }
     void SetCloseAfterMs(int ms) { closeAfterMs_ = ms; }
 
@@ -53,29 +52,20 @@ Q_SIGNALS:
     void Ended(bool ok);
 
 private:
-    void TakeLine();
-    void BeginUpload();
+    void OnBegan();
     void OnStep(FirmwareUpload::Step step);
     void OnFinished(bool ok);
     void OnWindowClosed();
-    void GiveBack();
     void Abandon();
 
     Server& server_;
-    SerialLine& line_;
     Prompts& prompts_;
     FirmwareUploadWindow& window_;
     MainWindow& mainWindow_;
     FileChooser chooseFile_;
-    FirmwareUpload upload_;
-    Trigger trigger_ = Trigger::UpdatesMenu;
+    FirmwareSession& session_;
     QString lastFile_;
-    QString path_;
-    FirmwareUpload::Options options_;
-    QMetaObject::Connection quietWait_;
     bool busy_ = false;
-    bool suspended_ = false;  // the engine handed us the line
-    bool endBootSession_ = false;
     bool lastOk_ = false;
     int closeAfterMs_ = 3000;
 };

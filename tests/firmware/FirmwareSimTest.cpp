@@ -2,6 +2,7 @@
 // limiter is logged in like the server's engine does it, reset by the upload,
 // and the image the bootloader stored must equal the file's words.
 #include "FirmwareUpload.h"
+#include "HexImage.h"
 #include "Frame.h"
 #include "Login.h"
 #include "QtSerialLine.h"
@@ -91,5 +92,58 @@ TEST(FirmwareSim, UploadIntoTheSimulatorsBootloader) {
         mismatches += word != upload.Image().Words[size_t(k)];
     }
     EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(sim.Terminate());
+}
+
+// The same without windows, as a site would run it: lmtserver finds the
+// limiter on the port, uploads, prints its percent lines and exits 0.
+TEST(FirmwareSim, LmtserverUploadsFromTheCommandLine) {
+    const QString server = test::ProgramPath(QStringLiteral("lmtserver"));
+    if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))) || !QFileInfo::exists(server))
+        GTEST_SKIP() << "lmtsim or lmtserver is not built";
+    QTemporaryDir dir;
+    const QString stored = dir.filePath(QStringLiteral("stored.bin"));
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("lmt9"), QStringLiteral("--baud"), QStringLiteral("0"),
+                           QStringLiteral("--image-out"), stored}))
+        << sim.ErrorOutput().toStdString();
+
+    const QString path = QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex");
+    test::ChildProcess upload;
+    ASSERT_TRUE(upload.Start(server, {QStringLiteral("--port"), sim.Pty(),
+                                      QStringLiteral("--upload-firmware"), path}));
+    ASSERT_TRUE(upload.Process()->waitForFinished(60000));
+    EXPECT_EQ(upload.ExitCode(), 0) << upload.ErrorOutput().toStdString();
+    const QString out = upload.AllOutput() + QString::fromUtf8(upload.Process()->readAllStandardOutput());
+    for (int percent = 0; percent <= 100; percent += 10)
+        EXPECT_TRUE(out.contains(QStringLiteral("%1 %\n").arg(percent))) << out.toStdString();
+
+    ASSERT_FALSE(sim.WaitForLine(QStringLiteral("UPLOAD complete"), 5000).isNull());
+    QFile hex(path), file(stored);
+    ASSERT_TRUE(hex.open(QIODevice::ReadOnly));
+    const HexReadResult expected = ReadHexImage(hex);
+    ASSERT_TRUE(expected.Ok);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), ImageWords * 2);
+    int mismatches = 0;
+    for (int k = 0; k < ImageWords; ++k) {
+        const uint16_t word = uint16_t(uint8_t(bytes[2 * k]) | uint8_t(bytes[2 * k + 1]) << 8);
+        mismatches += word != expected.Image.Words[size_t(k)];
+    }
+    EXPECT_EQ(mismatches, 0);
+
+    // A file that is not Intel HEX never touches the limiter: exit 1 with the reason.
+    QFile bad(dir.filePath(QStringLiteral("bad.hex")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(":10000000ZZ\n");
+    bad.close();
+    test::ChildProcess refused;
+    ASSERT_TRUE(refused.Start(server, {QStringLiteral("--port"), sim.Pty(),
+                                       QStringLiteral("--upload-firmware"), bad.fileName()}));
+    ASSERT_TRUE(refused.Process()->waitForFinished(30000));
+    EXPECT_EQ(refused.ExitCode(), 1);
+    EXPECT_TRUE(refused.ErrorOutput().contains(QStringLiteral("firmware upload failed")))
+        << refused.ErrorOutput().toStdString();
     EXPECT_TRUE(sim.Terminate());
 }

@@ -1,4 +1,5 @@
 #include "SerialEngine.h"
+#include "SerialNumberService.h"
 
 #include <support/FakeSerialLine.h>
 #include "Frame.h"
@@ -225,13 +226,13 @@ TEST(SerialEngine, ReadAnswersGoToTheClientWhoseReadTheyAnswer) {
     EXPECT_EQ(rig.engine.OutstandingReads(), 0u);
 
     // The server's own read stays the server's, whoever read before.
-    rig.engine.RequestSerialNumber();
+    rig.engine.SerialNumbers().Request();
     ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 3, 1, 0x23, 0xE7})));
     rig.line.Feed(kAck);
     const int relayed = rig.sink.one.size();
     rig.line.Feed(Wire({0x89, 3, 1, 0x23, 0xE7, 0x01, 0x02, 0x03}));
     EXPECT_EQ(rig.sink.one.size(), relayed);
-    EXPECT_EQ(rig.engine.SerialNumber().value_or(0), 0x010203u);
+    EXPECT_EQ(rig.engine.SerialNumbers().Number().value_or(0), 0x010203u);
 }
 
 // Two outstanding reads of the same address: the answers go out in the order
@@ -339,17 +340,18 @@ TEST(SerialEngine, ServersOwnSerialNumberReadIsKeptOrAskedFor) {
     EngineRig rig;
     rig.Connected();
     int needed = 0;
-    QObject::connect(&rig.engine, &SerialEngine::NewSerialNumberNeeded, [&] { ++needed; });
+    QObject::connect(&rig.engine.SerialNumbers(), &SerialNumberService::NewSerialNumberNeeded,
+                     [&] { ++needed; });
     for (const QByteArray& answer : {Wire({0x89, 3, 1, 0x23, 0xE7, 0xFF, 0xFF, 0xFF}),
                                      Wire({0x89, 3, 1, 0x23, 0xE7, 0x00, 0x30, 0x39})}) {
-        rig.engine.RequestSerialNumber();
+        rig.engine.SerialNumbers().Request();
         ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 3, 1, 0x23, 0xE7})));
         rig.line.TakeWritten();
         rig.line.Feed(kAck);
         rig.line.Feed(answer);
     }
     EXPECT_EQ(needed, 1);
-    EXPECT_EQ(rig.engine.SerialNumber().value_or(0), 12345u);
+    EXPECT_EQ(rig.engine.SerialNumbers().Number().value_or(0), 12345u);
     EXPECT_TRUE(rig.sink.one.isEmpty());
 }
 

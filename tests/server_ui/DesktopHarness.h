@@ -62,7 +62,7 @@ struct DesktopHarness {
     // shows the windows as the program does.
     void Create() {
         server = std::make_unique<lmt::server::Server>(options, *line, prompts);
-        windows = std::make_unique<lmt::server::ServerWindows>(*server, *line, prompts, desktop);
+        windows = std::make_unique<lmt::server::ServerWindows>(*server, prompts, desktop);
     }
     bool Start() {
         Create();

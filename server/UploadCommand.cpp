@@ -1,0 +1,105 @@
+#include "UploadCommand.h"
+
+#include "FirmwareSession.h"
+#include "MonitorHub.h"
+#include "Prompts.h"
+#include "QtSerialLine.h"
+#include "SerialEngine.h"
+#include "TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace lmt::server {
+
+int RunUploadCommand(const QString& file, const QStringList& ports, int linkWaitMs) {
+    QtSerialLine line;
+    MonitorHub monitors;
+    SerialEngine engine(line, monitors);
+    ConsolePrompts prompts;
+    FirmwareSession session(engine, prompts);
+    TerminationSignals stopSignals;
+    int rc = 1;
+
+    engine.SetPortList(ports);
+    if (!engine.OpenFirstPort()) {
+        std::fprintf(stderr, "lmtserver: no serial port of %s opens\n",
+                     qPrintable(ports.join(QStringLiteral(", "))));
+        return 1;
+    }
+
+    FirmwareUpload& upload = session.Upload();
+    int shownPercent = -10;
+    QObject::connect(&upload, &FirmwareUpload::StepChanged, [](FirmwareUpload::Step step) {
+        std::fprintf(stderr, "lmtserver: %s\n", qPrintable(FirmwareUpload::StepText(step)));
+    });
+    QObject::connect(&upload, &FirmwareUpload::ProgressChanged, [&](qint64 value, qint64 maximum) {
+        if (upload.CurrentStep() != FirmwareUpload::Step::UploadingFirmware || maximum <= 0)
+            return;
+        const int percent = int(value * 100 / maximum) / 10 * 10;
+        if (percent <= shownPercent)
+            return;
+        shownPercent = percent;
+        std::printf("%d %%\n", percent);
+        std::fflush(stdout);
+    });
+    QObject::connect(&session, &FirmwareSession::CouldNotBegin, [&] {
+        std::fprintf(stderr, "lmtserver: the upload did not begin: %s\n",
+                     qPrintable(upload.ErrorText().isEmpty() ? OpenErrorText(file)
+                                                             : upload.ErrorText()));
+        QCoreApplication::exit(1);
+    });
+    QObject::connect(&session, &FirmwareSession::Finished, [&](bool ok) {
+        session.Release();
+        if (ok) {
+            if (shownPercent < 100)
+                std::printf("100 %%\n");
+            rc = 0;
+        } else {
+            std::fprintf(stderr, "lmtserver: firmware upload failed: %s\n",
+                         qPrintable(upload.ErrorText()));
+        }
+        std::fflush(stdout);
+        QCoreApplication::exit(rc);
+    });
+    QObject::connect(&stopSignals, &TerminationSignals::Requested, [&](int) {
+        if (upload.Running())
+            upload.Abort(QStringLiteral("Upload aborted"));
+        else
+            QCoreApplication::exit(1);
+    });
+
+    // The limiter is reset through the link, so it is found first. Without it
+    // a bootloader may still be waiting from an upload that broke off: the
+    // upload then goes on as in service mode and looks for it.
+    bool started = false;
+    auto start = [&](bool connected) {
+        if (started)
+            return;
+        started = true;
+        FirmwareUpload::Options options;
+        options.Start = FirmwareUpload::Entry::Reset;
+        options.ServiceMode = !connected;
+        if (!connected)
+            std::fprintf(stderr, "lmtserver: no limiter answers on %s; looking for a waiting "
+                                 "bootloader\n",
+                         qPrintable(engine.PortName()));
+        session.Start(file, options);
+    };
+    QTimer linkWait;
+    linkWait.setSingleShot(true);
+    QObject::connect(&linkWait, &QTimer::timeout, [&] { start(false); });
+    QObject::connect(&engine, &SerialEngine::LinkStateChanged, [&](LinkState state) {
+        if (state == LinkState::ConnectedToLimiter)
+            start(true);
+    });
+    engine.Start();
+    linkWait.start(linkWaitMs);
+    const int code = QCoreApplication::exec();
+    engine.Stop();
+    return code;
+}
+
+} // namespace lmt::server
