@@ -257,7 +257,10 @@ TEST_F(ServerE2E, LimiterThatLostItsLoginIsFoundAgain) {
     ASSERT_FALSE(sim.WaitForLine("UNPLUGGED", 3000).isNull());
     ASSERT_FALSE(sim.WaitForLine("PLUGGED", 3000).isNull());
     EXPECT_TRUE(readsWithin(8000 - int(sinceUnplug.elapsed()))) << "no answer " << sinceUnplug.elapsed() << " ms after the dip";
-    EXPECT_TRUE(syslog.WaitFor("No answer to alive at port " + sim.Pty() + ": logging in again"))
+    // Either the alive told (the usual case), or, when the dip swallowed all
+    // three transmissions of a frame, the give-up did: the link was down and up.
+    EXPECT_TRUE(syslog.Has("No answer to alive at port " + sim.Pty() + ": logging in again") ||
+                syslog.Has("Disconnected from port " + sim.Pty()))
         << qPrintable(syslog.Got().join('|'));
 }
 
