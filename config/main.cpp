@@ -5,86 +5,68 @@
 #include <ui/MainWindow.h>
 
 #include <Clock.h>
+#include <CommandLine.h>
 #include <MessageBoxPrompts.h>
 #include <QtSerialLine.h>
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 
-#include <cstring>
 #include <memory>
 
-namespace {
-
-bool WantsBatch(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        for (const char* opt : {"--download", "--upload", "--help", "-h", "--version", "-v"})
-            if (!std::strcmp(argv[i], opt) || !std::strncmp(argv[i], "--download=", 11) ||
-                !std::strncmp(argv[i], "--upload=", 9))
-                return true;
-    return false;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
+    const QString version = QStringLiteral("4.0.4 (LMT suite " LMT_VERSION ")");
+    lmt::CommandLine command(
+        QStringLiteral("lmtconfig"),
+        QStringLiteral("Configuration tool for the LMT6RX/LMT7RX limiters.\n"
+                       "Without --download or --upload it opens its window.\n"
+                       "Batch mode: lmtconfig --port DEVICE --download FILE\n"
+                       "            lmtconfig --port DEVICE --upload FILE [--operator NAME]\n"
+                       "exits 0 on success, or 1 with the failure on standard error."),
+        version);
+    command.AddConfigDir(QStringLiteral("LMT67.ini"));
+    command.AddValue(QStringLiteral("port"), QStringLiteral("DEVICE"),
+                     QStringLiteral("Serial device. Batch mode: the limiter's port. Window: "
+                                    "offered first in the port window (repeatable)."));
+    command.AddValue(QStringLiteral("download"), QStringLiteral("FILE"),
+                     QStringLiteral("Read the limiter's settings into FILE."));
+    command.AddValue(QStringLiteral("upload"), QStringLiteral("FILE"),
+                     QStringLiteral("Write FILE to the limiter and set its clock."));
+    command.AddValue(
+        QStringLiteral("operator"), QStringLiteral("NAME"),
+        QStringLiteral("Name the limiter keeps as last updated by (default: OperatorName "
+                       "of LMT67.ini)."));
+    if (const auto rc = command.Parse(argc, argv))
+        return *rc;
+    const bool batch =
+        command.IsSet(QStringLiteral("download")) || command.IsSet(QStringLiteral("upload"));
+
     // The batch mode needs no display; only the windows make a QApplication.
     std::unique_ptr<QCoreApplication> app;
-    if (WantsBatch(argc, argv))
+    if (batch)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lmtconfig"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("4.0.4 (LMT suite " LMT_VERSION ")"));
+    QCoreApplication::setApplicationVersion(version);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Configuration tool for the LMT6RX/LMT7RX limiters.\n"
-        "Without --download or --upload it opens its window.\n"
-        "Batch mode: lmtconfig --port DEVICE --download FILE\n"
-        "            lmtconfig --port DEVICE --upload FILE [--operator NAME]\n"
-        "exits 0 on success, or 1 with the failure on standard error."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption configDir(QStringLiteral("config-dir"),
-                                       QStringLiteral("Folder of LMT67.ini (default: the program's folder)."),
-                                       QStringLiteral("DIR"));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Serial device. Batch mode: the limiter's port. Window: "
-                                                 "offered first in the port window (repeatable)."),
-                                  QStringLiteral("DEVICE"));
-    const QCommandLineOption download(QStringLiteral("download"),
-                                      QStringLiteral("Read the limiter's settings into FILE."),
-                                      QStringLiteral("FILE"));
-    const QCommandLineOption upload(QStringLiteral("upload"),
-                                    QStringLiteral("Write FILE to the limiter and set its clock."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption operatorName(
-        QStringLiteral("operator"),
-        QStringLiteral("Name the limiter keeps as last updated by (default: OperatorName of LMT67.ini)."),
-        QStringLiteral("NAME"));
-    parser.addOptions({configDir, port, download, upload, operatorName});
-    parser.process(*app);
-
-    const QString dir = parser.isSet(configDir) ? parser.value(configDir)
-                                                : QCoreApplication::applicationDirPath();
+    const QString dir = command.ConfigDir();
     lmt::QtSerialLine line;
 
-    if (parser.isSet(download) || parser.isSet(upload)) {
+    if (batch) {
         lmt::config::BatchOptions o;
         o.ConfigDir = dir;
-        o.Port = parser.value(port);
-        o.DownloadFile = parser.value(download);
-        o.UploadFile = parser.value(upload);
-        o.HasOperator = parser.isSet(operatorName);
-        o.OperatorName = parser.value(operatorName);
+        o.Port = command.Value(QStringLiteral("port"));
+        o.DownloadFile = command.Value(QStringLiteral("download"));
+        o.UploadFile = command.Value(QStringLiteral("upload"));
+        o.HasOperator = command.IsSet(QStringLiteral("operator"));
+        o.OperatorName = command.Value(QStringLiteral("operator"));
         return lmt::config::RunBatch(o, line, lmt::SystemClock::Instance());
     }
 
     lmt::MessageBoxPrompts prompts;
-    const QStringList extraPorts = parser.values(port);
+    const QStringList extraPorts = command.Values(QStringLiteral("port"));
     lmt::config::MainWindowDeps deps;
     deps.SettingsPath = lmt::config::Settings::PathIn(dir);
     deps.Line = &line;

@@ -2,25 +2,12 @@
 
 #include <MemoryMap.h>
 
+#include <CommandLine.h>
+
 namespace lmt::client::ctl {
 
 std::optional<long long> ParseNumber(const QString& text) {
-    QString t = text.trimmed();
-    int base = 10;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        t = t.mid(2);
-        base = 16;
-    } else if (t.startsWith(QLatin1Char('$'))) {
-        t = t.mid(1);
-        base = 16;
-    }
-    if (t.isEmpty() || t.size() > 12)
-        return std::nullopt;
-    bool ok = false;
-    const long long value = t.toLongLong(&ok, base);
-    if (!ok || value < 0)
-        return std::nullopt;
-    return value;
+    return lmt::ParseWholeNumber(text.trimmed());
 }
 
 namespace {

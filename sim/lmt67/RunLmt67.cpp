@@ -1,10 +1,10 @@
 // lmtsim lmt67: an LMT6RX/LMT7RX limiter on a pseudo-terminal at 300 baud.
+#include "CommandLine.h"
 #include "Lmt67Device.h"
 #include "PtyPort.h"
 #include "StdinLines.h"
 #include "TerminationSignals.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -30,74 +30,52 @@ const char* const LiveHelp =
 } // namespace
 
 int RunLmt67(int argc, char** argv) {
+    lmt::CommandLine line(
+        QStringLiteral("lmtsim lmt67"),
+        QStringLiteral("An LMT6RX/LMT7RX limiter on a pseudo-terminal. Prints \"PTY <path>\" "
+                       "first, then one line per command it handled."));
+    line.AddValue(QStringLiteral("link"), QStringLiteral("PATH"),
+                  QStringLiteral("Make PATH a symbolic link to the terminal."));
+    line.AddNumber(QStringLiteral("baud"), QStringLiteral("N"),
+                   QStringLiteral("Pace output like a line at N baud (default 300; 0 = unpaced)."),
+                   0, 4000000, 300);
+    line.AddValue(
+        QStringLiteral("faults"), QStringLiteral("LIST"),
+        QStringLiteral("Failure modes: KIND[:COMMAND],... with KIND checksum (a wrong checksum), "
+                       "silent (no reply) or twice (a wrong reply, then the right one) and "
+                       "COMMAND I, RT, RD, WT or WD (default: all)."));
+    line.AddNumber(QStringLiteral("delay"), QStringLiteral("MS"),
+                   QStringLiteral("Wait MS before every reply (default 0)."), 0, 600000, 0);
+    line.AddNumber(QStringLiteral("status"), QStringLiteral("N"),
+                   QStringLiteral("Status digit of the identification (default 0)."), 0, 9, 0);
+    line.AddNumber(QStringLiteral("model"), QStringLiteral("N"),
+                   QStringLiteral("6 or 7 (default 7)."), 6, 7, 7);
+    line.SetTrailer(QString::fromLatin1(LiveHelp));
+    if (const auto rc = line.Parse(argc, argv))
+        return *rc;
+    const int baud = int(line.Number(QStringLiteral("baud")));
+    int delayMs = int(line.Number(QStringLiteral("delay")));
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lmtsim lmt67"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "An LMT6RX/LMT7RX limiter on a pseudo-terminal. Prints \"PTY <path>\" first, then one "
-        "line per command it handled.\n\n") + QString::fromLatin1(LiveHelp));
-    parser.addHelpOption();
-    const QCommandLineOption linkOpt(QStringLiteral("link"),
-                                     QStringLiteral("Make PATH a symbolic link to the terminal."),
-                                     QStringLiteral("PATH"));
-    const QCommandLineOption baudOpt(QStringLiteral("baud"),
-                                     QStringLiteral("Pace output like a line at N baud (default 300; 0 = unpaced)."),
-                                     QStringLiteral("N"), QStringLiteral("300"));
-    const QCommandLineOption faultsOpt(
-        QStringLiteral("faults"),
-        QStringLiteral("Failure modes: KIND[:COMMAND],... with KIND checksum (a wrong checksum), "
-                       "silent (no reply) or twice (a wrong reply, then the right one) and "
-                       "COMMAND I, RT, RD, WT or WD (default: all)."),
-        QStringLiteral("LIST"));
-    const QCommandLineOption delayOpt(QStringLiteral("delay"),
-                                      QStringLiteral("Wait MS before every reply (default 0)."),
-                                      QStringLiteral("MS"), QStringLiteral("0"));
-    const QCommandLineOption statusOpt(QStringLiteral("status"),
-                                       QStringLiteral("Status digit of the identification (default 0)."),
-                                       QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption modelOpt(QStringLiteral("model"),
-                                      QStringLiteral("6 or 7 (default 7)."), QStringLiteral("N"),
-                                      QStringLiteral("7"));
-    parser.addOptions({linkOpt, baudOpt, faultsOpt, delayOpt, statusOpt, modelOpt});
-    parser.process(app);
-
-    bool ok = false;
-    const int baud = parser.value(baudOpt).toInt(&ok);
-    if (!ok || baud < 0 || baud > 4000000) {
-        std::fprintf(stderr, "lmt67: --baud wants a number, 0 for unpaced\n");
-        return 2;
-    }
-    int delayMs = parser.value(delayOpt).toInt(&ok);
-    if (!ok || delayMs < 0 || delayMs > 600000) {
-        std::fprintf(stderr, "lmt67: --delay wants milliseconds\n");
-        return 2;
-    }
-    const int status = parser.value(statusOpt).toInt(&ok);
-    if (!ok || status < 0 || status > 9) {
-        std::fprintf(stderr, "lmt67: --status wants a digit\n");
-        return 2;
-    }
-
     Lmt67Device device([] { return QDateTime::currentDateTime(); });
-    device.SetStatus(status);
-    device.SetModel(parser.value(modelOpt).toInt());
+    device.SetStatus(int(line.Number(QStringLiteral("status"))));
+    device.SetModel(int(line.Number(QStringLiteral("model"))));
     QString error;
-    if (!device.SetFaults(parser.value(faultsOpt), &error)) {
-        std::fprintf(stderr, "lmt67: %s\n", error.toLocal8Bit().constData());
-        return 2;
-    }
+    if (!device.SetFaults(line.Value(QStringLiteral("faults")), &error))
+        return line.UsageError(error);
 
     lmt::sim::PtyPort port(baud);
     if (!port.Open(&error)) {
-        std::fprintf(stderr, "lmt67: %s\n", error.toLocal8Bit().constData());
+        std::fprintf(stderr, "lmtsim lmt67: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
     // A link left by an earlier run is replaced; a file of that name is kept.
-    const QString link = parser.value(linkOpt);
+    const QString link = line.Value(QStringLiteral("link"));
     if (!link.isEmpty() && !port.MakeLink(link, &error)) {
-        std::fprintf(stderr, "lmt67: cannot create the link %s: %s\n", link.toLocal8Bit().constData(),
-                     error.toLocal8Bit().constData());
+        std::fprintf(stderr, "lmtsim lmt67: cannot create the link %s: %s\n",
+                     link.toLocal8Bit().constData(), error.toLocal8Bit().constData());
         return 1;
     }
     Print(QStringLiteral("PTY ") + port.SlavePath());
@@ -105,7 +83,7 @@ int RunLmt67(int argc, char** argv) {
     // SIGTERM and SIGINT end the event loop, not the process in mid-write.
     lmt::TerminationSignals stopSignals;
     if (!stopSignals.Installed()) {
-        std::fprintf(stderr, "lmt67: cannot catch signals\n");
+        std::fprintf(stderr, "lmtsim lmt67: cannot catch signals\n");
         return 1;
     }
     QObject::connect(&stopSignals, &lmt::TerminationSignals::Requested, &app, &QCoreApplication::quit);

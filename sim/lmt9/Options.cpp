@@ -3,7 +3,7 @@
 #include "ConsoleCommands.h"
 #include "LogGenerator.h"
 
-#include <QCommandLineParser>
+#include <CommandLine.h>
 
 namespace lmt::sim {
 
@@ -33,133 +33,88 @@ bool ParseProbability(const QString& text, double& p) {
 
 } // namespace
 
-ParseResult ParseLmt9Options(const QStringList& arguments, Lmt9Options& o, QString& text) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The LMT9 limiter (or its display unit) on a pseudo-terminal. Prints \"PTY <path>\" "
-        "first, then serves until SIGTERM. Commands on standard input change the device "
-        "live; \"help\" lists them."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
-    const QCommandLineOption display(QStringLiteral("display"),
-                                     QStringLiteral("Simulate the display unit instead of the limiter."));
-    const QCommandLineOption link(QStringLiteral("link"),
-                                  QStringLiteral("Make PATH a symbolic link to the pseudo-terminal."),
-                                  QStringLiteral("PATH"));
-    const QCommandLineOption baud(QStringLiteral("baud"),
-                                  QStringLiteral("Pace output like a line at N baud (0 = unpaced)."),
-                                  QStringLiteral("N"), QStringLiteral("38400"));
-    const QCommandLineOption days(QStringLiteral("days"),
-                                  QStringLiteral("Logged days of events and samples (0..64)."),
-                                  QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Seed of the log, the login challenges and the faults."),
-                                  QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption drop(QStringLiteral("drop"),
-                                  QStringLiteral("Lose each frame (either way) with probability P."),
-                                  QStringLiteral("P"), QStringLiteral("0"));
-    const QCommandLineOption corrupt(QStringLiteral("corrupt"),
-                                     QStringLiteral("Spoil each frame (either way) with probability P."),
-                                     QStringLiteral("P"), QStringLiteral("0"));
-    const QCommandLineOption firmware(QStringLiteral("firmware"),
-                                      QStringLiteral("Firmware version MAJOR.MINOR.BUILD[.SPC] "
-                                                     "(limiter 2.1.7, display 1.2.0)."),
-                                      QStringLiteral("VERSION"));
-    const QCommandLineOption serial(QStringLiteral("serial"),
-                                    QStringLiteral("Serial number 0..16777214, or \"none\" "
-                                                   "(FF FF FF). Default 100234."),
-                                    QStringLiteral("N"));
-    const QCommandLineOption clock(QStringLiteral("clock"),
-                                   QStringLiteral("Device clock at start, yyyy-MM-ddTHH:mm:ss "
-                                                  "(standard time; default the host's)."),
-                                   QStringLiteral("TIME"));
-    const QCommandLineOption imageOut(QStringLiteral("image-out"),
-                                      QStringLiteral("Save each uploaded firmware image to PATH "
-                                                     "(8192 little-endian 16-bit words)."),
-                                      QStringLiteral("PATH"));
-    const QCommandLineOption answerDelay(QStringLiteral("answer-delay"),
-                                        QStringLiteral("Answer a request MS milliseconds after "
-                                                       "its ACK (0..1000, default 0)."),
-                                        QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({help, version, display, link, baud, days, seed, drop, corrupt, firmware,
-                       serial, clock, imageOut, answerDelay});
-    if (!parser.parse(arguments)) {
-        text = parser.errorText();
-        return ParseResult::Error;
-    }
-    if (parser.isSet(help)) {
-        // The parser names the program after its first argument, "lmt9".
-        text = parser.helpText().replace(QStringLiteral("Usage: lmt9"),
-                                         QStringLiteral("Usage: lmtsim lmt9")) +
-               QLatin1Char('\n') + ConsoleHelp();
-        return ParseResult::Help;
-    }
-    if (parser.isSet(version)) {
-        text = QStringLiteral("lmtsim lmt9 %1").arg(QStringLiteral(LMT_VERSION));
-        return ParseResult::Version;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        text = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
-        return ParseResult::Error;
-    }
-    bool ok = false;
-    o.sim.display = parser.isSet(display);
-    o.link = parser.value(link);
-    o.baud = parser.value(baud).toInt(&ok);
-    if (!ok || o.baud < 0 || o.baud > 4000000) {
-        text = QStringLiteral("--baud: a number 0..4000000 expected");
-        return ParseResult::Error;
-    }
-    o.sim.days = parser.value(days).toInt(&ok);
-    if (!ok || o.sim.days < 0 || o.sim.days > LogGenerator::MaxDays) {
-        text = QStringLiteral("--days: a number 0..%1 expected").arg(LogGenerator::MaxDays);
-        return ParseResult::Error;
-    }
-    o.sim.seed = parser.value(seed).toUInt(&ok);
-    if (!ok) {
-        text = QStringLiteral("--seed: a number 0..4294967295 expected");
-        return ParseResult::Error;
-    }
-    if (!ParseProbability(parser.value(drop), o.sim.drop) ||
-        !ParseProbability(parser.value(corrupt), o.sim.corrupt)) {
-        text = QStringLiteral("--drop, --corrupt: a probability 0..1 expected");
-        return ParseResult::Error;
-    }
-    if (parser.isSet(firmware)) {
-        if (!ParseFirmware(parser.value(firmware), o.sim.firmware)) {
-            text = QStringLiteral("--firmware: MAJOR.MINOR.BUILD[.SPC] with numbers 0..255 expected");
-            return ParseResult::Error;
-        }
+std::optional<int> ParseLmt9Options(const QStringList& arguments, Lmt9Options& o) {
+    CommandLine line(
+        QStringLiteral("lmtsim lmt9"),
+        QStringLiteral("The LMT9 limiter (or its display unit) on a pseudo-terminal. Prints "
+                       "\"PTY <path>\" first, then serves until SIGTERM. Commands on standard "
+                       "input change the device live; \"help\" lists them."));
+    line.AddFlag(QStringLiteral("display"),
+                 QStringLiteral("Simulate the display unit instead of the limiter."));
+    line.AddValue(QStringLiteral("link"), QStringLiteral("PATH"),
+                  QStringLiteral("Make PATH a symbolic link to the pseudo-terminal."));
+    line.AddNumber(QStringLiteral("baud"), QStringLiteral("N"),
+                   QStringLiteral("Pace the line both ways like N baud (0 = unpaced)."), 0, 4000000,
+                   38400);
+    line.AddNumber(
+        QStringLiteral("days"), QStringLiteral("N"),
+        QStringLiteral("Logged days of events and samples (0..%1).").arg(LogGenerator::MaxDays), 0,
+        LogGenerator::MaxDays, 0);
+    line.AddNumber(QStringLiteral("seed"), QStringLiteral("N"),
+                   QStringLiteral("Seed of the log, the login challenges and the faults."), 0,
+                   4294967295LL, 1);
+    line.AddValue(QStringLiteral("drop"), QStringLiteral("P"),
+                  QStringLiteral("Lose each frame (either way) with probability P."),
+                  QStringLiteral("0"));
+    line.AddValue(QStringLiteral("corrupt"), QStringLiteral("P"),
+                  QStringLiteral("Spoil each frame (either way) with probability P."),
+                  QStringLiteral("0"));
+    line.AddValue(
+        QStringLiteral("firmware"), QStringLiteral("VERSION"),
+        QStringLiteral("Firmware version MAJOR.MINOR.BUILD[.SPC] (limiter 2.1.7, display 1.2.0)."));
+    line.AddValue(
+        QStringLiteral("serial"), QStringLiteral("N"),
+        QStringLiteral("Serial number 0..16777214, or \"none\" (FF FF FF). Default 100234."));
+    line.AddValue(
+        QStringLiteral("clock"), QStringLiteral("TIME"),
+        QStringLiteral("Device clock at start, yyyy-MM-ddTHH:mm:ss (standard time; default the "
+                       "host's)."));
+    line.AddValue(
+        QStringLiteral("image-out"), QStringLiteral("PATH"),
+        QStringLiteral("Save each uploaded firmware image to PATH (8192 little-endian 16-bit "
+                       "words)."));
+    line.AddNumber(QStringLiteral("answer-delay"), QStringLiteral("MS"),
+                   QStringLiteral("Answer a request MS milliseconds after its ACK."), 0, 1000, 0);
+    line.SetTrailer(ConsoleHelp());
+    if (const auto rc = line.Parse(arguments))
+        return rc;
+
+    o.sim.display = line.IsSet(QStringLiteral("display"));
+    o.link = line.Value(QStringLiteral("link"));
+    o.baud = int(line.Number(QStringLiteral("baud")));
+    o.sim.days = int(line.Number(QStringLiteral("days")));
+    o.sim.seed = uint32_t(line.Number(QStringLiteral("seed")));
+    if (!ParseProbability(line.Value(QStringLiteral("drop")), o.sim.drop) ||
+        !ParseProbability(line.Value(QStringLiteral("corrupt")), o.sim.corrupt))
+        return line.UsageError(QStringLiteral("--drop, --corrupt: a probability 0..1 expected"));
+    if (line.IsSet(QStringLiteral("firmware"))) {
+        if (!ParseFirmware(line.Value(QStringLiteral("firmware")), o.sim.firmware))
+            return line.UsageError(
+                QStringLiteral("--firmware: MAJOR.MINOR.BUILD[.SPC] with numbers 0..255 expected"));
         o.sim.firmwareSet = true;
     }
-    if (parser.isSet(serial)) {
-        const QString value = parser.value(serial);
+    if (line.IsSet(QStringLiteral("serial"))) {
+        const QString value = line.Value(QStringLiteral("serial"));
         if (value == QLatin1String("none")) {
             o.sim.serialNumber = NoSerialNumber;
         } else {
+            bool ok = false;
             o.sim.serialNumber = value.toUInt(&ok);
-            if (!ok || o.sim.serialNumber >= NoSerialNumber) {
-                text = QStringLiteral("--serial: a number 0..16777214 or \"none\" expected");
-                return ParseResult::Error;
-            }
+            if (!ok || o.sim.serialNumber >= NoSerialNumber)
+                return line.UsageError(
+                    QStringLiteral("--serial: a number 0..16777214 or \"none\" expected"));
         }
     }
-    if (parser.isSet(clock)) {
-        o.sim.clockStart = QDateTime::fromString(parser.value(clock), Qt::ISODate);
+    if (line.IsSet(QStringLiteral("clock"))) {
+        o.sim.clockStart = QDateTime::fromString(line.Value(QStringLiteral("clock")), Qt::ISODate);
         const int year = o.sim.clockStart.date().year();
-        if (!o.sim.clockStart.isValid() || year < 2004 || year > 2034) {
-            text = QStringLiteral("--clock: yyyy-MM-ddTHH:mm:ss between 2004 and 2034 expected");
-            return ParseResult::Error;
-        }
+        if (!o.sim.clockStart.isValid() || year < 2004 || year > 2034)
+            return line.UsageError(
+                QStringLiteral("--clock: yyyy-MM-ddTHH:mm:ss between 2004 and 2034 expected"));
     }
-    o.sim.imageOut = parser.value(imageOut);
-    o.sim.answerDelayMs = parser.value(answerDelay).toInt(&ok);
-    if (!ok || o.sim.answerDelayMs < 0 || o.sim.answerDelayMs > 1000) {
-        text = QStringLiteral("--answer-delay: a number 0..1000 expected");
-        return ParseResult::Error;
-    }
-    return ParseResult::Run;
+    o.sim.imageOut = line.Value(QStringLiteral("image-out"));
+    o.sim.answerDelayMs = int(line.Number(QStringLiteral("answer-delay")));
+    return std::nullopt;
 }
 
 } // namespace lmt::sim

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace lmt::sim {
 
 struct Lmt9Options {
@@ -13,10 +15,9 @@ struct Lmt9Options {
     int baud = 38400;  // 0: unpaced
 };
 
-enum class ParseResult { Run, Help, Version, Error };
-
-// Parses the arguments after "lmtsim" (the first is "lmt9"). On Help and
-// Version `text` is what to print; on Error it is the message.
-ParseResult ParseLmt9Options(const QStringList& arguments, Lmt9Options& options, QString& text);
+// Parses the arguments after "lmtsim" (the first is "lmt9"). std::nullopt:
+// run; otherwise the exit status after --help, --version or a usage error,
+// which has been printed.
+std::optional<int> ParseLmt9Options(const QStringList& arguments, Lmt9Options& options);
 
 } // namespace lmt::sim

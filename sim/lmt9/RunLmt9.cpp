@@ -28,18 +28,8 @@ int RunLmt9(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 
     Lmt9Options options;
-    QString text;
-    switch (ParseLmt9Options(app.arguments(), options, text)) {
-    case ParseResult::Help:
-    case ParseResult::Version:
-        Print(text);
-        return 0;
-    case ParseResult::Error:
-        std::fprintf(stderr, "lmtsim lmt9: %s\n", qPrintable(text));
-        return 2;
-    case ParseResult::Run:
-        break;
-    }
+    if (const auto rc = ParseLmt9Options(app.arguments(), options))
+        return *rc;
 
     lmt::TerminationSignals stopSignals;
     if (!stopSignals.Installed()) {

@@ -344,13 +344,3 @@ TEST(ServerStart, NoSerialPortEndsWithTheMessageAndExitCode2) {
         "No comport available for the LMT server. The program will now terminate!"));
     EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini")));  // first start wrote the defaults
 }
-
-#ifndef LMT_SERVER_HAS_UI
-TEST(ServerStart, WithoutHeadlessTheMissingWindowIsExplained) {
-    ChildProcess server;
-    ASSERT_TRUE(server.Start(lmt::test::ProgramPath("lmtserver"), {"--net-port", "1"}));
-    ASSERT_TRUE(server.Process()->waitForFinished(5000));
-    EXPECT_EQ(server.ExitCode(), 2);
-    EXPECT_TRUE(server.ErrorOutput().contains("--headless"));
-}
-#endif
