@@ -258,7 +258,7 @@ TEST_F(ServerE2E, LimiterThatLostItsLoginIsFoundAgain) {
     ASSERT_FALSE(sim.WaitForLine("PLUGGED", 3000).isNull());
     EXPECT_TRUE(readsWithin(8000 - int(sinceUnplug.elapsed()))) << "no answer " << sinceUnplug.elapsed() << " ms after the dip";
     EXPECT_TRUE(syslog.WaitFor("No answer to alive at port " + sim.Pty() + ": logging in again"))
-        << qPrintable(syslog.got.join('|'));
+        << qPrintable(syslog.Got().join('|'));
 }
 
 TEST_F(ServerE2E, SilentClientHearsAMustLoginEvery500msAndIsDropped) {
