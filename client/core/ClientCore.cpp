@@ -19,7 +19,8 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     : QObject(parent), language_(language), prompts_(prompts), options_(options),
       session_(rx_, this),
       queue_([this](const QByteArray& line) { return session_.WriteLine(line); }),
-      dispatcher_(*this, rx_), watchdog_(prompts, language, this) {
+      dispatcher_(rx_, [this](const LimiterMessage& m, const Arrival& a) { Apply(m, a); }),
+      watchdog_(prompts, language, this) {
     panels_[0] = Text(txt::NotConnected);
 
     session_.SetHandOver([this] { dispatcher_.ProcessRXMessages(); });
@@ -280,6 +281,100 @@ void ClientCore::OnFrameDropped(FrameLineResult result, const QString& dump) {
         ServiceBox(txt::BadlyFormedMessage, dump);
     else if (result == FrameLineResult::InvalidShape)
         ServiceBox(txt::InvalidToken, dump);
+}
+
+// --- Device messages -------------------------------------------------------------
+
+void ClientCore::Apply(const LimiterMessage& message, const Arrival& a) {
+    using K = Arrival::Kind;
+    switch (a.kind) {
+    case K::Nothing:
+        break;
+    case K::LimiterFirmware:
+        device_.limiterFirmware = a.firmware;
+        Q_EMIT FirmwareInfoArrived(a.firmware);
+        if (latestFirmware_ && FirmwareNewer(*latestFirmware_, a.firmware))
+            Q_EMIT FirmwareUpdateAvailable(*latestFirmware_, a.firmware);
+        break;
+    case K::LimiterStatus:
+        SetPanel(2, Text(*a.verdict.text));
+        if (a.verdict.cover == CoverMute::Muted)
+            SetCoverMuted(true);
+        else if (a.verdict.cover == CoverMute::NotMuted)
+            SetCoverMuted(false);
+        Q_EMIT LimiterStatusArrived(a.status);
+        break;
+    case K::Alive:
+        ApplyAlive();
+        break;
+    case K::DisplayFirmware:
+        device_.displayFirmware = a.firmware;
+        Q_EMIT DisplayFirmwareInfoArrived(a.firmware);
+        break;
+    case K::DisplayStatus:
+        ApplyDisplayStatus(a.display);
+        break;
+    case K::MemoryAnswer:
+    case K::IllegalAnswer:
+        ApplyMemoryAnswer(a);
+        break;
+    case K::DisplayAnswer:
+        dispatcher_.DeliverDisplayAnswer(a.displayRoute, *a.answer);
+        Q_EMIT MemoryAnswerArrived(*a.answer);
+        break;
+    case K::UnknownData:
+        if (serviceMode_)
+            ServiceBox(txt::UnknownData, a.dump);
+        break;
+    }
+    // Observers see the message once the core has acted on it.
+    Q_EMIT MessageArrived(message);
+}
+
+void ClientCore::ApplyAlive() {
+    if (!limiterPresent_) {
+        // A limiter has appeared: its language, firmware and serial number.
+        limiterPresent_ = true;
+        using mem::DisplayLanguage, mem::SerialNumber;
+        GetDataFromEEPROM(DisplayLanguage.area, DisplayLanguage.address, DisplayLanguage.size);
+        QueueCommand(Cmd::RequestFirmware);
+        GetDataFromEEPROM(SerialNumber.area, SerialNumber.address, SerialNumber.size);
+    }
+    MenuState menus = menus_;
+    menus.lmt = true;
+    menus.display = false;
+    SetMenus(menus);
+    RestartPresence();
+}
+
+void ClientCore::ApplyDisplayStatus(const DisplayStatusReport& report) {
+    MenuState menus = menus_;
+    menus.lmt = false;
+    menus.display = true;
+    SetMenus(menus);
+    SetPanel(2, Text(txt::ConnectedToDisplay));
+    RestartPresence();
+    if (!displayPresent_) {
+        displayPresent_ = true;
+        QueueCommand(Cmd::DisplayReadFirmware);
+    }
+    DisplayStatusRecord& record =
+        device_.displayStatus ? *device_.displayStatus : device_.displayStatus.emplace();
+    report.ApplyTo(record);
+    Q_EMIT DisplayStatusArrived(record);
+}
+
+void ClientCore::ApplyMemoryAnswer(const Arrival& a) {
+    CountReceive();
+    if (a.kind == Arrival::Kind::IllegalAnswer) {
+        if (serviceMode_)
+            ServiceBox(txt::IllegalCommand, a.dump);
+    } else {
+        dispatcher_.DeliverMemoryAnswer(a.memoryRoute, *a.answer);
+    }
+    // Tools see every answer, after the consumers have had theirs.
+    if (a.answer)
+        Q_EMIT MemoryAnswerArrived(*a.answer);
 }
 
 // --- Timers ---------------------------------------------------------------------

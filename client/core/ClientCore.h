@@ -163,7 +163,11 @@ Q_SIGNALS:
                                  const lmt::client::FirmwareVersion& installed);
 
 private:
-    friend class Dispatcher;
+    // Acts on one message from a device: state, panels, signals, consumers.
+    void Apply(const LimiterMessage& message, const Arrival& arrival);
+    void ApplyAlive();
+    void ApplyDisplayStatus(const DisplayStatusReport& report);
+    void ApplyMemoryAnswer(const Arrival& arrival);
     void SetMenus(const MenuState& menus);
     void EnterIdle();
     void FinishDisconnect();
@@ -172,8 +176,6 @@ private:
     void OnServerStatus(const ServerStatus& status);
     void OnFrameDropped(FrameLineResult result, const QString& dump);
     void RestartPresence();
-    void SetLimiterPresent(bool present) { limiterPresent_ = present; }
-    void SetDisplayPresent(bool present) { displayPresent_ = present; }
     void SetCoverMuted(bool muted);
     void CountTransmit();
     void CountReceive();
