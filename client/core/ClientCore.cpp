@@ -25,9 +25,10 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
 
     session_.SetHandOver([this] { dispatcher_.ProcessRXMessages(); });
     connect(&session_, &ClientSession::Connected, this, [this] {
-        MenuState m = menus_;
-        m.communications = false;
-        SetMenus(m);
+        ConnectionFacts f = facts_;
+        f.socketOpen = true;
+        f.phase = ConnectionPhase::Negotiating;
+        SetFacts(f);
         Q_EMIT ConnectFinished(true, {});
     });
     connect(&session_, &ClientSession::ConnectFailed, this, [this](const QString& error) {
@@ -42,10 +43,9 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     connect(&session_, &ClientSession::LoginRetry, this,
             [this] { SetPanel(0, Text(txt::Negotiating)); });
     connect(&session_, &ClientSession::LoginAccepted, this, [this] {
-        MenuState m = menus_;
-        m.disconnect = true;
-        m.connect = false;
-        SetMenus(m);
+        ConnectionFacts f = facts_;
+        f.phase = ConnectionPhase::LoggedIn;
+        SetFacts(f);
         SetPanel(0, Text(txt::Connected));
         loggedIn_ = true;
         presence_.start(options_.presenceMs);
@@ -54,10 +54,9 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     auto refused = [this](const QString& reason) {
         refused_ = true;
         SetPanel(0, Text(txt::FailedToConnect));
-        MenuState m = menus_;
-        m.disconnect = false;
-        m.connect = true;
-        SetMenus(m);
+        ConnectionFacts f = facts_;
+        f.phase = ConnectionPhase::Refused;
+        SetFacts(f);
         Q_EMIT Refused(reason);
     };
     connect(&session_, &ClientSession::FarewellReceived, this, [this, refused] {
@@ -125,11 +124,11 @@ void ClientCore::SetPanel(int index, const QString& text) {
     Q_EMIT PanelChanged(index, text);
 }
 
-void ClientCore::SetMenus(const MenuState& menus) {
-    if (menus_ == menus)
+void ClientCore::SetFacts(const ConnectionFacts& facts) {
+    if (facts_ == facts)
         return;
-    menus_ = menus;
-    Q_EMIT MenusChanged(menus_);
+    facts_ = facts;
+    Q_EMIT FactsChanged(facts_);
 }
 
 void ClientCore::SetServiceMode(bool on) {
@@ -178,9 +177,10 @@ void ClientCore::Connect(const QString& host) {
     limiterPresent_ = displayPresent_ = loggedIn_ = false;
     refused_ = false;
     waitingForIdle_ = false;
-    MenuState m = menus_;
-    m.lmt = m.display = false;
-    SetMenus(m);
+    ConnectionFacts f = facts_;
+    f.phase = ConnectionPhase::Connecting;
+    f.device = AnsweringDevice::None;
+    SetFacts(f);
     SetPanel(0, Text(txt::Connecting));
     QString target = host;
     target.remove(QLatin1Char(' '));
@@ -190,12 +190,7 @@ void ClientCore::Connect(const QString& host) {
 
 void ClientCore::EnterIdle() {
     limiterPresent_ = displayPresent_ = loggedIn_ = false;
-    MenuState m = menus_;
-    m.lmt = m.display = false;
-    m.disconnect = false;
-    m.connect = true;
-    m.communications = true;
-    SetMenus(m);
+    SetFacts(ConnectionFacts{});
     SetPanel(0, Text(refused_ ? txt::FailedToConnect : txt::NotConnected));
     SetPanel(1, QString());
     SetPanel(2, QString());
@@ -204,11 +199,13 @@ void ClientCore::EnterIdle() {
 void ClientCore::Disconnect() {
     presence_.stop();
     loggedIn_ = false;
-    MenuState m = menus_;
-    m.lmt = m.display = false;
-    SetMenus(m);
+    ConnectionFacts f = facts_;
+    f.device = AnsweringDevice::None;
+    SetFacts(f);
     if (session_.IsConnected() && (limiterPresent_ || displayPresent_) && serverBusy_) {
         // Let the server finish what we queued before we go.
+        f.phase = ConnectionPhase::Closing;
+        SetFacts(f);
         if (!waitingForIdle_) {
             waitingForIdle_ = true;
             Q_EMIT BusyWait(true);
@@ -227,9 +224,9 @@ void ClientCore::FinishDisconnect() {
         SetPanel(3, QString());
         serverBusy_ = limiterPresent_ = loggedIn_ = false;
         session_.Close();
-        MenuState m = menus_;
-        m.communications = true;
-        SetMenus(m);
+        ConnectionFacts f = facts_;
+        f.socketOpen = false;
+        SetFacts(f);
     }
     ReleaseDeviceInfo();
     Q_EMIT Disconnected();
@@ -242,10 +239,10 @@ void ClientCore::OnClosedByPeer() {
     // Nothing is queued for us any more: no "Working..." without a connection.
     serverBusy_ = false;
     SetPanel(3, QString());
-    MenuState m = menus_;
-    m.lmt = m.display = false;
-    m.communications = true;
-    SetMenus(m);
+    ConnectionFacts f = facts_;
+    f.device = AnsweringDevice::None;
+    f.socketOpen = false;
+    SetFacts(f);
     FinishDisconnect();
 }
 
@@ -340,18 +337,16 @@ void ClientCore::ApplyAlive() {
         QueueCommand(Cmd::RequestFirmware);
         GetDataFromEEPROM(SerialNumber.area, SerialNumber.address, SerialNumber.size);
     }
-    MenuState menus = menus_;
-    menus.lmt = true;
-    menus.display = false;
-    SetMenus(menus);
+    ConnectionFacts f = facts_;
+    f.device = AnsweringDevice::Limiter;
+    SetFacts(f);
     RestartPresence();
 }
 
 void ClientCore::ApplyDisplayStatus(const DisplayStatusReport& report) {
-    MenuState menus = menus_;
-    menus.lmt = false;
-    menus.display = true;
-    SetMenus(menus);
+    ConnectionFacts f = facts_;
+    f.device = AnsweringDevice::Display;
+    SetFacts(f);
     SetPanel(2, Text(txt::ConnectedToDisplay));
     RestartPresence();
     if (!displayPresent_) {

@@ -5,6 +5,7 @@
 #include <core/Dispatcher.h>
 #include <core/LimiterStatus.h>
 #include <core/MemoryRoutes.h>
+#include <core/MenuState.h>
 #include <core/ReadingData.h>
 #include <core/ReceiveSlots.h>
 #include <core/RequestQueue.h>
@@ -21,16 +22,6 @@ class ProgramLanguage;
 }
 
 namespace lmt::client {
-
-// Which menu commands the connection state allows.
-struct MenuState {
-    bool connect = true;
-    bool disconnect = false;
-    bool communications = true;
-    bool lmt = false;
-    bool display = false;
-    bool operator==(const MenuState&) const = default;
-};
 
 // The client-wide state and the whole client core without windows: the
 // connection and session, the request queue, the dispatcher, the status poll,
@@ -85,7 +76,8 @@ public:
 
     QString Panel(int index) const { return panels_[size_t(index)]; }
     void SetPanel(int index, const QString& text);
-    MenuState Menus() const { return menus_; }
+    const ConnectionFacts& Facts() const { return facts_; }
+    MenuState Menus() const { return MenuStateFor(facts_); }
 
     DeviceInfo& Device() { return device_; }
     const DeviceInfo& Device() const { return device_; }
@@ -130,7 +122,8 @@ public:
 
 Q_SIGNALS:
     void PanelChanged(int index, const QString& text);
-    void MenusChanged(const lmt::client::MenuState& menus);
+    // What the menus follow changed; MenuStateFor gives the menus.
+    void FactsChanged(const lmt::client::ConnectionFacts& facts);
     void ConnectFinished(bool ok, const QString& error);
     void LoginAccepted();
     // The server refused us: maximum clients, failed login, or farewell.
@@ -168,7 +161,7 @@ private:
     void ApplyAlive();
     void ApplyDisplayStatus(const DisplayStatusReport& report);
     void ApplyMemoryAnswer(const Arrival& arrival);
-    void SetMenus(const MenuState& menus);
+    void SetFacts(const ConnectionFacts& facts);
     void EnterIdle();
     void FinishDisconnect();
     void OnClosedByPeer();
@@ -194,7 +187,7 @@ private:
     QTimer presence_;
 
     std::array<QString, 4> panels_;
-    MenuState menus_;
+    ConnectionFacts facts_;
     bool limiterPresent_ = false;
     bool displayPresent_ = false;
     bool loggedIn_ = false;

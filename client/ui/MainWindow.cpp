@@ -125,7 +125,8 @@ MainWindow::MainWindow(Services services)
 
     connect(&core, &ClientCore::PanelChanged, this,
             [this](int index, const QString& text) { panels_[size_t(index)]->setText(text); });
-    connect(&core, &ClientCore::MenusChanged, this, &MainWindow::ApplyMenus);
+    connect(&core, &ClientCore::FactsChanged, this,
+            [this](const ConnectionFacts& facts) { ApplyMenus(MenuStateFor(facts)); });
     connect(&core, &ClientCore::LimiterLanguageChanged, this, &MainWindow::TickLimiterLanguage);
     connect(&core, &ClientCore::CountersChanged, this, [this](quint32 tx, quint32 rx) {
         if (services_.core.ServiceMode())
@@ -147,7 +148,7 @@ MainWindow::MainWindow(Services services)
     });
     for (int i = 0; i < 4; ++i)
         panels_[size_t(i)]->setText(core.Panel(i));
-    ApplyMenus(core.Menus());
+    ApplyMenus(MenuStateFor(core.Facts()));
 }
 
 MainWindow::~MainWindow() = default;
