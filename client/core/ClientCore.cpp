@@ -21,7 +21,7 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
       queue_([this](const QByteArray& line) { return session_.WriteLine(line); }),
       dispatcher_(rx_, [this](const LimiterMessage& m, const Arrival& a) { Apply(m, a); }),
       watchdog_(prompts, language, this) {
-    panels_[0] = Text(txt::NotConnected);
+    panels_[Index(StatusPanel::Connection)] = Text(txt::NotConnected);
 
     session_.SetHandOver([this] { dispatcher_.ProcessRXMessages(); });
     connect(&session_, &ClientSession::Connected, this, [this] {
@@ -39,21 +39,21 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     });
     connect(&session_, &ClientSession::ClosedByPeer, this, &ClientCore::OnClosedByPeer);
     connect(&session_, &ClientSession::GreetingReceived, this,
-            [this] { SetPanel(0, Text(txt::Negotiating)); });
+            [this] { SetPanel(StatusPanel::Connection, Text(txt::Negotiating)); });
     connect(&session_, &ClientSession::LoginRetry, this,
-            [this] { SetPanel(0, Text(txt::Negotiating)); });
+            [this] { SetPanel(StatusPanel::Connection, Text(txt::Negotiating)); });
     connect(&session_, &ClientSession::LoginAccepted, this, [this] {
         ConnectionFacts f = facts_;
         f.phase = ConnectionPhase::LoggedIn;
         SetFacts(f);
-        SetPanel(0, Text(txt::Connected));
+        SetPanel(StatusPanel::Connection, Text(txt::Connected));
         loggedIn_ = true;
         presence_.start(options_.presenceMs);
         Q_EMIT LoginAccepted();
     });
     auto refused = [this](const QString& reason) {
         refused_ = true;
-        SetPanel(0, Text(txt::FailedToConnect));
+        SetPanel(StatusPanel::Connection, Text(txt::FailedToConnect));
         ConnectionFacts f = facts_;
         f.phase = ConnectionPhase::Refused;
         SetFacts(f);
@@ -117,11 +117,11 @@ QString ClientCore::Text(const LanguageEntry& entry) const {
     return txt::Text(entry, language_.Index());
 }
 
-void ClientCore::SetPanel(int index, const QString& text) {
-    if (index < 0 || index > 3 || panels_[size_t(index)] == text)
+void ClientCore::SetPanel(StatusPanel panel, const QString& text) {
+    if (panels_[Index(panel)] == text)
         return;
-    panels_[size_t(index)] = text;
-    Q_EMIT PanelChanged(index, text);
+    panels_[Index(panel)] = text;
+    Q_EMIT PanelChanged(panel, text);
 }
 
 void ClientCore::SetFacts(const ConnectionFacts& facts) {
@@ -181,7 +181,7 @@ void ClientCore::Connect(const QString& host) {
     f.phase = ConnectionPhase::Connecting;
     f.device = AnsweringDevice::None;
     SetFacts(f);
-    SetPanel(0, Text(txt::Connecting));
+    SetPanel(StatusPanel::Connection, Text(txt::Connecting));
     QString target = host;
     target.remove(QLatin1Char(' '));
     qCInfo(lcCore) << "connecting to" << target << options_.netPort;
@@ -191,9 +191,9 @@ void ClientCore::Connect(const QString& host) {
 void ClientCore::EnterIdle() {
     limiterPresent_ = displayPresent_ = loggedIn_ = false;
     SetFacts(ConnectionFacts{});
-    SetPanel(0, Text(refused_ ? txt::FailedToConnect : txt::NotConnected));
-    SetPanel(1, QString());
-    SetPanel(2, QString());
+    SetPanel(StatusPanel::Connection, Text(refused_ ? txt::FailedToConnect : txt::NotConnected));
+    SetPanel(StatusPanel::Server, QString());
+    SetPanel(StatusPanel::Device, QString());
 }
 
 void ClientCore::Disconnect() {
@@ -221,7 +221,7 @@ void ClientCore::FinishDisconnect() {
         Q_EMIT BusyWait(false);
     }
     if (session_.IsConnected() || session_.IsConnecting()) {
-        SetPanel(3, QString());
+        SetPanel(StatusPanel::Activity, QString());
         serverBusy_ = limiterPresent_ = loggedIn_ = false;
         session_.Close();
         ConnectionFacts f = facts_;
@@ -238,7 +238,7 @@ void ClientCore::OnClosedByPeer() {
     limiterPresent_ = displayPresent_ = loggedIn_ = false;
     // Nothing is queued for us any more: no "Working..." without a connection.
     serverBusy_ = false;
-    SetPanel(3, QString());
+    SetPanel(StatusPanel::Activity, QString());
     ConnectionFacts f = facts_;
     f.device = AnsweringDevice::None;
     f.socketOpen = false;
@@ -250,18 +250,24 @@ void ClientCore::OnClosedByPeer() {
 
 void ClientCore::OnServerStatus(const ServerStatus& status) {
     if (status.device == ServerStatus::Device::NoDevice)
-        SetPanel(2, Text(txt::NoDevice));
+        SetPanel(StatusPanel::Device, Text(txt::NoDevice));
     switch (status.rights) {
-    case ServerStatus::Rights::ReadOnly: SetPanel(1, Text(txt::ServerReadOnly)); break;
-    case ServerStatus::Rights::ReadWrite: SetPanel(1, Text(txt::ServerReadWrite)); break;
-    case ServerStatus::Rights::None: SetPanel(1, Text(txt::ServerReady)); break;
+    case ServerStatus::Rights::ReadOnly:
+        SetPanel(StatusPanel::Server, Text(txt::ServerReadOnly));
+        break;
+    case ServerStatus::Rights::ReadWrite:
+        SetPanel(StatusPanel::Server, Text(txt::ServerReadWrite));
+        break;
+    case ServerStatus::Rights::None:
+        SetPanel(StatusPanel::Server, Text(txt::ServerReady));
+        break;
     }
     Q_EMIT ServerStatusArrived(status);
 }
 
 void ClientCore::OnFreeSlots(int free, int total) {
     serverBusy_ = free < total;
-    SetPanel(3, serverBusy_ ? Text(txt::Working) : QString());
+    SetPanel(StatusPanel::Activity, serverBusy_ ? Text(txt::Working) : QString());
     Q_EMIT FreeSlotsChanged(free, total);
     if (waitingForIdle_ && !serverBusy_)
         FinishDisconnect();
@@ -294,7 +300,7 @@ void ClientCore::Apply(const LimiterMessage& message, const Arrival& a) {
             Q_EMIT FirmwareUpdateAvailable(*latestFirmware_, a.firmware);
         break;
     case K::LimiterStatus:
-        SetPanel(2, Text(*a.verdict.text));
+        SetPanel(StatusPanel::Device, Text(*a.verdict.text));
         if (a.verdict.cover == CoverMute::Muted)
             SetCoverMuted(true);
         else if (a.verdict.cover == CoverMute::NotMuted)
@@ -347,7 +353,7 @@ void ClientCore::ApplyDisplayStatus(const DisplayStatusReport& report) {
     ConnectionFacts f = facts_;
     f.device = AnsweringDevice::Display;
     SetFacts(f);
-    SetPanel(2, Text(txt::ConnectedToDisplay));
+    SetPanel(StatusPanel::Device, Text(txt::ConnectedToDisplay));
     RestartPresence();
     if (!displayPresent_) {
         displayPresent_ = true;
@@ -390,7 +396,7 @@ void ClientCore::RestartPresence() {
 
 void ClientCore::PresenceExpired() {
     qCInfo(lcCore) << "no device answered for" << options_.presenceMs << "ms";
-    SetPanel(2, Text(txt::NoDevice));
+    SetPanel(StatusPanel::Device, Text(txt::NoDevice));
     presence_.stop();
     limiterPresent_ = displayPresent_ = false;
     ReleaseDeviceInfo();

@@ -9,6 +9,7 @@
 #include <core/ReadingData.h>
 #include <core/ReceiveSlots.h>
 #include <core/RequestQueue.h>
+#include <core/StatusPanel.h>
 
 #include <QObject>
 #include <QTimer>
@@ -74,8 +75,8 @@ public:
     quint32 TransmitCount() const { return txCount_; }
     quint32 ReceiveCount() const { return rxCount_; }
 
-    QString Panel(int index) const { return panels_[size_t(index)]; }
-    void SetPanel(int index, const QString& text);
+    QString Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
+    void SetPanel(StatusPanel panel, const QString& text);
     const ConnectionFacts& Facts() const { return facts_; }
     MenuState Menus() const { return MenuStateFor(facts_); }
 
@@ -121,7 +122,7 @@ public:
     void StatusPoll();
 
 Q_SIGNALS:
-    void PanelChanged(int index, const QString& text);
+    void PanelChanged(lmt::client::StatusPanel panel, const QString& text);
     // What the menus follow changed; MenuStateFor gives the menus.
     void FactsChanged(const lmt::client::ConnectionFacts& facts);
     void ConnectFinished(bool ok, const QString& error);
@@ -186,7 +187,7 @@ private:
     QTimer statusPoll_;
     QTimer presence_;
 
-    std::array<QString, 4> panels_;
+    std::array<QString, StatusPanelCount> panels_;
     ConnectionFacts facts_;
     bool limiterPresent_ = false;
     bool displayPresent_ = false;
@@ -196,7 +197,7 @@ private:
     bool coverMuted_ = false;
     bool displayServiceFlag_ = false;
     bool waitingForIdle_ = false;
-    bool refused_ = false;  // the server turned the login down: panel 0 keeps saying so
+    bool refused_ = false; // the login was turned down: the connection panel keeps saying so
     int limiterLanguage_ = 4;
     quint32 txCount_ = 0;
     quint32 rxCount_ = 0;

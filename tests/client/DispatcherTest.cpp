@@ -208,19 +208,19 @@ TEST(Dispatcher, StatusReportSetsPanelAndCoverMute) {
     ASSERT_TRUE(rig.Login());
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0x40, 0, 192, 192, 192, 40, 0}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("Audio muted: Cover opened"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("Audio muted: Cover opened"));
     EXPECT_TRUE(rig.core->CoverMuted());
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41, 0, 192, 192, 192, 40, 0}));
     ASSERT_TRUE(rig.Settle());
     EXPECT_TRUE(rig.core->CoverMuted());  // the power bits win; the cover state stays
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 192, 192, 192, 40, 0}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("LMT operating correctly"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
     EXPECT_FALSE(rig.core->CoverMuted());
     // A report too short to hold the levels is not taken for an all-clear.
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("LMT operating correctly"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
 }
 
 // --- The first alive --------------------------------------------------------------------
@@ -349,7 +349,7 @@ TEST(Dispatcher, DisplayUnitTakesOverTheMenus) {
     EXPECT_TRUE(rig.core->DisplayPresent());
     EXPECT_TRUE(rig.core->Menus().display);
     EXPECT_FALSE(rig.core->Menus().lmt);
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("Connected to LMT display"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("Connected to LMT display"));
     ASSERT_TRUE(rig.core->Device().displayStatus.has_value());
     EXPECT_EQ(rig.core->Device().displayStatus->stateCode, 8);
     EXPECT_TRUE(rig.core->Device().displayStatus->microphoneConnected);
@@ -377,7 +377,8 @@ TEST(PresenceWatchdog, ExpiryForgetsTheDeviceAndClosesItsWindows) {
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 3000));
     EXPECT_FALSE(rig.core->LimiterPresent());
     EXPECT_TRUE(rig.core->Device().Empty());
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("No device connected to server..."));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device),
+              QStringLiteral("No device connected to server..."));
     EXPECT_FALSE(rig.core->PresenceTimer().isActive());
     EXPECT_TRUE(rig.core->Menus().lmt);  // the menus are left as they are
 
