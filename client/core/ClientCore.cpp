@@ -19,14 +19,16 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     : QObject(parent), language_(language), prompts_(prompts), options_(options),
       session_(rx_, this),
       queue_([this](const QByteArray& line) { return session_.WriteLine(line); }),
-      dispatcher_(*this, rx_), watchdog_(prompts, language, this) {
-    panels_[0] = Text(txt::NotConnected);
+      dispatcher_(rx_, [this](const LimiterMessage& m, const Arrival& a) { Apply(m, a); }),
+      watchdog_(prompts, language, this) {
+    panels_[Index(StatusPanel::Connection)] = Text(txt::NotConnected);
 
     session_.SetHandOver([this] { dispatcher_.ProcessRXMessages(); });
     connect(&session_, &ClientSession::Connected, this, [this] {
-        MenuState m = menus_;
-        m.communications = false;
-        SetMenus(m);
+        ConnectionFacts f = facts_;
+        f.socketOpen = true;
+        f.phase = ConnectionPhase::Negotiating;
+        SetFacts(f);
         Q_EMIT ConnectFinished(true, {});
     });
     connect(&session_, &ClientSession::ConnectFailed, this, [this](const QString& error) {
@@ -37,26 +39,24 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     });
     connect(&session_, &ClientSession::ClosedByPeer, this, &ClientCore::OnClosedByPeer);
     connect(&session_, &ClientSession::GreetingReceived, this,
-            [this] { SetPanel(0, Text(txt::Negotiating)); });
+            [this] { SetPanel(StatusPanel::Connection, Text(txt::Negotiating)); });
     connect(&session_, &ClientSession::LoginRetry, this,
-            [this] { SetPanel(0, Text(txt::Negotiating)); });
+            [this] { SetPanel(StatusPanel::Connection, Text(txt::Negotiating)); });
     connect(&session_, &ClientSession::LoginAccepted, this, [this] {
-        MenuState m = menus_;
-        m.disconnect = true;
-        m.connect = false;
-        SetMenus(m);
-        SetPanel(0, Text(txt::Connected));
+        ConnectionFacts f = facts_;
+        f.phase = ConnectionPhase::LoggedIn;
+        SetFacts(f);
+        SetPanel(StatusPanel::Connection, Text(txt::Connected));
         loggedIn_ = true;
         presence_.start(options_.presenceMs);
         Q_EMIT LoginAccepted();
     });
     auto refused = [this](const QString& reason) {
         refused_ = true;
-        SetPanel(0, Text(txt::FailedToConnect));
-        MenuState m = menus_;
-        m.disconnect = false;
-        m.connect = true;
-        SetMenus(m);
+        SetPanel(StatusPanel::Connection, Text(txt::FailedToConnect));
+        ConnectionFacts f = facts_;
+        f.phase = ConnectionPhase::Refused;
+        SetFacts(f);
         Q_EMIT Refused(reason);
     };
     connect(&session_, &ClientSession::FarewellReceived, this, [this, refused] {
@@ -117,18 +117,18 @@ QString ClientCore::Text(const LanguageEntry& entry) const {
     return txt::Text(entry, language_.Index());
 }
 
-void ClientCore::SetPanel(int index, const QString& text) {
-    if (index < 0 || index > 3 || panels_[size_t(index)] == text)
+void ClientCore::SetPanel(StatusPanel panel, const QString& text) {
+    if (panels_[Index(panel)] == text)
         return;
-    panels_[size_t(index)] = text;
-    Q_EMIT PanelChanged(index, text);
+    panels_[Index(panel)] = text;
+    Q_EMIT PanelChanged(panel, text);
 }
 
-void ClientCore::SetMenus(const MenuState& menus) {
-    if (menus_ == menus)
+void ClientCore::SetFacts(const ConnectionFacts& facts) {
+    if (facts_ == facts)
         return;
-    menus_ = menus;
-    Q_EMIT MenusChanged(menus_);
+    facts_ = facts;
+    Q_EMIT FactsChanged(facts_);
 }
 
 void ClientCore::SetServiceMode(bool on) {
@@ -177,10 +177,11 @@ void ClientCore::Connect(const QString& host) {
     limiterPresent_ = displayPresent_ = loggedIn_ = false;
     refused_ = false;
     waitingForIdle_ = false;
-    MenuState m = menus_;
-    m.lmt = m.display = false;
-    SetMenus(m);
-    SetPanel(0, Text(txt::Connecting));
+    ConnectionFacts f = facts_;
+    f.phase = ConnectionPhase::Connecting;
+    f.device = AnsweringDevice::None;
+    SetFacts(f);
+    SetPanel(StatusPanel::Connection, Text(txt::Connecting));
     QString target = host;
     target.remove(QLatin1Char(' '));
     qCInfo(lcCore) << "connecting to" << target << options_.netPort;
@@ -189,25 +190,22 @@ void ClientCore::Connect(const QString& host) {
 
 void ClientCore::EnterIdle() {
     limiterPresent_ = displayPresent_ = loggedIn_ = false;
-    MenuState m = menus_;
-    m.lmt = m.display = false;
-    m.disconnect = false;
-    m.connect = true;
-    m.communications = true;
-    SetMenus(m);
-    SetPanel(0, Text(refused_ ? txt::FailedToConnect : txt::NotConnected));
-    SetPanel(1, QString());
-    SetPanel(2, QString());
+    SetFacts(ConnectionFacts{});
+    SetPanel(StatusPanel::Connection, Text(refused_ ? txt::FailedToConnect : txt::NotConnected));
+    SetPanel(StatusPanel::Server, QString());
+    SetPanel(StatusPanel::Device, QString());
 }
 
 void ClientCore::Disconnect() {
     presence_.stop();
     loggedIn_ = false;
-    MenuState m = menus_;
-    m.lmt = m.display = false;
-    SetMenus(m);
+    ConnectionFacts f = facts_;
+    f.device = AnsweringDevice::None;
+    SetFacts(f);
     if (session_.IsConnected() && (limiterPresent_ || displayPresent_) && serverBusy_) {
         // Let the server finish what we queued before we go.
+        f.phase = ConnectionPhase::Closing;
+        SetFacts(f);
         if (!waitingForIdle_) {
             waitingForIdle_ = true;
             Q_EMIT BusyWait(true);
@@ -223,12 +221,12 @@ void ClientCore::FinishDisconnect() {
         Q_EMIT BusyWait(false);
     }
     if (session_.IsConnected() || session_.IsConnecting()) {
-        SetPanel(3, QString());
+        SetPanel(StatusPanel::Activity, QString());
         serverBusy_ = limiterPresent_ = loggedIn_ = false;
         session_.Close();
-        MenuState m = menus_;
-        m.communications = true;
-        SetMenus(m);
+        ConnectionFacts f = facts_;
+        f.socketOpen = false;
+        SetFacts(f);
     }
     ReleaseDeviceInfo();
     Q_EMIT Disconnected();
@@ -240,11 +238,11 @@ void ClientCore::OnClosedByPeer() {
     limiterPresent_ = displayPresent_ = loggedIn_ = false;
     // Nothing is queued for us any more: no "Working..." without a connection.
     serverBusy_ = false;
-    SetPanel(3, QString());
-    MenuState m = menus_;
-    m.lmt = m.display = false;
-    m.communications = true;
-    SetMenus(m);
+    SetPanel(StatusPanel::Activity, QString());
+    ConnectionFacts f = facts_;
+    f.device = AnsweringDevice::None;
+    f.socketOpen = false;
+    SetFacts(f);
     FinishDisconnect();
 }
 
@@ -252,18 +250,24 @@ void ClientCore::OnClosedByPeer() {
 
 void ClientCore::OnServerStatus(const ServerStatus& status) {
     if (status.device == ServerStatus::Device::NoDevice)
-        SetPanel(2, Text(txt::NoDevice));
+        SetPanel(StatusPanel::Device, Text(txt::NoDevice));
     switch (status.rights) {
-    case ServerStatus::Rights::ReadOnly: SetPanel(1, Text(txt::ServerReadOnly)); break;
-    case ServerStatus::Rights::ReadWrite: SetPanel(1, Text(txt::ServerReadWrite)); break;
-    case ServerStatus::Rights::None: SetPanel(1, Text(txt::ServerReady)); break;
+    case ServerStatus::Rights::ReadOnly:
+        SetPanel(StatusPanel::Server, Text(txt::ServerReadOnly));
+        break;
+    case ServerStatus::Rights::ReadWrite:
+        SetPanel(StatusPanel::Server, Text(txt::ServerReadWrite));
+        break;
+    case ServerStatus::Rights::None:
+        SetPanel(StatusPanel::Server, Text(txt::ServerReady));
+        break;
     }
     Q_EMIT ServerStatusArrived(status);
 }
 
 void ClientCore::OnFreeSlots(int free, int total) {
     serverBusy_ = free < total;
-    SetPanel(3, serverBusy_ ? Text(txt::Working) : QString());
+    SetPanel(StatusPanel::Activity, serverBusy_ ? Text(txt::Working) : QString());
     Q_EMIT FreeSlotsChanged(free, total);
     if (waitingForIdle_ && !serverBusy_)
         FinishDisconnect();
@@ -280,6 +284,98 @@ void ClientCore::OnFrameDropped(FrameLineResult result, const QString& dump) {
         ServiceBox(txt::BadlyFormedMessage, dump);
     else if (result == FrameLineResult::InvalidShape)
         ServiceBox(txt::InvalidToken, dump);
+}
+
+// --- Device messages -------------------------------------------------------------
+
+void ClientCore::Apply(const LimiterMessage& message, const Arrival& a) {
+    using K = Arrival::Kind;
+    switch (a.kind) {
+    case K::Nothing:
+        break;
+    case K::LimiterFirmware:
+        device_.limiterFirmware = a.firmware;
+        Q_EMIT FirmwareInfoArrived(a.firmware);
+        if (latestFirmware_ && FirmwareNewer(*latestFirmware_, a.firmware))
+            Q_EMIT FirmwareUpdateAvailable(*latestFirmware_, a.firmware);
+        break;
+    case K::LimiterStatus:
+        SetPanel(StatusPanel::Device, Text(*a.verdict.text));
+        if (a.verdict.cover == CoverMute::Muted)
+            SetCoverMuted(true);
+        else if (a.verdict.cover == CoverMute::NotMuted)
+            SetCoverMuted(false);
+        Q_EMIT LimiterStatusArrived(a.status);
+        break;
+    case K::Alive:
+        ApplyAlive();
+        break;
+    case K::DisplayFirmware:
+        device_.displayFirmware = a.firmware;
+        Q_EMIT DisplayFirmwareInfoArrived(a.firmware);
+        break;
+    case K::DisplayStatus:
+        ApplyDisplayStatus(a.display);
+        break;
+    case K::MemoryAnswer:
+    case K::IllegalAnswer:
+        ApplyMemoryAnswer(a);
+        break;
+    case K::DisplayAnswer:
+        dispatcher_.DeliverDisplayAnswer(a.displayRoute, *a.answer);
+        Q_EMIT MemoryAnswerArrived(*a.answer);
+        break;
+    case K::UnknownData:
+        if (serviceMode_)
+            ServiceBox(txt::UnknownData, a.dump);
+        break;
+    }
+    // Observers see the message once the core has acted on it.
+    Q_EMIT MessageArrived(message);
+}
+
+void ClientCore::ApplyAlive() {
+    if (!limiterPresent_) {
+        // A limiter has appeared: its language, firmware and serial number.
+        limiterPresent_ = true;
+        using mem::DisplayLanguage, mem::SerialNumber;
+        GetDataFromEEPROM(DisplayLanguage.area, DisplayLanguage.address, DisplayLanguage.size);
+        QueueCommand(Cmd::RequestFirmware);
+        GetDataFromEEPROM(SerialNumber.area, SerialNumber.address, SerialNumber.size);
+    }
+    ConnectionFacts f = facts_;
+    f.device = AnsweringDevice::Limiter;
+    SetFacts(f);
+    RestartPresence();
+}
+
+void ClientCore::ApplyDisplayStatus(const DisplayStatusReport& report) {
+    ConnectionFacts f = facts_;
+    f.device = AnsweringDevice::Display;
+    SetFacts(f);
+    SetPanel(StatusPanel::Device, Text(txt::ConnectedToDisplay));
+    RestartPresence();
+    if (!displayPresent_) {
+        displayPresent_ = true;
+        QueueCommand(Cmd::DisplayReadFirmware);
+    }
+    DisplayStatusRecord& record =
+        device_.displayStatus ? *device_.displayStatus : device_.displayStatus.emplace();
+    report.ApplyTo(record);
+    Q_EMIT DisplayStatusArrived(record);
+}
+
+void ClientCore::ApplyMemoryAnswer(const Arrival& a) {
+    CountReceive();
+    if (a.kind == Arrival::Kind::IllegalAnswer) {
+        if (serviceMode_)
+            ServiceBox(txt::IllegalCommand, a.dump);
+    } else {
+        dispatcher_.DeliverMemoryAnswer(a.memoryRoute, *a.answer);
+    }
+    // Tools see every answer, after the consumers have had theirs.
+    if (a.answer)
+        Q_EMIT MemoryAnswerArrived(*a.answer);
 }
 
 // --- Timers ---------------------------------------------------------------------
@@ -300,7 +396,7 @@ void ClientCore::RestartPresence() {
 
 void ClientCore::PresenceExpired() {
     qCInfo(lcCore) << "no device answered for" << options_.presenceMs << "ms";
-    SetPanel(2, Text(txt::NoDevice));
+    SetPanel(StatusPanel::Device, Text(txt::NoDevice));
     presence_.stop();
     limiterPresent_ = displayPresent_ = false;
     ReleaseDeviceInfo();

@@ -5,9 +5,11 @@
 #include <core/Dispatcher.h>
 #include <core/LimiterStatus.h>
 #include <core/MemoryRoutes.h>
+#include <core/MenuState.h>
 #include <core/ReadingData.h>
 #include <core/ReceiveSlots.h>
 #include <core/RequestQueue.h>
+#include <core/StatusPanel.h>
 
 #include <QObject>
 #include <QTimer>
@@ -21,16 +23,6 @@ class ProgramLanguage;
 }
 
 namespace lmt::client {
-
-// Which menu commands the connection state allows.
-struct MenuState {
-    bool connect = true;
-    bool disconnect = false;
-    bool communications = true;
-    bool lmt = false;
-    bool display = false;
-    bool operator==(const MenuState&) const = default;
-};
 
 // The client-wide state and the whole client core without windows: the
 // connection and session, the request queue, the dispatcher, the status poll,
@@ -83,9 +75,10 @@ public:
     quint32 TransmitCount() const { return txCount_; }
     quint32 ReceiveCount() const { return rxCount_; }
 
-    QString Panel(int index) const { return panels_[size_t(index)]; }
-    void SetPanel(int index, const QString& text);
-    MenuState Menus() const { return menus_; }
+    QString Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
+    void SetPanel(StatusPanel panel, const QString& text);
+    const ConnectionFacts& Facts() const { return facts_; }
+    MenuState Menus() const { return MenuStateFor(facts_); }
 
     DeviceInfo& Device() { return device_; }
     const DeviceInfo& Device() const { return device_; }
@@ -129,8 +122,9 @@ public:
     void StatusPoll();
 
 Q_SIGNALS:
-    void PanelChanged(int index, const QString& text);
-    void MenusChanged(const lmt::client::MenuState& menus);
+    void PanelChanged(lmt::client::StatusPanel panel, const QString& text);
+    // What the menus follow changed; MenuStateFor gives the menus.
+    void FactsChanged(const lmt::client::ConnectionFacts& facts);
     void ConnectFinished(bool ok, const QString& error);
     void LoginAccepted();
     // The server refused us: maximum clients, failed login, or farewell.
@@ -163,8 +157,12 @@ Q_SIGNALS:
                                  const lmt::client::FirmwareVersion& installed);
 
 private:
-    friend class Dispatcher;
-    void SetMenus(const MenuState& menus);
+    // Acts on one message from a device: state, panels, signals, consumers.
+    void Apply(const LimiterMessage& message, const Arrival& arrival);
+    void ApplyAlive();
+    void ApplyDisplayStatus(const DisplayStatusReport& report);
+    void ApplyMemoryAnswer(const Arrival& arrival);
+    void SetFacts(const ConnectionFacts& facts);
     void EnterIdle();
     void FinishDisconnect();
     void OnClosedByPeer();
@@ -172,8 +170,6 @@ private:
     void OnServerStatus(const ServerStatus& status);
     void OnFrameDropped(FrameLineResult result, const QString& dump);
     void RestartPresence();
-    void SetLimiterPresent(bool present) { limiterPresent_ = present; }
-    void SetDisplayPresent(bool present) { displayPresent_ = present; }
     void SetCoverMuted(bool muted);
     void CountTransmit();
     void CountReceive();
@@ -191,8 +187,8 @@ private:
     QTimer statusPoll_;
     QTimer presence_;
 
-    std::array<QString, 4> panels_;
-    MenuState menus_;
+    std::array<QString, StatusPanelCount> panels_;
+    ConnectionFacts facts_;
     bool limiterPresent_ = false;
     bool displayPresent_ = false;
     bool loggedIn_ = false;
@@ -201,7 +197,7 @@ private:
     bool coverMuted_ = false;
     bool displayServiceFlag_ = false;
     bool waitingForIdle_ = false;
-    bool refused_ = false;  // the server turned the login down: panel 0 keeps saying so
+    bool refused_ = false; // the login was turned down: the connection panel keeps saying so
     int limiterLanguage_ = 4;
     quint32 txCount_ = 0;
     quint32 rxCount_ = 0;

@@ -1,21 +1,68 @@
 #pragma once
 
+#include "DeviceInfo.h"
+#include "LimiterStatus.h"
 #include "MemoryRoutes.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace lmt::client {
 
-class ClientCore;
 class ReceiveSlots;
 
-// ProcessRXMessages: takes every filled receive slot apart, acts on the
-// commands the core knows (84, 86, 89, 8A, 93, 95, 9C) and routes memory
-// answers to the consumers registered for their row of the routing table.
+// What a display status message (95) reported; a short message carries only
+// its first fields, and only those change the display status record.
+struct DisplayStatusReport {
+    std::optional<int> stateCode; // 1 no data, 2 microphone, 4 LMT linked, 8 LED test
+    std::optional<bool> microphoneConnected;
+    int valueCount = 0; // how many of `values` the message carried
+    std::array<uint8_t, 4> values{};
+
+    // Copies the fields the message carried into the record.
+    void ApplyTo(DisplayStatusRecord& record) const;
+};
+
+// One message from a device taken apart: what arrived, with the values the
+// client acts on. Decoding changes nothing; the client core applies it.
+struct Arrival {
+    enum class Kind {
+        Nothing,         // too short to act on: dropped
+        Alive,           // 8A
+        LimiterFirmware, // 84: `firmware`
+        DisplayFirmware, // 93: `firmware`
+        LimiterStatus,   // 86: `status`, `verdict`
+        DisplayStatus,   // 95: `display`
+        MemoryAnswer,    // 89 with a row of the routing table: `answer`, `memoryRoute`
+        IllegalAnswer,   // 89 that does not fit the message or no row: `answer` if it fits
+        DisplayAnswer,   // 9C: `answer`, `displayRoute`
+        UnknownData,     // any other command
+    };
+    Kind kind = Kind::Nothing;
+    FirmwareVersion firmware{};
+    LimiterStatus status{};
+    StatusVerdict verdict{};
+    DisplayStatusReport display{};
+    std::optional<MemoryAnswer> answer;
+    MemoryRoute memoryRoute = MemoryRoute::Illegal;
+    DisplayRoute displayRoute = DisplayRoute::Dropped;
+    QString dump; // the payload as tokens, for the service-mode boxes
+};
+
+// Takes one message apart (the commands the client knows: 84, 86, 89, 8A, 93,
+// 95, 9C).
+Arrival DecodeArrival(const LimiterMessage& message);
+
+// ProcessRXMessages: takes every filled receive slot apart and hands each
+// message with what it says to the client core, which acts on it. Memory
+// answers are then routed to the consumers registered for their row of the
+// routing table.
 //
 // A consumer is a dialog's data-arrival procedure for one row: `active` says
 // whether it wants data now (its dialog is visible, or its read is running),
@@ -26,37 +73,35 @@ class Dispatcher {
 public:
     using Active = std::function<bool()>;
     using Deliver = std::function<void(const MemoryAnswer&)>;
+    using Apply = std::function<void(const LimiterMessage&, const Arrival&)>;
 
-    Dispatcher(ClientCore& core, ReceiveSlots& receiveSlots);
+    Dispatcher(ReceiveSlots& receiveSlots, Apply apply);
 
     void AddMemoryConsumer(MemoryRoute route, QObject* context, Active active, Deliver deliver);
-    void AddDisplayConsumer(DisplayRoute route, QObject* context, Active active,
-                            Deliver deliver);
+    void AddDisplayConsumer(DisplayRoute route, QObject* context, Active active, Deliver deliver);
 
-    // Handles every full receive slot in slot order and frees it.
+    // Decodes and applies every full receive slot in slot order and frees it.
     void ProcessRXMessages();
+
+    // Hands an answer to the active consumers of its row; returns how many took it.
+    int DeliverMemoryAnswer(MemoryRoute route, const MemoryAnswer& answer);
+    int DeliverDisplayAnswer(DisplayRoute route, const MemoryAnswer& answer);
 
     // How many consumers would take an answer of this row now (tests, tools).
     int ActiveConsumers(MemoryRoute route) const;
 
 private:
     struct Consumer {
-        int row;  // MemoryRoute, or 100 + DisplayRoute
+        int row; // MemoryRoute, or 100 + DisplayRoute
         QPointer<QObject> context;
         bool hasContext;
         Active active;
         Deliver deliver;
     };
-    void Handle(const LimiterMessage& message);
-    void HandleCommand(const LimiterMessage& message);
-    void HandleMemoryAnswer(const LimiterMessage& message);
-    void HandleDisplayAnswer(const LimiterMessage& message);
-    void HandleAlive();
-    void HandleDisplayStatus(const LimiterMessage& message);
     int DeliverTo(int row, const MemoryAnswer& answer);
 
-    ClientCore& core_;
     ReceiveSlots& slots_;
+    Apply apply_;
     std::vector<Consumer> consumers_;
 };
 

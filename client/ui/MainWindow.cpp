@@ -94,7 +94,7 @@ MainWindow::MainWindow(Services services)
     // from the file or the user's locale.
     core.Language().Set(services_.settings.StartUp(services_.locale));
     appliedLanguage_ = core.Language().Index();
-    core.SetPanel(0, core.Text(txt::NotConnected));
+    core.SetPanel(StatusPanel::Connection, core.Text(txt::NotConnected));
     core.SetServiceMode(false);
 
     auto* central = new QWidget(this);
@@ -124,8 +124,9 @@ MainWindow::MainWindow(Services services)
     graduate_ = std::make_unique<GraduationDialog>(context_);
 
     connect(&core, &ClientCore::PanelChanged, this,
-            [this](int index, const QString& text) { panels_[size_t(index)]->setText(text); });
-    connect(&core, &ClientCore::MenusChanged, this, &MainWindow::ApplyMenus);
+            [this](StatusPanel panel, const QString& text) { Panel(panel)->setText(text); });
+    connect(&core, &ClientCore::FactsChanged, this,
+            [this](const ConnectionFacts& facts) { ApplyMenus(MenuStateFor(facts)); });
     connect(&core, &ClientCore::LimiterLanguageChanged, this, &MainWindow::TickLimiterLanguage);
     connect(&core, &ClientCore::CountersChanged, this, [this](quint32 tx, quint32 rx) {
         if (services_.core.ServiceMode())
@@ -145,9 +146,9 @@ MainWindow::MainWindow(Services services)
         if (quitAfterDisconnect_)
             services_.quit();
     });
-    for (int i = 0; i < 4; ++i)
-        panels_[size_t(i)]->setText(core.Panel(i));
-    ApplyMenus(core.Menus());
+    for (int i = 0; i < StatusPanelCount; ++i)
+        panels_[size_t(i)]->setText(core.Panel(StatusPanel(i)));
+    ApplyMenus(MenuStateFor(core.Facts()));
 }
 
 MainWindow::~MainWindow() = default;
@@ -261,14 +262,14 @@ void MainWindow::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    const int widths[4] = {150, 200, 200, 50};
-    for (int i = 0; i < 4; ++i) {
+    const int widths[StatusPanelCount] = {150, 200, 200, 50};
+    for (int i = 0; i < StatusPanelCount; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setMinimumWidth(widths[i]);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The last panel takes the rest of the bar.
-        bar->addWidget(panel, i == 3 ? 1 : 0);
+        bar->addWidget(panel, StatusPanel(i) == StatusPanel::Activity ? 1 : 0);
         panels_[size_t(i)] = panel;
     }
 }
@@ -311,8 +312,10 @@ void MainWindow::SetProgramLanguage(int previous) {
     const int current = core.Language().Index();
     TickProgramLanguage(current);
     registry_.ApplyAll(current);
-    for (int i = 0; i < 4; ++i)
-        core.SetPanel(i, txt::TranslateStatusPanel(core.Panel(i), previous, current));
+    for (int i = 0; i < StatusPanelCount; ++i) {
+        const auto panel = StatusPanel(i);
+        core.SetPanel(panel, txt::TranslateStatusPanel(core.Panel(panel), previous, current));
+    }
     appliedLanguage_ = current;
 }
 

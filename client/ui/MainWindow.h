@@ -4,6 +4,7 @@
 #include <features/FeatureContext.h>
 
 #include <core/HiddenKeys.h>
+#include <core/StatusPanel.h>
 
 #include <QMainWindow>
 
@@ -69,7 +70,7 @@ public:
     BusyWindow& Busy() const { return *busy_; }
     GraduationDialog& Graduation() const { return *graduate_; }
     FeatureContext& Context() { return context_; }
-    QLabel* Panel(int index) const { return panels_[size_t(index)]; }
+    QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,7 +96,7 @@ private:
     int appliedLanguage_ = 0;
     bool quitAfterDisconnect_ = false;
 
-    std::array<QLabel*, 4> panels_{};
+    std::array<QLabel*, StatusPanelCount> panels_{};
     QMenu* lmtMenu_ = nullptr;
     QAction* lmtMenuAction_ = nullptr;
     QAction* display_ = nullptr;

@@ -4,6 +4,7 @@
 #include "ClientRig.h"
 
 #include <core/ClientTexts.h>
+#include <core/Dispatcher.h>
 #include <core/MemoryRoutes.h>
 
 #include <Frame.h>
@@ -27,6 +28,15 @@ LimiterMessage ReadAnswer(uint8_t bank, uint16_t address, std::vector<uint8_t> b
     m.Data[5] = uint8_t(address);
     for (size_t i = 0; i < bytes.size(); ++i)
         m.Data[6 + i] = bytes[i];
+    CalculateCRC(m);
+    return m;
+}
+
+LimiterMessage FromBytes(const std::vector<uint8_t>& bytes) {
+    LimiterMessage m;
+    m.Length = uint8_t(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        m.Data[1 + i] = bytes[i];
     CalculateCRC(m);
     return m;
 }
@@ -98,6 +108,63 @@ TEST(MemoryAnswers, CountMustFitTheMessage) {
     EXPECT_EQ(a->Area(), 1);
 }
 
+// --- Decoding ------------------------------------------------------------------------
+
+struct DecodeRow {
+    std::vector<uint8_t> bytes; // command and parameters
+    Arrival::Kind kind;
+    bool hasAnswer;
+};
+
+class DecodeTable : public ::testing::TestWithParam<DecodeRow> {};
+
+TEST_P(DecodeTable, EachMessageSaysOneThing) {
+    const DecodeRow& r = GetParam();
+    const Arrival a = DecodeArrival(FromBytes(r.bytes));
+    EXPECT_EQ(a.kind, r.kind);
+    EXPECT_EQ(a.answer.has_value(), r.hasAnswer);
+}
+
+using K = Arrival::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DecodeTable,
+    ::testing::Values(DecodeRow{{0x8A}, K::Alive, false},
+                      DecodeRow{{0x84, 2, 1, 7, 0}, K::LimiterFirmware, false},
+                      DecodeRow{{0x84, 2, 1, 7}, K::Nothing, false},
+                      DecodeRow{{0x93, 1, 0, 3, 0}, K::DisplayFirmware, false},
+                      DecodeRow{{0x86, 0x41}, K::Nothing, false},
+                      DecodeRow{{0x86, 0, 0, 192, 192, 192, 40, 0}, K::LimiterStatus, false},
+                      DecodeRow{{0x95}, K::DisplayStatus, false},
+                      DecodeRow{{0x89, 3, 1, 0x23, 0xE7, 1, 2, 3}, K::MemoryAnswer, true},
+                      DecodeRow{{0x89, 1, 6, 0, 0, 1}, K::IllegalAnswer, true},         // no row
+                      DecodeRow{{0x89, 11, 1, 0x23, 0xE7, 1}, K::IllegalAnswer, false}, // lies
+                      DecodeRow{{0x9C, 1, 0, 0, 15, 7}, K::DisplayAnswer, true},
+                      DecodeRow{{0x9C, 11, 0, 0, 15, 7}, K::Nothing, false},
+                      DecodeRow{{0x8E, 1}, K::UnknownData, false}));
+
+TEST(DecodeArrival, FieldsComeFromTheirBytes) {
+    const Arrival firmware = DecodeArrival(LimiterMessage::Make({0x84, 2, 1, 7, 3}));
+    EXPECT_EQ(firmware.firmware, (FirmwareVersion{2, 1, 7, 3}));
+    const Arrival read = DecodeArrival(ReadAnswer(0, 32, {25, 6, 30}));
+    EXPECT_EQ(read.memoryRoute, MemoryRoute::GraduationDate);
+    EXPECT_EQ(read.answer->data, QByteArray("\x19\x06\x1e", 3));
+    const Arrival status = DecodeArrival(LimiterMessage::Make({0x86, 0x40, 0x01, 1, 2, 3, 40, 0}));
+    EXPECT_EQ(status.status.microphone, 40);
+    EXPECT_EQ(status.verdict.cover, CoverMute::Muted);
+    EXPECT_EQ(DecodeArrival(LimiterMessage::Make({0x8E, 1})).dump, QStringLiteral("$8E $01 "));
+}
+
+TEST(DecodeArrival, ShortDisplayStatusChangesOnlyTheFieldsItCarries) {
+    DisplayStatusRecord record{4, true, {1, 2, 3, 4}};
+    DecodeArrival(LimiterMessage::Make({0x95, 3, 0, 9})).display.ApplyTo(record);
+    EXPECT_EQ(record.stateCode, 8);
+    EXPECT_FALSE(record.microphoneConnected);
+    EXPECT_EQ(record.values, (std::array<uint8_t, 4>{9, 2, 3, 4}));
+    DecodeArrival(LimiterMessage::Make({0x95, 7})).display.ApplyTo(record); // unknown state
+    EXPECT_EQ(record.stateCode, 8);
+    EXPECT_FALSE(record.microphoneConnected);
+}
+
 // --- Status texts ---------------------------------------------------------------------
 
 struct StatusRow {
@@ -141,19 +208,19 @@ TEST(Dispatcher, StatusReportSetsPanelAndCoverMute) {
     ASSERT_TRUE(rig.Login());
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0x40, 0, 192, 192, 192, 40, 0}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("Audio muted: Cover opened"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("Audio muted: Cover opened"));
     EXPECT_TRUE(rig.core->CoverMuted());
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41, 0, 192, 192, 192, 40, 0}));
     ASSERT_TRUE(rig.Settle());
     EXPECT_TRUE(rig.core->CoverMuted());  // the power bits win; the cover state stays
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 192, 192, 192, 40, 0}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("LMT operating correctly"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
     EXPECT_FALSE(rig.core->CoverMuted());
     // A report too short to hold the levels is not taken for an all-clear.
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("LMT operating correctly"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
 }
 
 // --- The first alive --------------------------------------------------------------------
@@ -282,7 +349,7 @@ TEST(Dispatcher, DisplayUnitTakesOverTheMenus) {
     EXPECT_TRUE(rig.core->DisplayPresent());
     EXPECT_TRUE(rig.core->Menus().display);
     EXPECT_FALSE(rig.core->Menus().lmt);
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("Connected to LMT display"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("Connected to LMT display"));
     ASSERT_TRUE(rig.core->Device().displayStatus.has_value());
     EXPECT_EQ(rig.core->Device().displayStatus->stateCode, 8);
     EXPECT_TRUE(rig.core->Device().displayStatus->microphoneConnected);
@@ -310,7 +377,8 @@ TEST(PresenceWatchdog, ExpiryForgetsTheDeviceAndClosesItsWindows) {
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 3000));
     EXPECT_FALSE(rig.core->LimiterPresent());
     EXPECT_TRUE(rig.core->Device().Empty());
-    EXPECT_EQ(rig.core->Panel(2), QStringLiteral("No device connected to server..."));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device),
+              QStringLiteral("No device connected to server..."));
     EXPECT_FALSE(rig.core->PresenceTimer().isActive());
     EXPECT_TRUE(rig.core->Menus().lmt);  // the menus are left as they are
 

@@ -99,11 +99,11 @@ TEST_F(Chain, CoreLogsInAndFollowsTheLimiter) {
     ClientCore core(language, prompts, options);
     core.Connect(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::LoginAccepted, 5000));
-    EXPECT_EQ(core.Panel(0), QStringLiteral("Connected"));
+    EXPECT_EQ(core.Panel(StatusPanel::Connection), QStringLiteral("Connected"));
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::PanelChanged, 5000, [&] {
-        return core.Panel(2) == QLatin1String("LMT operating correctly");
+        return core.Panel(StatusPanel::Device) == QLatin1String("LMT operating correctly");
     }));
-    EXPECT_EQ(core.Panel(1), QStringLiteral("Server ready; Read/ write"));
+    EXPECT_EQ(core.Panel(StatusPanel::Server), QStringLiteral("Server ready; Read/ write"));
     EXPECT_TRUE(core.LimiterPresent());
     EXPECT_TRUE(core.Menus().lmt);
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 5000, [&] {
@@ -129,7 +129,7 @@ TEST_F(Chain, CoreLogsInAndFollowsTheLimiter) {
     // The server going away ends the session cleanly.
     ASSERT_TRUE(server.Terminate());
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::Disconnected, 5000));
-    EXPECT_EQ(core.Panel(0), QStringLiteral("Not connected"));
+    EXPECT_EQ(core.Panel(StatusPanel::Connection), QStringLiteral("Not connected"));
 }
 
 TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
@@ -153,10 +153,10 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
               QStringLiteral("localhost"));
     Find<QAction>(&main, QStringLiteral("Connect1"))->trigger();
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::PanelChanged, 8000, [&] {
-        return main.Panel(2)->text() == QLatin1String("LMT operating correctly");
+        return main.Panel(StatusPanel::Device)->text() == QLatin1String("LMT operating correctly");
     }));
-    EXPECT_EQ(main.Panel(0)->text(), QStringLiteral("Connected"));
-    EXPECT_EQ(main.Panel(1)->text(), QStringLiteral("Server ready; Read/ write"));
+    EXPECT_EQ(main.Panel(StatusPanel::Connection)->text(), QStringLiteral("Connected"));
+    EXPECT_EQ(main.Panel(StatusPanel::Server)->text(), QStringLiteral("Server ready; Read/ write"));
 
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 5000, [&] {
         return core.Device().limiterFirmware && core.Device().serialNumber;

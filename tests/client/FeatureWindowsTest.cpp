@@ -146,7 +146,7 @@ TEST(CommunicationsDialog, EmptyNetworkAddressIsStoredAsDotsAndConnectFails) {
     rig.MenuAction("Connect1")->trigger();
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::ConnectFinished, 5000));
     EXPECT_EQ(rig.prompts.Log().last().caption, QStringLiteral("Error"));
-    EXPECT_EQ(rig.PanelText(0), QStringLiteral("Not connected"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Not connected"));
 }
 
 TEST(CommunicationsDialog, SearchOffersEveryAnswerInTurn) {
@@ -255,7 +255,8 @@ TEST(AboutDialog, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
     EXPECT_FALSE(rig.main->About().isVisible());
     EXPECT_FALSE(rig.main->SystemStatus().isVisible());
     EXPECT_FALSE(rig.core->Device().limiterFirmware.has_value());
-    EXPECT_EQ(rig.PanelText(2), QStringLiteral("No device connected to server..."));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Device),
+              QStringLiteral("No device connected to server..."));
 }
 
 // --- Graduation dialog ---------------------------------------------------------------

@@ -46,33 +46,33 @@ TEST(MainWindow, MenusAndPanelsFollowTheConnection) {
     WindowRig rig;
     FakeLimiter limiter(rig.server);
     EXPECT_EQ(rig.main->windowTitle(), QStringLiteral("LMT9"));
-    EXPECT_EQ(rig.PanelText(0), QStringLiteral("Not connected"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Not connected"));
     ExpectLook(rig, {true, false, true, false}, "idle");
     EXPECT_FALSE(rig.MenuAction("ResetLMTstatus1")->isVisible());
 
     ASSERT_TRUE(rig.ConnectFromMenu());
     rig.core->StatusPoll();  // the server's status block
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.PanelText(0), QStringLiteral("Connected"));
-    EXPECT_EQ(rig.PanelText(1), QStringLiteral("Server ready; Read/ write"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Connected"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Server), QStringLiteral("Server ready; Read/ write"));
     ExpectLook(rig, {false, true, false, false}, "logged in");
 
     ASSERT_TRUE(rig.LimiterAppears());
     rig.core->StatusPoll();  // now with 85: the limiter's status
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::LimiterStatusArrived, 3000));
-    EXPECT_EQ(rig.PanelText(2), QStringLiteral("LMT operating correctly"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
     ExpectLook(rig, {false, true, false, true}, "limiter answers");
 
     rig.server.Send("FDS: $31 $32 ");
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.PanelText(3), QStringLiteral("Working..."));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Activity), QStringLiteral("Working..."));
     rig.server.Send("FDS: $32 $32 ");
     ASSERT_TRUE(rig.Settle());
 
     rig.MenuAction("Disconnect1")->trigger();
-    EXPECT_EQ(rig.PanelText(0), QStringLiteral("Not connected"));
-    EXPECT_EQ(rig.PanelText(1), QString());
-    EXPECT_EQ(rig.PanelText(2), QString());
+    EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Not connected"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Server), QString());
+    EXPECT_EQ(rig.PanelText(StatusPanel::Device), QString());
     ExpectLook(rig, {true, false, true, false}, "after disconnect");
 }
 
@@ -81,7 +81,7 @@ TEST(MainWindow, ServerClosingTheConnectionReturnsToIdle) {
     ASSERT_TRUE(rig.ConnectFromMenu());
     rig.server.CloseConnection();
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::Disconnected, 3000));
-    EXPECT_EQ(rig.PanelText(0), QStringLiteral("Not connected"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Not connected"));
     ExpectLook(rig, {true, false, true, false}, "closed by the server");
 }
 
@@ -93,15 +93,15 @@ TEST(MainWindow, FrenchFromTheMenuRecaptionsAndTranslatesThePanels) {
     EXPECT_TRUE(rig.MenuAction("French2")->isChecked());
     EXPECT_FALSE(rig.MenuAction("English2")->isChecked());
     EXPECT_FALSE(rig.MenuAction("German2")->isEnabled());
-    EXPECT_EQ(rig.PanelText(0), QStringLiteral("Non connecté"));
-    EXPECT_EQ(rig.PanelText(1), QString());
+    EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Non connecté"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Server), QString());
     EXPECT_EQ(Find<QMenu>(rig.main.get(), QStringLiteral("File1"))->title(),
               QStringLiteral("Fichier"));
     EXPECT_EQ(Find<QMenu>(rig.main.get(), QStringLiteral("LMT1"))->title(), QStringLiteral("LMT"));
     EXPECT_EQ(rig.main->Communications().windowTitle(), QStringLiteral("Configuration de la communication"));
     // Texts made from data follow the language from now on.
     ASSERT_TRUE(rig.ConnectFromMenu());
-    EXPECT_EQ(rig.PanelText(0), QStringLiteral("Connecté"));
+    EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Connecté"));
 }
 
 TEST(MainWindow, TheShowHandlerTranslatesWithTheSameLanguageOnBothSides) {
@@ -115,7 +115,7 @@ TEST(MainWindow, TheShowHandlerTranslatesWithTheSameLanguageOnBothSides) {
     MainWindow german(MainWindow::Services{.core = core, .prompts = rig.prompts, .clock = rig.clock,
                                          .settings = rig.settings});
     german.show();
-    EXPECT_EQ(german.Panel(0)->text(), QStringLiteral("Nicht verbunden"));
+    EXPECT_EQ(german.Panel(StatusPanel::Connection)->text(), QStringLiteral("Nicht verbunden"));
     EXPECT_TRUE(Find<QAction>(&german, QStringLiteral("German2"))->isChecked());
 }
 

@@ -114,7 +114,7 @@ TEST_P(HandshakeTable, LineIsAnswered) {
         EXPECT_EQ(answers, QStringList{Calculatepass(QString::fromLatin1(row.line.mid(18)))});
         break;
     }
-    EXPECT_EQ(rig.core->Panel(0), QString::fromLatin1(row.panel0));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Connection), QString::fromLatin1(row.panel0));
 }
 
 const QByteArray kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFG"; // 33
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PanelRow {
     const char* name;
     std::vector<QByteArray> lines;
-    int panel;
+    StatusPanel panel;
     const char* text;
 };
 
@@ -160,24 +160,25 @@ std::vector<QByteArray> Block(const char* device, const char* rights) {
             "Currently 1 clients are connected.", rights};
 }
 
+using P = StatusPanel;
 INSTANTIATE_TEST_SUITE_P(
     Lines, PanelTable,
     ::testing::Values(
-        PanelRow{"Welcome", {}, 0, "Connected"},
-        PanelRow{"FdsBusy", {"FDS: $05 $32 "}, 3, "Working..."},
-        PanelRow{"FdsIdle", {"FDS: $05 $32 ", "FDS: $32 $32 "}, 3, ""},
+        PanelRow{"Welcome", {}, P::Connection, "Connected"},
+        PanelRow{"FdsBusy", {"FDS: $05 $32 "}, P::Activity, "Working..."},
+        PanelRow{"FdsIdle", {"FDS: $05 $32 ", "FDS: $32 $32 "}, P::Activity, ""},
         PanelRow{"ReadWrite", Block("Connected to the LMT9 at port X", "Read/ write status: +R+W"),
-                 1, "Server ready; Read/ write"},
+                 P::Server, "Server ready; Read/ write"},
         PanelRow{"ReadOnly", Block("Connected to the LMT9 at port X", "Read/ write status: +R-W"),
-                 1, "Server ready; Read only"},
+                 P::Server, "Server ready; Read only"},
         PanelRow{"NoRights", Block("Connected to the LMT9 at port X", "Read/ write status: -R-W"),
-                 1, "Server ready"},
-        PanelRow{"NoRightsLine", Block("Connected to the LMT9 at port X", "Rights: none"), 1,
-                 "Server ready"},
-        PanelRow{"NoDevice", Block("Not connected to the LMT9", "Read/ write status: +R+W"), 2,
-                 "No device connected to server..."},
+                 P::Server, "Server ready"},
+        PanelRow{"NoRightsLine", Block("Connected to the LMT9 at port X", "Rights: none"),
+                 P::Server, "Server ready"},
+        PanelRow{"NoDevice", Block("Not connected to the LMT9", "Read/ write status: +R+W"),
+                 P::Device, "No device connected to server..."},
         PanelRow{"LostDevice", Block("Disconnected from the LMT9", "Read/ write status: +R+W"),
-                 2, "No device connected to server..."}),
+                 P::Device, "No device connected to server..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReaderLines, OverlongStatusLineEndsTheBlock) {
@@ -191,8 +192,8 @@ TEST(ReaderLines, OverlongStatusLineEndsTheBlock) {
     rig.server.Send("Read/ write status: +R+W");
     ASSERT_TRUE(rig.Settle());
     // The rest of the block was read as ordinary lines, not as a status block.
-    EXPECT_EQ(rig.core->Panel(1), QString());
-    EXPECT_EQ(rig.core->Panel(2), QString());
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Server), QString());
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QString());
 }
 
 TEST(ReaderLines, OverlongLineIsDroppedAndReadingGoesOn) {
@@ -259,7 +260,7 @@ TEST_P(FarewellTable, EndsIdle) {
     rig.server.Send(row.line);
     rig.server.CloseConnection();
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::Disconnected, 3000));
-    EXPECT_EQ(rig.core->Panel(0), QString::fromLatin1(row.panel0));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Connection), QString::fromLatin1(row.panel0));
     EXPECT_TRUE(rig.core->Menus().connect);
     EXPECT_FALSE(rig.core->Menus().disconnect);
     EXPECT_TRUE(rig.core->Menus().communications);
@@ -289,8 +290,8 @@ TEST(ReaderLines, ServerGoingAwayClearsBusyAndMenus) {
     rig.server.CloseConnection();
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::Disconnected, 3000));
     EXPECT_FALSE(rig.core->ServerBusy());
-    EXPECT_EQ(rig.core->Panel(3), QString());
-    EXPECT_EQ(rig.core->Panel(0), QStringLiteral("Not connected"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Activity), QString());
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Connection), QStringLiteral("Not connected"));
     EXPECT_FALSE(rig.core->LimiterPresent());
     EXPECT_EQ(rig.core->Menus(), MenuState{});
 }

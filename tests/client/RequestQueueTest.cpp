@@ -141,8 +141,8 @@ TEST(Disconnect, WaitsForTheServersQueueWhileADeviceAnswers) {
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::Disconnected, 3000));
     EXPECT_EQ(busy, (QList<bool>{true, false}));
     EXPECT_FALSE(rig.core->SocketConnected());
-    EXPECT_EQ(rig.core->Panel(0), QStringLiteral("Not connected"));
-    EXPECT_EQ(rig.core->Panel(3), QString());
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Connection), QStringLiteral("Not connected"));
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Activity), QString());
 }
 
 TEST(Disconnect, ReleasesTheCacheAndReturnsToIdle) {
@@ -157,8 +157,8 @@ TEST(Disconnect, ReleasesTheCacheAndReturnsToIdle) {
     EXPECT_EQ(released, 1);
     EXPECT_TRUE(rig.core->Device().Empty());
     EXPECT_EQ(rig.core->Menus(), MenuState{});
-    EXPECT_EQ(rig.core->Panel(1), QString());
-    EXPECT_EQ(rig.core->Panel(2), QString());
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Server), QString());
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QString());
 }
 
 TEST(Connect, FailureShowsTheErrorAndReturnsToIdle) {
@@ -174,12 +174,12 @@ TEST(Connect, FailureShowsTheErrorAndReturnsToIdle) {
     options.netPort = closedPort;
     ClientCore core(language, prompts, options);
     core.Connect(QStringLiteral(" 127.0.0.1 "));
-    EXPECT_EQ(core.Panel(0), QStringLiteral("Connecting..."));
+    EXPECT_EQ(core.Panel(StatusPanel::Connection), QStringLiteral("Connecting..."));
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::ConnectFinished, 5000));
     ASSERT_EQ(prompts.Log().size(), 1);
     EXPECT_EQ(prompts.Log()[0].caption, QStringLiteral("Error"));
     EXPECT_FALSE(prompts.Log()[0].text.isEmpty());
-    EXPECT_EQ(core.Panel(0), QStringLiteral("Not connected"));
+    EXPECT_EQ(core.Panel(StatusPanel::Connection), QStringLiteral("Not connected"));
     EXPECT_EQ(core.Menus(), MenuState{});
 }
 

@@ -54,7 +54,7 @@ struct WindowRig : ClientRig {
         return lmt::test::Find<T>(in, name);
     }
     QAction* MenuAction(const char* name) const { return Find<QAction>(main.get(), name); }
-    QString PanelText(int i) const { return main->Panel(i)->text(); }
+    QString PanelText(client::StatusPanel panel) const { return main->Panel(panel)->text(); }
 
     bool ConnectFromMenu() {
         MenuAction("Connect1")->trigger();

@@ -1,0 +1,40 @@
+#pragma once
+
+namespace lmt::client {
+
+// Where the connection to the server stands.
+enum class ConnectionPhase {
+    Idle,        // no connection: at start, after Disconnect or a failed connect
+    Connecting,  // Connect was chosen, the socket is not up yet
+    Negotiating, // the socket is up, the server has not welcomed us yet
+    LoggedIn,    // "Welcome!"
+    Refused,     // the server turned us down; it closes the connection
+    Closing,     // Disconnect waits for the server's queue to run empty
+};
+
+// Which device answered last ("8A" the limiter, "95" the display unit); a
+// device that stops answering keeps its menu until the connection changes.
+enum class AnsweringDevice { None, Limiter, Display };
+
+// What the menus follow.
+struct ConnectionFacts {
+    ConnectionPhase phase = ConnectionPhase::Idle;
+    bool socketOpen = false; // one TCP connection at a time: no Communications while open
+    AnsweringDevice device = AnsweringDevice::None;
+    bool operator==(const ConnectionFacts&) const = default;
+};
+
+// Which menu commands the connection state allows.
+struct MenuState {
+    bool connect = true;
+    bool disconnect = false;
+    bool communications = true;
+    bool lmt = false;
+    bool display = false;
+    bool operator==(const MenuState&) const = default;
+};
+
+// The one place the menus are derived from the connection.
+MenuState MenuStateFor(const ConnectionFacts& facts);
+
+} // namespace lmt::client
