@@ -99,12 +99,20 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
         [this](const MemoryAnswer& a) {
             if (a.count != 1)
                 return;
-            int index = 4;
+            int index = NoLimiterLanguage;
             switch (a.Byte(0)) {
-            case 1: index = 0; break;
-            case 2: index = 1; break;
-            case 3: index = 3; break;
-            case 4: index = 2; break;
+            case 1:
+                index = English;
+                break;
+            case 2:
+                index = Dutch;
+                break;
+            case 3:
+                index = German;
+                break;
+            case 4:
+                index = French;
+                break;
             default: break;
             }
             SetLimiterLanguage(index);
@@ -138,7 +146,7 @@ void ClientCore::SetServiceMode(bool on) {
 }
 
 void ClientCore::SetLimiterLanguage(int index) {
-    limiterLanguage_ = (index >= 0 && index <= 3) ? index : 4;
+    limiterLanguage_ = (index >= English && index <= German) ? index : NoLimiterLanguage;
     Q_EMIT LimiterLanguageChanged(limiterLanguage_);
 }
 

@@ -67,7 +67,9 @@ public:
     bool ServiceMode() const { return serviceMode_; }
     void SetServiceMode(bool on);
     bool CoverMuted() const { return coverMuted_; }
-    // The limiter's display language in program order (0..3), 4 = none.
+    // The limiter's display language in program order (a LanguageIndex), or
+    // NoLimiterLanguage before it was read or for a code the program does not know.
+    static constexpr int NoLimiterLanguage = 4;
     int LimiterLanguage() const { return limiterLanguage_; }
     void SetLimiterLanguage(int index);
     bool DisplayServiceFlag() const { return displayServiceFlag_; }
@@ -198,7 +200,7 @@ private:
     bool displayServiceFlag_ = false;
     bool waitingForIdle_ = false;
     bool refused_ = false; // the login was turned down: the connection panel keeps saying so
-    int limiterLanguage_ = 4;
+    int limiterLanguage_ = NoLimiterLanguage;
     quint32 txCount_ = 0;
     quint32 rxCount_ = 0;
     std::optional<FirmwareVersion> latestFirmware_;

@@ -192,7 +192,7 @@ void MainWindow::BuildMenus() {
     lmtMenuAction_ = lmtMenu_->menuAction();
     QMenu* lmtLanguage = SubMenu(lmtMenu_, "SetLMTLanguage1", txt::SetLmtLanguage);
     const std::pair<const char*, int> limiterItems[] = {
-        {"English1", 0}, {"Dutch1", 1}, {"German1", 3}, {"French1", 2}};
+        {"English1", English}, {"Dutch1", Dutch}, {"German1", German}, {"French1", French}};
     const LanguageEntry* names[] = {&txt::English, &txt::Dutch, &txt::French, &txt::German};
     for (auto [name, index] : limiterItems) {
         QAction* a = Action(lmtLanguage, name, *names[index]);
@@ -236,7 +236,7 @@ void MainWindow::BuildMenus() {
     connect(communications_, &QAction::triggered, this, [this] { comm_->Communications1Click(); });
     QMenu* program = SubMenu(options, "Setprogramlanguage1", txt::SetProgramLanguage);
     const std::pair<const char*, int> programItems[] = {
-        {"English2", 0}, {"Dutch2", 1}, {"German2", 3}, {"French2", 2}};
+        {"English2", English}, {"Dutch2", Dutch}, {"German2", German}, {"French2", French}};
     for (auto [name, index] : programItems) {
         QAction* a = Action(program, name, *names[index]);
         a->setCheckable(true);
@@ -245,7 +245,7 @@ void MainWindow::BuildMenus() {
         });
         programLanguage_[size_t(index)] = a;
     }
-    programLanguage_[3]->setEnabled(false);  // German only through LMT9.ini
+    programLanguage_[German]->setEnabled(false); // German only through LMT9.ini
     later(Action(options, "InternetUpdates1", txt::InternetUpdates));
     QMenu* updates = SubMenu(options, "Updates1", txt::Updates);
     later(Action(updates, "Whatsnew1", txt::WhatsNew));
