@@ -132,4 +132,11 @@ bool ClientSettings::AutoUpdate() const {
                                      QStringLiteral("FALSE")) == QLatin1String("TRUE");
 }
 
+// Placeholder until the identity is kept in the settings file.
+InstallerIdentity ClientSettings::Installer() const {
+    return {};
+}
+
+void ClientSettings::StoreInstaller(const InstallerIdentity&) const {}
+
 } // namespace lmt::client

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/InstallerIdentity.h>
+
 #include <QLocale>
 #include <QString>
 
@@ -42,6 +44,11 @@ public:
 
     // "Internet"/"AutoUpdate" = "TRUE".
     bool AutoUpdate() const;
+
+    // [Installer]: who this client's changes are recorded as in the upload
+    // history; empty until the user fills in "Installer identity".
+    InstallerIdentity Installer() const;
+    void StoreInstaller(const InstallerIdentity& identity) const;
 
     static QString LanguageName(int index);
 

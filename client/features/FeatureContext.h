@@ -7,6 +7,7 @@
 
 #include <core/ClientCore.h>
 #include <core/ClientSettings.h>
+#include <core/UploadHistory.h>
 
 #include <Clock.h>
 #include <Prompts.h>
@@ -29,6 +30,8 @@ struct FeatureContext {
     ClientSettings& settings;
     CaptionRegistry& captions;
     MainWindowHost& host;
+    // The upload history of the connected limiter (RecordChange records into it).
+    UploadHistory& history;
 
     int Language() const { return core.Language().Index(); }
     QString Text(const LanguageEntry& entry) const { return core.Text(entry); }

@@ -82,8 +82,9 @@ inline constexpr E AboutMenu = {"About", "Info", "À propos", "Über"};
 
 MainWindow::MainWindow(Services services)
     : services_(std::move(services)),
+      history_(services_.core, services_.clock),
       context_{services_.core, services_.prompts, services_.clock, services_.settings, registry_,
-               *this},
+               *this, history_},
       keys_(services_.settings.ServiceCode(), services_.settings.ResetCode()) {
     setObjectName(QStringLiteral("TMainForm"));
     if (!services_.quit)

@@ -89,6 +89,7 @@ private:
 
     Services services_;
     CaptionRegistry registry_;
+    UploadHistory history_;
     FeatureContext context_;
     Captioner captions_;
     HiddenKeys keys_;
