@@ -4,6 +4,12 @@
 
 #include <features/AboutDialog.h>
 #include <features/BusyWindow.h>
+#include <features/ClockDialog.h>
+#include <features/DaylightSavingDialog.h>
+#include <features/InstallerIdentityDialog.h>
+#include <features/InstallerIdentityTexts.h>
+#include <features/OwnersDialog.h>
+#include <features/UploadHistoryDialog.h>
 #include <features/GraduationDialog.h>
 #include <features/ServerPasswordDialog.h>
 #include <features/SystemStatusDialog.h>
@@ -123,6 +129,13 @@ MainWindow::MainWindow(Services services)
     systemStatus_ = std::make_unique<SystemStatusDialog>(context_);
     password_ = std::make_unique<ServerPasswordDialog>(context_);
     graduate_ = std::make_unique<GraduationDialog>(context_);
+    installer_ = std::make_unique<InstallerIdentityDialog>(context_);
+    owners_ = std::make_unique<OwnersDialog>(context_);
+    uploadHistory_ = std::make_unique<UploadHistoryDialog>(context_);
+    uploadHistory_->SetLocale(services_.locale);
+    dst_ = std::make_unique<DaylightSavingDialog>(context_);
+    clock_ = std::make_unique<ClockDialog>(context_);
+    clock_->SetLocale(services_.locale);
 
     connect(&core, &ClientCore::PanelChanged, this,
             [this](StatusPanel panel, const QString& text) { Panel(panel)->setText(text); });
@@ -204,22 +217,27 @@ void MainWindow::BuildMenus() {
     QMenu* read = SubMenu(lmtMenu_, "Readsettings1", txt::ReadSettings);
     later(Action(read, "Audiosettings1", txt::SystemSettings));
     later(Action(read, "Timeslots2", txt::TimeSlots));
-    later(Action(read, "DST2", txt::DaylightSavingTable));
-    later(Action(read, "Clock2", txt::Clock));
+    connect(Action(read, "DST2", txt::DaylightSavingTable), &QAction::triggered, this,
+            [this] { dst_->Daylightsavingtable1Click(); });
+    connect(Action(read, "Clock2", txt::Clock), &QAction::triggered, this,
+            [this] { clock_->Clock1Click(); });
     connect(Action(read, "Graduate2", txt::ReadGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate2Click(); });
     later(Action(read, "Storedata1", txt::StoreDataToFile));
     QMenu* adjust = SubMenu(lmtMenu_, "Adjustsettings1", txt::AdjustSettings);
     later(Action(adjust, "Systemsettings1", txt::SystemSettings));
     later(Action(adjust, "Timeslots1", txt::TimeSlots));
-    later(Action(adjust, "DST1", txt::DaylightSavingTable));
-    later(Action(adjust, "Clock1", txt::AdjustClock));
+    connect(Action(adjust, "DST1", txt::DaylightSavingTable), &QAction::triggered, this,
+            [this] { dst_->Daylightsavingtimes1Click(); });
+    connect(Action(adjust, "Clock1", txt::AdjustClock), &QAction::triggered, this,
+            [this] { clock_->Clock2Click(); });
     later(Action(adjust, "Autoinstall1", txt::AutomaticInstall));
     connect(Action(adjust, "Graduate1", txt::SetGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate1Click(); });
     later(Action(adjust, "Loaddata1", txt::LoadDataFromFile));
     QMenu* info = SubMenu(lmtMenu_, "Systeminfo1", txt::SystemInfo);
-    later(Action(info, "Uploadhistory1", txt::UploadHistory));
+    connect(Action(info, "Uploadhistory1", txt::UploadHistory), &QAction::triggered, this,
+            [this] { uploadHistory_->InstallerInfoClick(); });
     connect(Action(info, "SysStatus", txt::SystemStatus), &QAction::triggered, this,
             [this] { systemStatus_->SysStatusClick(); });
     later(Action(lmtMenu_, "Readsampledata1", txt::ReadSampleData));
@@ -247,6 +265,8 @@ void MainWindow::BuildMenus() {
         programLanguage_[size_t(index)] = a;
     }
     programLanguage_[German]->setEnabled(false); // German only through LMT9.ini
+    connect(Action(options, "InstallerIdentity1", txt::installer::Caption), &QAction::triggered,
+            this, [this] { installer_->InstallerIdentityClick(); });
     later(Action(options, "InternetUpdates1", txt::InternetUpdates));
     QMenu* updates = SubMenu(options, "Updates1", txt::Updates);
     later(Action(updates, "Whatsnew1", txt::WhatsNew));
@@ -287,6 +307,19 @@ void MainWindow::ApplyMenus(const MenuState& m) {
 void MainWindow::BringMainToFront() {
     raise();
     activateWindow();
+}
+
+void MainWindow::ShowBusy(bool shown) {
+    if (shown) {
+        busy_->show();
+        busy_->raise();
+    } else {
+        busy_->hide();
+    }
+}
+
+void MainWindow::AskInstallerIdentity(std::function<void(bool stored)> done) {
+    installer_->Ask(std::move(done));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

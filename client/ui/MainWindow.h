@@ -27,6 +27,11 @@ class GraduationDialog;
 class ServerPasswordDialog;
 class SystemStatusDialog;
 class BusyWindow;
+class ClockDialog;
+class DaylightSavingDialog;
+class InstallerIdentityDialog;
+class OwnersDialog;
+class UploadHistoryDialog;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
@@ -52,6 +57,8 @@ public:
     // MainWindowHost
     void SetMainEnabled(bool enabled) override { setEnabled(enabled); }
     void BringMainToFront() override;
+    void ShowBusy(bool shown) override;
+    void AskInstallerIdentity(std::function<void(bool stored)> done) override;
 
     // Menu handlers.
     void Connect1Click();
@@ -69,6 +76,11 @@ public:
     ServerPasswordDialog& ServerPassword() const { return *password_; }
     BusyWindow& Busy() const { return *busy_; }
     GraduationDialog& Graduation() const { return *graduate_; }
+    InstallerIdentityDialog& Installer() const { return *installer_; }
+    OwnersDialog& Owners() const { return *owners_; }
+    UploadHistoryDialog& History() const { return *uploadHistory_; }
+    DaylightSavingDialog& DaylightSaving() const { return *dst_; }
+    ClockDialog& LimiterClock() const { return *clock_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -114,6 +126,11 @@ private:
     std::unique_ptr<SystemStatusDialog> systemStatus_;
     std::unique_ptr<ServerPasswordDialog> password_;
     std::unique_ptr<GraduationDialog> graduate_;
+    std::unique_ptr<InstallerIdentityDialog> installer_;
+    std::unique_ptr<OwnersDialog> owners_;
+    std::unique_ptr<UploadHistoryDialog> uploadHistory_;
+    std::unique_ptr<DaylightSavingDialog> dst_;
+    std::unique_ptr<ClockDialog> clock_;
 };
 
 } // namespace lmt::client

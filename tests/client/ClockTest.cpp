@@ -1,5 +1,11 @@
 // The limiter's clock: its BCD registers, the hour of daylight saving on the
-// way in and out, and its offset from the computer's clock.
+// way in and out, its offset from the computer's clock, the ticking window and
+// "Adjust clock".
+
+#include "LimiterWrites.h"
+#include "WindowRig.h"
+
+#include <features/ClockDialog.h>
 
 #include <core/LimiterClock.h>
 
@@ -11,6 +17,10 @@
 
 using namespace lmt;
 using namespace lmt::client;
+using lmt::test::FakeLimiter;
+using lmt::test::StoredWrite;
+using lmt::test::WindowRig;
+using lmt::test::WritesOf;
 
 namespace {
 
@@ -86,6 +96,133 @@ TEST(LimiterClock, OffsetFromTheComputerInSeconds) {
     EXPECT_EQ(ClockOffsetSeconds(Wall(2025, 7, 6, 11, 0, 5), Amsterdam(2025, 7, 6, 12, 0)), 5);
     EXPECT_EQ(ClockOffsetSeconds(Wall(2025, 1, 6, 11, 59, 0), Amsterdam(2025, 1, 6, 12, 0)), -60);
     EXPECT_EQ(ClockOffsetSeconds(Wall(2025, 7, 5, 23, 30), Amsterdam(2025, 7, 6, 0, 30)), 0);
+}
+
+// --- The window and "Adjust clock" ------------------------------------------------------
+
+// Status reports come only when the test asks for one.
+ClientCore::Options QuietPoll() {
+    ClientCore::Options o;
+    o.statusPollMs = 3600 * 1000;
+    o.presenceMs = 3600 * 1000;
+    return o;
+}
+
+struct ClockRig : WindowRig {
+    FakeLimiter limiter{server};
+    ClockRig() : WindowRig(QuietPoll()) {
+        SetLimiterClock({0x15, 0x30, 0x23, 0x07, 0x05, 0x07, 0x25}); // Sat 5 July 2025 23:30:15
+        client::InstallerIdentity who;
+        who.company = QStringLiteral("Soundcheck");
+        settings.StoreInstaller(who);
+    }
+    void SetLimiterClock(std::array<uint8_t, 7> registers) {
+        for (int i = 0; i < 7; ++i)
+            limiter.area2[i] = registers[size_t(i)];
+    }
+    void SetDaylightSaving(bool on) { limiter.status[1] = on ? 0x20 : 0; }
+    ClockDialog& dialog() { return main->LimiterClock(); }
+    QString Text(const char* name) { return Find<QLabel>(&dialog(), name)->text(); }
+    int ClockReads() const {
+        int n = 0;
+        for (const LimiterMessage& m : limiter.received)
+            n += m.Command() == 0x88 && m.Data[3] == 0x05;
+        return n;
+    }
+    bool Ready() { return ConnectFromMenu() && LimiterAppears() && Settle(); }
+    // A status report arrives, and with it anything it asks for.
+    bool Status() {
+        core->StatusPoll();
+        return WaitForSignal(core.get(), &ClientCore::LimiterStatusArrived, 3000) && Settle();
+    }
+};
+
+TEST(ClockDialog, ShowsTheLimiterClockPlusAnHourAcrossMidnightAndTicks) {
+    ClockRig rig;
+    rig.clock.Set(Amsterdam(2025, 7, 6, 0, 30, 10));
+    rig.SetDaylightSaving(true);
+    ASSERT_TRUE(rig.Ready());
+    rig.MenuAction("Clock2")->trigger();
+    EXPECT_TRUE(rig.dialog().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_EQ(rig.dialog().windowTitle(), QStringLiteral("LMT9 System clock"));
+    ASSERT_TRUE(rig.Settle());
+    // The clock is in, but no status report yet: nothing ticks.
+    EXPECT_EQ(rig.Text("TimeLabel"), QStringLiteral("--:--:--"));
+    EXPECT_EQ(rig.Text("DateLabel"), QStringLiteral(".. 01-01-2004"));
+    EXPECT_FALSE(rig.dialog().Ticking());
+    // The report says daylight saving: the clock is read again and shown an hour on.
+    ASSERT_TRUE(rig.Status());
+    EXPECT_EQ(rig.ClockReads(), 2);
+    ASSERT_TRUE(rig.dialog().Ticking());
+    EXPECT_EQ(rig.dialog().Shown(), Wall(2025, 7, 6, 0, 30, 15));
+    EXPECT_EQ(rig.Text("TimeLabel"), QStringLiteral("00:30:15"));
+    EXPECT_EQ(rig.Text("DateLabel"), QStringLiteral("Sun 6 July 2025"));
+    EXPECT_EQ(rig.dialog().OffsetSeconds(), 5);
+    EXPECT_EQ(rig.Text("OffsetLabel"), QStringLiteral("Offset from this computer's clock: +5 s"));
+
+    rig.dialog().Tick();
+    EXPECT_EQ(rig.Text("TimeLabel"), QStringLiteral("00:30:16"));
+    // The same state in the next report reads nothing.
+    ASSERT_TRUE(rig.Status());
+    EXPECT_EQ(rig.ClockReads(), 2);
+    // A new minute reads the clock again.
+    for (int i = 0; i < 44; ++i)
+        rig.dialog().Tick();
+    EXPECT_EQ(rig.dialog().Shown(), Wall(2025, 7, 6, 0, 31, 0));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.ClockReads(), 3);
+
+    // Winter again: read once more, shown as it is.
+    rig.SetDaylightSaving(false);
+    ASSERT_TRUE(rig.Status());
+    EXPECT_EQ(rig.ClockReads(), 4);
+    EXPECT_EQ(rig.dialog().Shown(), Wall(2025, 7, 5, 23, 30, 15));
+    rig.dialog().close();
+    EXPECT_FALSE(rig.dialog().Ticking());
+}
+
+TEST(ClockDialog, ClosesWhenTheConnectionGoes) {
+    ClockRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.MenuAction("Clock2")->trigger();
+    rig.MenuAction("Disconnect1")->trigger();
+    EXPECT_FALSE(rig.dialog().isVisible());
+}
+
+TEST(AdjustClock, At0030SummerTimeWrites2330OfTheDayBefore) {
+    ClockRig rig;
+    rig.clock.Set(Amsterdam(2025, 7, 6, 0, 30, 12));
+    ASSERT_TRUE(rig.Ready());
+    rig.limiter.received.clear();
+    rig.MenuAction("Clock1")->trigger();
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Adjust system clock?"));
+    EXPECT_EQ(rig.prompts.Log()[0].text,
+              QStringLiteral("Do you want to set the LMT clock to your systems clock?"));
+    EXPECT_EQ(rig.prompts.Log()[0].buttons, Prompts::Ok | Prompts::Cancel);
+    ASSERT_TRUE(WaitForSignal(&rig.main->Context().history, &UploadHistory::LoadingChanged, 3000,
+                              [&] { return rig.main->Context().history.Cached(); }));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_TRUE(rig.main->isEnabled());
+    const auto writes = WritesOf(rig.limiter.received);
+    ASSERT_EQ(writes.size(), 1u + 1u + 26u + 1u);
+    EXPECT_EQ(writes[0], (StoredWrite{1, 3, QByteArray(1, 64)}));
+    EXPECT_EQ(writes[1], (StoredWrite{2, 0, QByteArray::fromHex("1230230705072500")}));
+    EXPECT_EQ(writes[4], (StoredWrite{1, 0x2002 + 8, QByteArray(1, HistoryMark::Clock)}));
+    EXPECT_EQ(writes.back(), (StoredWrite{1, 3, QByteArray(1, 74)}));
+    EXPECT_EQ(lmt::test::CommandsOf(rig.limiter.received), std::vector<uint8_t>{0x81});
+}
+
+TEST(AdjustClock, CancelWritesNothing) {
+    ClockRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.limiter.received.clear();
+    rig.prompts.Script(Prompts::Cancel);
+    rig.MenuAction("Clock1")->trigger();
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_TRUE(WritesOf(rig.limiter.received).empty());
+    EXPECT_TRUE(lmt::test::CommandsOf(rig.limiter.received).empty());
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 // The upload history: which entry a change goes to, the writes that store it
-// (never over the serial number), loading with a time-out, and the installer
-// identity in LMT9.ini.
+// (never over the serial number), loading with a time-out, the installer
+// identity in LMT9.ini, the history window and recording a change from a
+// window.
 
-#include "ClientRig.h"
+#include "WindowRig.h"
+
+#include <features/BusyWindow.h>
+#include <features/HistoryRecording.h>
+#include <features/InstallerIdentityDialog.h>
+#include <features/UploadHistoryDialog.h>
 
 #include <core/ClientSettings.h>
 #include <core/UploadHistory.h>
@@ -13,6 +19,10 @@
 #include <support/ManualClock.h>
 #include <support/QtPrinters.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -311,6 +321,173 @@ TEST(InstallerIdentitySettings, StoredInTheInstallerSection) {
     ini.Save();
     EXPECT_EQ(settings.Installer().zip, QStringLiteral("123456789012345"));
     EXPECT_EQ(settings.Installer().number, 0u);
+}
+
+} // namespace
+
+// --- The history window and recording a change from a window ------------------------
+
+namespace {
+
+using lmt::test::WindowRig;
+
+struct HistoryWindowRig : WindowRig {
+    FakeLimiter limiter{server};
+
+    // One entry in the limiter's memory.
+    void Put(int k, const QDateTime& when, uint8_t marks, const InstallerIdentity& who) {
+        const int32_t f = kHistory + HistoryEntrySize * k;
+        const uint8_t head[9] = {uint8_t(when.date().year() - 2000), uint8_t(when.date().month()),
+                                 uint8_t(when.date().day()),        uint8_t(when.time().hour()),
+                                 uint8_t(when.time().minute()),     0,
+                                 0x12,                              0x67,
+                                 marks};
+        for (int i = 0; i < 9; ++i)
+            limiter.area1[f + i] = head[i];
+        const QByteArray id = HistoryIdentityBytes(who);
+        for (int i = 0; i < id.size(); ++i)
+            limiter.area1[f + 16 + i] = uint8_t(id[i]);
+    }
+    bool Ready() { return ConnectFromMenu() && LimiterAppears() && Settle(); }
+    UploadHistoryDialog& dialog() { return main->History(); }
+    QComboBox* dates() { return Find<QComboBox>(&dialog(), "DateSelect"); }
+    QString Label(const char* name) { return Find<QLabel>(&dialog(), name)->text(); }
+    bool Marked(const char* name) { return Find<QLabel>(&dialog(), name)->isEnabled(); }
+    bool WaitLoaded() {
+        return WaitForSignal(&main->Context().history, &UploadHistory::LoadingChanged, 3000,
+                             [this] { return main->Context().history.Cached(); });
+    }
+    InstallerIdentityDialog& identity() { return main->Installer(); }
+};
+
+TEST(UploadHistoryDialog, ListsTheEntriesAndShowsWhoChangedWhat) {
+    HistoryWindowRig rig;
+    rig.Put(0, QDateTime(QDate(2024, 11, 2), QTime(14, 5)), 0x0F, Soundcheck());
+    rig.Put(2, QDateTime(QDate(2025, 3, 10), QTime(9, 7)), HistoryMark::TimeSlots, Other());
+    // Entry 1 holds an hour of 24, entries 3 and 4 are erased: not listed.
+    rig.Put(1, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), 1, Other());
+    rig.limiter.area1[kHistory + 200 + 3] = 24;
+    ASSERT_TRUE(rig.Ready());
+    rig.MenuAction("Uploadhistory1")->trigger();
+    EXPECT_FALSE(rig.main->isEnabled());
+    EXPECT_TRUE(rig.main->Busy().isVisible());
+    EXPECT_FALSE(rig.dialog().isEnabled());
+    ASSERT_TRUE(rig.WaitLoaded());
+    EXPECT_FALSE(rig.main->Busy().isVisible());
+    EXPECT_TRUE(rig.dialog().isEnabled());
+
+    ASSERT_EQ(rig.dates()->count(), 2);
+    EXPECT_EQ(rig.dates()->itemText(0), QStringLiteral("Saturday 2 November 2024 14:05"));
+    EXPECT_EQ(rig.dates()->itemText(1), QStringLiteral("Monday 10 March 2025 9:07"));
+    EXPECT_EQ(rig.dialog().windowTitle(), QStringLiteral("Installer information"));
+    EXPECT_EQ(rig.Label("CompanyLabel"), QStringLiteral("Soundcheck Installations"));
+    EXPECT_EQ(rig.Label("TelLabel"), QStringLiteral("030-2412345"));
+    EXPECT_TRUE(rig.Marked("System") && rig.Marked("DST") && rig.Marked("TS") && rig.Marked("Clock"));
+
+    rig.dates()->setCurrentIndex(1);
+    emit rig.dates()->activated(1);
+    EXPECT_EQ(rig.Label("CompanyLabel"), QStringLiteral("LMT Service"));
+    EXPECT_FALSE(rig.Marked("System"));
+    EXPECT_TRUE(rig.Marked("TS"));
+    EXPECT_FALSE(rig.Marked("Clock"));
+    rig.dialog().close();
+    EXPECT_TRUE(rig.main->isEnabled());
+}
+
+TEST(UploadHistoryDialog, ASilentLimiterEndsTheBusyWindowWithAMessage) {
+    HistoryWindowRig rig;
+    rig.main->Context().history.SetLoadTimeout(200);
+    ASSERT_TRUE(rig.Ready());
+    rig.limiter.silent = true;
+    rig.MenuAction("Uploadhistory1")->trigger();
+    EXPECT_TRUE(rig.main->Busy().isVisible());
+    ASSERT_TRUE(WaitForSignal(&rig.main->Context().history, &UploadHistory::LoadingChanged, 3000,
+                              [&] { return !rig.main->Context().history.Loading(); }));
+    EXPECT_FALSE(rig.main->Busy().isVisible());
+    EXPECT_TRUE(rig.dialog().isEnabled());
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(rig.dates()->count(), 0);
+}
+
+// A change recorded from a window when nobody has said who they are yet.
+TEST(RecordChange, AsksForTheIdentityFirstAndCancelRecordsBlankFields) {
+    HistoryWindowRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.limiter.received.clear();
+    std::optional<bool> recorded;
+    QWidget caller;
+    RecordChange(rig.main->Context(), &caller, HistoryMark::TimeSlots,
+                 [&](bool ok) { recorded = ok; });
+    ASSERT_TRUE(rig.identity().isVisible());
+    EXPECT_FALSE(caller.isEnabled());
+    EXPECT_TRUE(rig.limiter.received.isEmpty()); // nothing read before the answer
+    rig.Find<QPushButton>(&rig.identity(), "CancelButton")->click();
+    EXPECT_FALSE(rig.identity().isVisible());
+    ASSERT_TRUE(rig.WaitLoaded());
+    EXPECT_EQ(recorded, true);
+    EXPECT_TRUE(caller.isEnabled());
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.limiter.area1[kHistory + 8], HistoryMark::TimeSlots);
+    EXPECT_EQ(rig.limiter.area1[kHistory + 16], ' ');
+    EXPECT_EQ(rig.limiter.area1[kHistory + 195], ' ');
+    EXPECT_TRUE(rig.settings.Installer().IsEmpty());
+}
+
+TEST(RecordChange, TheIdentityGivenIsStoredAndRecorded) {
+    HistoryWindowRig rig;
+    ASSERT_TRUE(rig.Ready());
+    std::optional<bool> recorded;
+    RecordChange(rig.main->Context(), nullptr, HistoryMark::Clock, [&](bool ok) { recorded = ok; });
+    ASSERT_TRUE(rig.identity().isVisible());
+    EXPECT_FALSE(rig.main->isEnabled());
+    EXPECT_TRUE(rig.Find<QLabel>(&rig.identity(), "WhoChanges")->isVisible());
+    rig.Find<QLineEdit>(&rig.identity(), "InstallerCompany")->setText(QStringLiteral("Soundcheck"));
+    rig.Find<QSpinBox>(&rig.identity(), "InstallerNumber")->setValue(4711);
+    rig.Find<QPushButton>(&rig.identity(), "OkButton")->click();
+    ASSERT_TRUE(rig.WaitLoaded());
+    EXPECT_EQ(recorded, true);
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_EQ(rig.settings.Installer().company, QStringLiteral("Soundcheck"));
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.limiter.area1[kHistory + 7], 0x67);
+    EXPECT_EQ(rig.limiter.area1[kHistory + 16], 'S');
+
+    // Known now: the next change asks nothing.
+    RecordChange(rig.main->Context(), nullptr, HistoryMark::SystemSettings,
+                 [&](bool ok) { recorded = ok; });
+    EXPECT_FALSE(rig.identity().isVisible());
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.limiter.area1[kHistory + 8], HistoryMark::Clock | HistoryMark::SystemSettings);
+}
+
+TEST(InstallerIdentityDialog, FromTheOptionsMenuWithTheFieldLengths) {
+    HistoryWindowRig rig;
+    rig.settings.StoreInstaller(Soundcheck());
+    rig.MenuAction("InstallerIdentity1")->trigger();
+    InstallerIdentityDialog& d = rig.identity();
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_FALSE(rig.main->isEnabled());
+    EXPECT_FALSE(rig.Find<QLabel>(&d, "WhoChanges")->isVisible());
+    EXPECT_EQ(d.Entered(), Soundcheck());
+    const std::pair<const char*, int> lengths[] = {
+        {"InstallerCompany", 30}, {"InstallerContact", 30}, {"InstallerAddress", 50},
+        {"InstallerZip", 15},     {"InstallerPlace", 20},   {"InstallerCountry", 20},
+        {"InstallerTel", 15}};
+    for (auto [name, length] : lengths)
+        EXPECT_EQ(rig.Find<QLineEdit>(&d, name)->maxLength(), length) << name;
+    EXPECT_EQ(rig.Find<QSpinBox>(&d, "InstallerNumber")->maximum(), 0xFFFFFF);
+
+    rig.Find<QLineEdit>(&d, "InstallerPlace")->setText(QStringLiteral("Amersfoort"));
+    d.close(); // closing is Cancel
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_EQ(rig.settings.Installer().place, QStringLiteral("Utrecht"));
+    rig.MenuAction("InstallerIdentity1")->trigger();
+    rig.Find<QLineEdit>(&d, "InstallerPlace")->setText(QStringLiteral("Amersfoort"));
+    rig.Find<QPushButton>(&d, "OkButton")->click();
+    EXPECT_EQ(rig.settings.Installer().place, QStringLiteral("Amersfoort"));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
 }
 
 } // namespace
