@@ -191,6 +191,7 @@ void OwnersDialog::Finish() {
     } else {
         CloseTool();
     }
+    Q_EMIT Closed();
 }
 
 } // namespace lmt::client

@@ -36,6 +36,10 @@ public:
     bool Recording() const { return recording_; }
     ReadingData& Reading() { return reading_; }
 
+Q_SIGNALS:
+    // The window closed (after its writes, if any, were queued).
+    void Closed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
