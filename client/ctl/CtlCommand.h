@@ -11,7 +11,7 @@ namespace lmt::client::ctl {
 
 // One lmtctl command, checked against the memory map before anything is sent.
 struct Command {
-    enum class Kind { Status, Info, Read, Write };
+    enum class Kind { Status, Info, Read, Write, Clock, SetClock, History, Owner };
     Kind kind = Kind::Status;
     uint8_t area = 0;
     int32_t address = 0;

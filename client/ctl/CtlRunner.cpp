@@ -1,7 +1,10 @@
 #include <ctl/CtlRunner.h>
 
+#include <ctl/CtlClockCommands.h>
+
 #include <core/ClientTexts.h>
 
+#include <Clock.h>
 #include <Commands.h>
 #include <Conversions.h>
 #include <MemoryMap.h>
@@ -78,6 +81,8 @@ CtlRunner::CtlRunner(ClientCore& core, Options options, Command command, QObject
     });
 }
 
+CtlRunner::~CtlRunner() = default;
+
 QString CtlRunner::PhaseText() const {
     switch (phase_) {
     case Phase::Connecting: return QStringLiteral("connecting to the server");
@@ -141,7 +146,8 @@ void CtlRunner::OnServerStatus(const ServerStatus& status) {
                            : QStringLiteral("refused: the server wants a password (--password)"));
         return;
     }
-    if (command_.kind == Command::Kind::Write && status.rights != ServerStatus::Rights::ReadWrite) {
+    if ((command_.kind == Command::Kind::Write || command_.kind == Command::Kind::SetClock) &&
+        status.rights != ServerStatus::Rights::ReadWrite) {
         Fail(QStringLiteral("refused: no write rights on the server"));
         return;
     }
@@ -204,7 +210,33 @@ void CtlRunner::RunCommand() {
         }
         StartWrite();
         return;
+    case Command::Kind::Clock:
+    case Command::Kind::SetClock:
+    case Command::Kind::History:
+    case Command::Kind::Owner:
+        RunClockCommand();
+        return;
     }
+}
+
+void CtlRunner::RunClockCommand() {
+    if (!core_.LimiterPresent()) {
+        Fail(QStringLiteral("the display unit has no clock, history or owner"));
+        return;
+    }
+    // The command watches its own answers.
+    timeout_.stop();
+    clock_ = std::make_unique<ClockCommand>(core_, command_, options_.configDir,
+                                            options_.timeoutMs, SystemClock::Instance());
+    connect(clock_.get(), &ClockCommand::Done, this,
+            [this](bool ok, const QStringList& output, const QString& error) {
+                output_ << output;
+                if (ok)
+                    Succeed();
+                else
+                    Fail(error);
+            });
+    clock_->Start();
 }
 
 void CtlRunner::CheckInfo() {

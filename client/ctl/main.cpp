@@ -20,6 +20,13 @@ const char* const Commands =
     "  read AREA ADDR COUNT      bytes as hex, one line (AREA 0 internal EEPROM,\n"
     "                            1 external EEPROM, 2 clock NVRAM)\n"
     "  write AREA ADDR BYTE...   store bytes and read them back\n"
+    "  clock                     the limiter's clock, its summer time and its offset\n"
+    "                            from this computer's clock\n"
+    "  set-clock                 set the limiter's clock to this computer's (on\n"
+    "                            standard time), record it in the upload history\n"
+    "                            (installer from LMT9.ini in --config-dir)\n"
+    "  history                   the five entries of the upload history\n"
+    "  owner                     the owner information\n"
     "Numbers are decimal, or hexadecimal as 0x1F or $1F.\n"
     "Exit status: 0 done, 1 failed (one line on standard error), 2 usage.\n";
 
@@ -46,8 +53,7 @@ int main(int argc, char** argv) {
                   QStringLiteral("The password a remote server asks for."));
     line.AddNumber(QStringLiteral("timeout"), QStringLiteral("MS"),
                    QStringLiteral("Longest wait for each step (default 5000)."), 1, 600000, 5000);
-    line.AddValue(QStringLiteral("config-dir"), QStringLiteral("DIR"),
-                  QStringLiteral("Accepted for symmetry; lmtctl keeps no settings."));
+    line.AddConfigDir(QStringLiteral("LMT9.ini (the installer identity of set-clock)"));
     line.AddPositional(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."),
                        QStringLiteral("COMMAND [ARGUMENT...]"));
     line.SetTrailer(QString::fromLatin1(Commands));
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
     options.netPort = line.NetPort();
     options.password = line.Value(QStringLiteral("password"));
     options.timeoutMs = int(line.Number(QStringLiteral("timeout")));
+    options.configDir = line.ConfigDir();
     if (options.host.isEmpty())
         return line.UsageError(QStringLiteral("--host is missing"));
     QString error;
