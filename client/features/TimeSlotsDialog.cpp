@@ -41,6 +41,8 @@ TimeSlotsDialog::TimeSlotsDialog(FeatureContext& context)
       reading_(context.core.Watchdog(), ReadingData::TimeSlots) {
     days_ = new QTabBar(this);
     days_->setObjectName(QStringLiteral("DaysPage"));
+    days_->setUsesScrollButtons(false); // the whole week in sight
+    days_->setExpanding(false);
     for (int d = 0; d < DaysPerWeek; ++d) {
         days_->addTab(QString());
         captions_.Add([this, d](const QString& text) { days_->setTabText(d, text); },
@@ -54,7 +56,7 @@ TimeSlotsDialog::TimeSlotsDialog(FeatureContext& context)
     Caption(startCaption, txt::timeslots::StartTime);
     Caption(attCaption, txt::timeslots::Attenuation);
     grid->addWidget(startCaption, 0, 1, Qt::AlignCenter);
-    grid->addWidget(attCaption, 0, 2, 1, 2, Qt::AlignCenter);
+    grid->addWidget(attCaption, 0, 2, Qt::AlignCenter);
     const LanguageEntry* slotNames[SlotsPerDay] = {&txt::timeslots::Timeslot1,
                                                    &txt::timeslots::Timeslot2,
                                                    &txt::timeslots::Timeslot3};
