@@ -1,5 +1,7 @@
 #include <ctl/CtlCommand.h>
 
+#include <ctl/CtlSettingsCommands.h>
+
 #include <MemoryMap.h>
 
 #include <CommandLine.h>
@@ -85,6 +87,8 @@ std::optional<Command> ParseCommand(const QStringList& words, QString* error) {
         }
         return c;
     }
+    if (IsSettingsVerb(verb))
+        return ParseSettingsCommand(words, error);
     Fail(error, verb.isEmpty() ? QStringLiteral("no command given")
                                : QStringLiteral("unknown command '%1'").arg(verb));
     return std::nullopt;

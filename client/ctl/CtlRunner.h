@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace lmt::client::ctl {
@@ -19,7 +20,10 @@ struct Options {
     quint16 netPort = 10001;
     QString password;   // empty: none given
     int timeoutMs = 5000;  // for each step: connect, login, device, answers
+    QString configDir;     // LMT9.ini's folder: the installer identity of load-settings
 };
+
+class SettingsCommand;
 
 // Runs one lmtctl command on a client core: connect, log in (with the
 // password a remote server asks for), make sure a device answers, do the
@@ -28,6 +32,7 @@ class CtlRunner : public QObject {
     Q_OBJECT
 public:
     CtlRunner(ClientCore& core, Options options, Command command, QObject* parent = nullptr);
+    ~CtlRunner() override;
 
     void Start();
     int ExitCode() const { return exitCode_; }
@@ -62,6 +67,8 @@ private:
     void StartWrite();
     void Verify();
     QString PhaseText() const;
+    bool PrepareSettingsCommand();
+    void RunSettingsCommand();
 
     ClientCore& core_;
     Options options_;
@@ -85,6 +92,9 @@ private:
     int outstanding_ = 0;
     bool reading_ = false;
     bool verifiedOnce_ = false;
+
+    // save-settings, load-settings
+    std::unique_ptr<SettingsCommand> settings_;
 };
 
 } // namespace lmt::client::ctl

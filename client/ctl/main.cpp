@@ -1,5 +1,6 @@
 // lmtctl: the client core without windows, for scripts, backups and checks.
 #include <ctl/CtlRunner.h>
+#include <ctl/CtlSettingsCommands.h>
 
 #include <CommandLine.h>
 #include <Language.h>
@@ -20,6 +21,14 @@ const char* const Commands =
     "  read AREA ADDR COUNT      bytes as hex, one line (AREA 0 internal EEPROM,\n"
     "                            1 external EEPROM, 2 clock NVRAM)\n"
     "  write AREA ADDR BYTE...   store bytes and read them back\n"
+    "  save-settings FILE        the limiter's settings, time slots, daylight-saving\n"
+    "                            table and graduation date into a settings file\n"
+    "  load-settings FILE [--activate]\n"
+    "                            write a settings file into the limiter, read it back,\n"
+    "                            record it in the upload history (installer from\n"
+    "                            LMT9.ini in --config-dir); --activate: take it over\n"
+    "  show-settings FILE        a settings file in words\n"
+    "  diff-settings FILE1 FILE2 the values that differ between two settings files\n"
     "Numbers are decimal, or hexadecimal as 0x1F or $1F.\n"
     "Exit status: 0 done, 1 failed (one line on standard error), 2 usage.\n";
 
@@ -46,8 +55,9 @@ int main(int argc, char** argv) {
                   QStringLiteral("The password a remote server asks for."));
     line.AddNumber(QStringLiteral("timeout"), QStringLiteral("MS"),
                    QStringLiteral("Longest wait for each step (default 5000)."), 1, 600000, 5000);
-    line.AddValue(QStringLiteral("config-dir"), QStringLiteral("DIR"),
-                  QStringLiteral("Accepted for symmetry; lmtctl keeps no settings."));
+    line.AddConfigDir(QStringLiteral("LMT9.ini (the installer identity of load-settings)"));
+    line.AddFlag(QStringLiteral("activate"),
+                 QStringLiteral("load-settings: make the limiter take the new settings over."));
     line.AddPositional(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."),
                        QStringLiteral("COMMAND [ARGUMENT...]"));
     line.SetTrailer(QString::fromLatin1(Commands));
@@ -59,12 +69,18 @@ int main(int argc, char** argv) {
     options.netPort = line.NetPort();
     options.password = line.Value(QStringLiteral("password"));
     options.timeoutMs = int(line.Number(QStringLiteral("timeout")));
-    if (options.host.isEmpty())
-        return line.UsageError(QStringLiteral("--host is missing"));
     QString error;
-    const auto command = ctl::ParseCommand(line.Positional(), &error);
+    auto command = ctl::ParseCommand(line.Positional(), &error);
+    if (options.host.isEmpty() && !(command && ctl::IsOffline(command->kind)))
+        return line.UsageError(QStringLiteral("--host is missing"));
     if (!command)
         return line.UsageError(error);
+    if (line.IsSet(QStringLiteral("activate"))) {
+        if (command->kind != ctl::Command::Kind::LoadSettings)
+            return line.UsageError(QStringLiteral("--activate belongs to load-settings"));
+        command->activate = true;
+    }
+    options.configDir = line.ConfigDir();
 
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("lmt.*.debug=false\nlmt.*.info=false"));

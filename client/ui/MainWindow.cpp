@@ -6,7 +6,10 @@
 #include <features/BusyWindow.h>
 #include <features/GraduationDialog.h>
 #include <features/ServerPasswordDialog.h>
+#include <features/SettingsDialog.h>
+#include <features/SettingsFileCommands.h>
 #include <features/SystemStatusDialog.h>
+#include <features/TimeSlotsDialog.h>
 
 #include <core/ClientTexts.h>
 
@@ -123,6 +126,13 @@ MainWindow::MainWindow(Services services)
     systemStatus_ = std::make_unique<SystemStatusDialog>(context_);
     password_ = std::make_unique<ServerPasswordDialog>(context_);
     graduate_ = std::make_unique<GraduationDialog>(context_);
+    settingsForm_ = std::make_unique<SettingsDialog>(context_);
+    timeSlots_ = std::make_unique<TimeSlotsDialog>(context_);
+    settingsFiles_ = std::make_unique<SettingsFileCommands>(context_, *busy_, this);
+    // "Owner info": the owners dialog calls OwnerInfoClosed() when it closes;
+    // until it is part of the program the settings dialog is given back at once.
+    connect(settingsForm_.get(), &SettingsDialog::OwnerInfoRequested, this,
+            [this](bool) { settingsForm_->OwnerInfoClosed(); });
 
     connect(&core, &ClientCore::PanelChanged, this,
             [this](StatusPanel panel, const QString& text) { Panel(panel)->setText(text); });
@@ -202,22 +212,28 @@ void MainWindow::BuildMenus() {
         limiterLanguage_[size_t(index)] = a;
     }
     QMenu* read = SubMenu(lmtMenu_, "Readsettings1", txt::ReadSettings);
-    later(Action(read, "Audiosettings1", txt::SystemSettings));
-    later(Action(read, "Timeslots2", txt::TimeSlots));
+    connect(Action(read, "Audiosettings1", txt::SystemSettings), &QAction::triggered, this,
+            [this] { settingsForm_->Audiosettings1Click(); });
+    connect(Action(read, "Timeslots2", txt::TimeSlots), &QAction::triggered, this,
+            [this] { timeSlots_->TimeSlots1Click(); });
     later(Action(read, "DST2", txt::DaylightSavingTable));
     later(Action(read, "Clock2", txt::Clock));
     connect(Action(read, "Graduate2", txt::ReadGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate2Click(); });
-    later(Action(read, "Storedata1", txt::StoreDataToFile));
+    connect(Action(read, "Storedata1", txt::StoreDataToFile), &QAction::triggered, this,
+            [this] { settingsFiles_->ofile1Click(); });
     QMenu* adjust = SubMenu(lmtMenu_, "Adjustsettings1", txt::AdjustSettings);
-    later(Action(adjust, "Systemsettings1", txt::SystemSettings));
-    later(Action(adjust, "Timeslots1", txt::TimeSlots));
+    connect(Action(adjust, "Systemsettings1", txt::SystemSettings), &QAction::triggered, this,
+            [this] { settingsForm_->Systemsettings1Click(); });
+    connect(Action(adjust, "Timeslots1", txt::TimeSlots), &QAction::triggered, this,
+            [this] { timeSlots_->imeSlots2Click(); });
     later(Action(adjust, "DST1", txt::DaylightSavingTable));
     later(Action(adjust, "Clock1", txt::AdjustClock));
     later(Action(adjust, "Autoinstall1", txt::AutomaticInstall));
     connect(Action(adjust, "Graduate1", txt::SetGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate1Click(); });
-    later(Action(adjust, "Loaddata1", txt::LoadDataFromFile));
+    connect(Action(adjust, "Loaddata1", txt::LoadDataFromFile), &QAction::triggered, this,
+            [this] { settingsFiles_->Fromfile1Click(); });
     QMenu* info = SubMenu(lmtMenu_, "Systeminfo1", txt::SystemInfo);
     later(Action(info, "Uploadhistory1", txt::UploadHistory));
     connect(Action(info, "SysStatus", txt::SystemStatus), &QAction::triggered, this,

@@ -24,6 +24,9 @@ namespace lmt::client {
 class AboutDialog;
 class CommunicationsDialog;
 class GraduationDialog;
+class SettingsDialog;
+class SettingsFileCommands;
+class TimeSlotsDialog;
 class ServerPasswordDialog;
 class SystemStatusDialog;
 class BusyWindow;
@@ -69,6 +72,9 @@ public:
     ServerPasswordDialog& ServerPassword() const { return *password_; }
     BusyWindow& Busy() const { return *busy_; }
     GraduationDialog& Graduation() const { return *graduate_; }
+    SettingsDialog& Settings() const { return *settingsForm_; }
+    TimeSlotsDialog& TimeSlots() const { return *timeSlots_; }
+    SettingsFileCommands& SettingsFiles() const { return *settingsFiles_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -114,6 +120,9 @@ private:
     std::unique_ptr<SystemStatusDialog> systemStatus_;
     std::unique_ptr<ServerPasswordDialog> password_;
     std::unique_ptr<GraduationDialog> graduate_;
+    std::unique_ptr<SettingsDialog> settingsForm_;
+    std::unique_ptr<TimeSlotsDialog> timeSlots_;
+    std::unique_ptr<SettingsFileCommands> settingsFiles_;
 };
 
 } // namespace lmt::client
