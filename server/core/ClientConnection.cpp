@@ -23,6 +23,8 @@ ClientConnection::ClientConnection(QTcpSocket* socket, ClientId id, QString peer
     readTimer_.setSingleShot(true);
     readTimer_.setInterval(limits_.readTimeoutMs);
     connect(&readTimer_, &QTimer::timeout, this, &ClientConnection::OnTimeout);
+    holdTimer_.setSingleShot(true);
+    connect(&holdTimer_, &QTimer::timeout, this, &ClientConnection::Resume);
     connect(socket_, &QTcpSocket::readyRead, this, &ClientConnection::OnReadyRead);
     connect(socket_, &QTcpSocket::disconnected, this, &ClientConnection::Finish);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
@@ -59,6 +61,7 @@ void ClientConnection::BeginClose() {
         return;
     closing_ = true;
     readTimer_.stop();
+    holdTimer_.stop();
     if (!socket_) {
         Finish();
         return;
@@ -71,6 +74,7 @@ void ClientConnection::BeginClose() {
 void ClientConnection::Abort() {
     closing_ = true;
     readTimer_.stop();
+    holdTimer_.stop();
     if (socket_)
         socket_->abort();
     Finish();
@@ -82,18 +86,19 @@ void ClientConnection::Finish() {
     finished_ = true;
     closing_ = true;
     readTimer_.stop();
+    holdTimer_.stop();
     // Removal from the client list waits until the caller's walk over it is done.
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT Closed(this); }, Qt::QueuedConnection);
 }
 
 void ClientConnection::OnReadyRead() {
-    if (!waiting_)
+    if (pause_ == Pause::None)
         ProcessInput();
 }
 
 void ClientConnection::ProcessInput() {
-    while (!closing_ && !waiting_ && socket_) {
+    while (!closing_ && pause_ == Pause::None && socket_) {
         int nl = int(buffer_.indexOf('\n'));
         if (nl < 0) {
             const qint64 room = qint64(limits_.maxLine) + 2 - buffer_.size();
@@ -123,7 +128,7 @@ void ClientConnection::ProcessInput() {
 }
 
 void ClientConnection::OnTimeout() {
-    if (!closing_ && !waiting_)
+    if (!closing_ && pause_ == Pause::None)
         Handle(QString());
 }
 
@@ -134,9 +139,15 @@ void ClientConnection::Handle(const QString& line) {
             readTimer_.start();
         break;
     case ClientSession::Result::WaitForSlot:
-        waiting_ = true;
+        pause_ = Pause::Slot;
         waitingLine_ = line;
         readTimer_.stop();
+        break;
+    case ClientSession::Result::Hold:
+        pause_ = Pause::Backoff;
+        waitingLine_ = line;
+        readTimer_.stop();
+        holdTimer_.start(int(session_.HoldMs()));
         break;
     case ClientSession::Result::Closed:
         BeginClose();
@@ -145,11 +156,16 @@ void ClientConnection::Handle(const QString& line) {
 }
 
 void ClientConnection::RetryWaitingLine() {
-    if (!waiting_ || closing_)
+    if (pause_ == Pause::Slot)
+        Resume();
+}
+
+void ClientConnection::Resume() {
+    if (pause_ == Pause::None || closing_)
         return;
-    waiting_ = false;
+    pause_ = Pause::None;
     Handle(waitingLine_);
-    if (!waiting_)
+    if (pause_ == Pause::None)
         ProcessInput();
 }
 

@@ -44,7 +44,7 @@ public:
 
     // A transmit slot became free: a frame line waiting for one goes on.
     void RetryWaitingLine();
-    bool WaitingForSlot() const { return waiting_; }
+    bool WaitingForSlot() const { return pause_ == Pause::Slot; }
 
 Q_SIGNALS:
     // The connection is over (either side); emitted once.
@@ -57,15 +57,20 @@ private:
     void Handle(const QString& line);
     void BeginClose();
     void Finish();
+    void Resume();
 
     QPointer<QTcpSocket> socket_;
     Limits limits_;
     SessionContext& context_;
     ClientSession session_;
     QTimer readTimer_;
+    QTimer holdTimer_;  // a guess waits out its address's back-off
     QByteArray buffer_;
     QString waitingLine_;
-    bool waiting_ = false;
+    // While paused, the line in waitingLine_ is handed in again and nothing
+    // else is read.
+    enum class Pause { None, Slot, Backoff };
+    Pause pause_ = Pause::None;
     bool closing_ = false;
     bool finished_ = false;
 };

@@ -9,6 +9,7 @@
 #include <support/RawClient.h>
 #include "Wait.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -144,4 +145,35 @@ TEST(ClientHub, RelaysGoToLoggedInReadersOnly) {
     EXPECT_EQ(out.ReadLine(), "Server shutdown... BYE");  // goodbye goes to every client
     EXPECT_TRUE(in.WaitClosed());
     EXPECT_TRUE(out.WaitClosed());
+}
+
+TEST(ClientHub, PasswordGuessesAreCountedPerConnectionAndBackedOffPerAddress) {
+    HubRig rig;
+    LoginBackoff::Policy policy;
+    policy.firstDelayMs = 400;
+    rig.hub.SetBackoff(policy);
+    const QByteArray wrong = "LMT PASSWORD: " + lmt::EncodePassword("guess", lmt::PasswordLineBlock).toLatin1();
+
+    RawClient first;
+    ASSERT_TRUE(first.Connect(rig.port));
+    ASSERT_TRUE(first.LogIn());
+    for (int i = 0; i < 3; ++i)
+        first.Send(wrong);
+    EXPECT_EQ(first.WaitFor("You didn't login. Goodbye...."), "You didn't login. Goodbye....");
+    EXPECT_TRUE(first.WaitClosed());
+
+    // The next connection from the address logs in at once (the handshake's
+    // answer is no secret), but its next guess waits out the back-off, and
+    // the lines behind it with it.
+    RawClient second;
+    ASSERT_TRUE(second.Connect(rig.port));
+    ASSERT_TRUE(second.LogIn());
+    QElapsedTimer timer;
+    timer.start();
+    second.Send(wrong);
+    second.Send("STATUS");
+    EXPECT_EQ(second.WaitFor("Server status"), "Server status");
+    EXPECT_GE(timer.elapsed(), 350);
+    EXPECT_EQ(rig.hub.Backoff().Failures("127.0.0.1"), 4);
+    EXPECT_EQ(rig.lines.count("0 ! Wrong password from 127.0.0.1"), 4);
 }
