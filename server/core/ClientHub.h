@@ -80,6 +80,7 @@ Q_SIGNALS:
 
 private:
     void OnNewConnection(QTcpServer* server);
+    bool LoginPendingFrom(const QString& peer) const;
     void OnClosed(ClientConnection* connection);
     void OnSlotFreed();
 
