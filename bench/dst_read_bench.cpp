@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     QuietPrompts prompts;
     ClientCore::Options options;
     options.netPort = port;
+    options.statusPollMs = 0; // only the dialog's exchanges on the line while it reads
     ClientCore core(language, prompts, options);
     ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
     MainWindow main(MainWindow::Services{.core = core,
@@ -157,8 +158,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no limiter answered through the server\n");
         return 1;
     }
-    // Only the dialog's exchanges on the line while it reads.
-    core.StatusPollTimer().stop();
 
     DaylightSavingDialog& dst = main.DaylightSaving();
     int lineBytes = 0;

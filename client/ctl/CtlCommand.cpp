@@ -1,6 +1,7 @@
 #include <ctl/CtlCommand.h>
 
 #include <ctl/CtlClockCommands.h>
+#include <ctl/CtlSettingsCommands.h>
 
 #include <MemoryMap.h>
 
@@ -87,6 +88,8 @@ std::optional<Command> ParseCommand(const QStringList& words, QString* error) {
         }
         return c;
     }
+    if (IsSettingsVerb(verb))
+        return ParseSettingsCommand(words, error);
     if (IsClockVerb(verb))
         return ParseClockCommand(words, error);
     Fail(error, verb.isEmpty() ? QStringLiteral("no command given")

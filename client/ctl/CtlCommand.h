@@ -11,12 +11,15 @@ namespace lmt::client::ctl {
 
 // One lmtctl command, checked against the memory map before anything is sent.
 struct Command {
-    enum class Kind { Status, Info, Read, Write, Clock, SetClock, History, Owner };
+    enum class Kind { Status, Info, Read, Write, SaveSettings, LoadSettings, ShowSettings,
+                      DiffSettings, Clock, SetClock, History, Owner };
     Kind kind = Kind::Status;
     uint8_t area = 0;
     int32_t address = 0;
     int count = 0;     // read
     QByteArray bytes;  // write
+    QStringList files; // the settings-file commands
+    bool activate = false; // load-settings --activate
 };
 
 inline constexpr int MaxReadCount = 65536;

@@ -1,6 +1,7 @@
 #include <ctl/CtlRunner.h>
 
 #include <ctl/CtlClockCommands.h>
+#include <ctl/CtlSettingsCommands.h>
 
 #include <core/ClientTexts.h>
 
@@ -26,8 +27,6 @@ CtlRunner::CtlRunner(ClientCore& core, Options options, Command command, QObject
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this,
             [this] { Fail(QStringLiteral("time-out ") + PhaseText()); });
-    // lmtctl asks for the server status itself, when it needs it.
-    core_.StatusPollTimer().stop();
 
     connect(&core_, &ClientCore::ConnectFinished, this, [this](bool ok, const QString& error) {
         if (!ok)
@@ -97,6 +96,8 @@ QString CtlRunner::PhaseText() const {
 }
 
 void CtlRunner::Start() {
+    if (!PrepareSettingsCommand())
+        return;
     Enter(Phase::Connecting);
     core_.Connect(options_.host);
 }
@@ -146,7 +147,8 @@ void CtlRunner::OnServerStatus(const ServerStatus& status) {
                            : QStringLiteral("refused: the server wants a password (--password)"));
         return;
     }
-    if ((command_.kind == Command::Kind::Write || command_.kind == Command::Kind::SetClock) &&
+    if ((command_.kind == Command::Kind::Write || command_.kind == Command::Kind::LoadSettings ||
+         command_.kind == Command::Kind::SetClock) &&
         status.rights != ServerStatus::Rights::ReadWrite) {
         Fail(QStringLiteral("refused: no write rights on the server"));
         return;
@@ -210,6 +212,12 @@ void CtlRunner::RunCommand() {
         }
         StartWrite();
         return;
+    case Command::Kind::SaveSettings:
+    case Command::Kind::LoadSettings:
+    case Command::Kind::ShowSettings:
+    case Command::Kind::DiffSettings:
+        RunSettingsCommand();
+        return;
     case Command::Kind::Clock:
     case Command::Kind::SetClock:
     case Command::Kind::History:
@@ -217,6 +225,43 @@ void CtlRunner::RunCommand() {
         RunClockCommand();
         return;
     }
+}
+
+// The settings-file commands: show and diff need no server, and a file to load
+// is read before anything is sent. Returns whether to connect; results come
+// after Start() has returned.
+bool CtlRunner::PrepareSettingsCommand() {
+    const bool save = command_.kind == Command::Kind::SaveSettings;
+    const bool load = command_.kind == Command::Kind::LoadSettings;
+    if (!IsOffline(command_.kind) && !save && !load)
+        return true;
+    QString error;
+    if (save || load) {
+        settings_ = std::make_unique<SettingsCommand>(core_, command_, options_.configDir,
+                                                      options_.timeoutMs);
+        connect(settings_.get(), &SettingsCommand::Done, this,
+                [this](bool ok, const QStringList& output, const QString& error) {
+                    output_ << output;
+                    if (ok)
+                        Succeed();
+                    else
+                        Fail(error);
+                });
+        if (settings_->Prepare(&error))
+            return true;
+    } else if (RunOfflineSettingsCommand(command_, output_, error) == 0) {
+        QTimer::singleShot(0, this, &CtlRunner::Succeed);
+        return false;
+    }
+    QTimer::singleShot(0, this, [this, error] { Fail(error); });
+    return false;
+}
+
+void CtlRunner::RunSettingsCommand() {
+    // The transfers watch their own answers.
+    timeout_.stop();
+    if (settings_)
+        settings_->Start();
 }
 
 void CtlRunner::RunClockCommand() {

@@ -20,10 +20,12 @@ struct Options {
     quint16 netPort = 10001;
     QString password;   // empty: none given
     int timeoutMs = 5000;  // for each step: connect, login, device, answers
-    QString configDir;     // LMT9.ini's folder: the installer identity of set-clock
+    QString configDir;     // LMT9.ini's folder: the installer identity of load-settings
+                           // and set-clock
 };
 
 class ClockCommand;
+class SettingsCommand;
 
 // Runs one lmtctl command on a client core: connect, log in (with the
 // password a remote server asks for), make sure a device answers, do the
@@ -67,6 +69,8 @@ private:
     void StartWrite();
     void Verify();
     QString PhaseText() const;
+    bool PrepareSettingsCommand();
+    void RunSettingsCommand();
     void RunClockCommand();
 
     ClientCore& core_;
@@ -91,6 +95,9 @@ private:
     int outstanding_ = 0;
     bool reading_ = false;
     bool verifiedOnce_ = false;
+
+    // save-settings, load-settings
+    std::unique_ptr<SettingsCommand> settings_;
 
     // clock, set-clock, history, owner
     std::unique_ptr<ClockCommand> clock_;

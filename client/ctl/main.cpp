@@ -1,5 +1,6 @@
 // lmtctl: the client core without windows, for scripts, backups and checks.
 #include <ctl/CtlRunner.h>
+#include <ctl/CtlSettingsCommands.h>
 
 #include <CommandLine.h>
 #include <Language.h>
@@ -20,6 +21,14 @@ const char* const Commands =
     "  read AREA ADDR COUNT      bytes as hex, one line (AREA 0 internal EEPROM,\n"
     "                            1 external EEPROM, 2 clock NVRAM)\n"
     "  write AREA ADDR BYTE...   store bytes and read them back\n"
+    "  save-settings FILE        the limiter's settings, time slots, daylight-saving\n"
+    "                            table and graduation date into a settings file\n"
+    "  load-settings FILE [--activate]\n"
+    "                            write a settings file into the limiter, read it back,\n"
+    "                            record it in the upload history (installer from\n"
+    "                            LMT9.ini in --config-dir); --activate: take it over\n"
+    "  show-settings FILE        a settings file in words\n"
+    "  diff-settings FILE1 FILE2 the values that differ between two settings files\n"
     "  clock                     the limiter's clock, its summer time and its offset\n"
     "                            from this computer's clock\n"
     "  set-clock                 set the limiter's clock to this computer's (on\n"
@@ -53,7 +62,10 @@ int main(int argc, char** argv) {
                   QStringLiteral("The password a remote server asks for."));
     line.AddNumber(QStringLiteral("timeout"), QStringLiteral("MS"),
                    QStringLiteral("Longest wait for each step (default 5000)."), 1, 600000, 5000);
-    line.AddConfigDir(QStringLiteral("LMT9.ini (the installer identity of set-clock)"));
+    line.AddConfigDir(
+        QStringLiteral("LMT9.ini (the installer identity of load-settings and set-clock)"));
+    line.AddFlag(QStringLiteral("activate"),
+                 QStringLiteral("load-settings: make the limiter take the new settings over."));
     line.AddPositional(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."),
                        QStringLiteral("COMMAND [ARGUMENT...]"));
     line.SetTrailer(QString::fromLatin1(Commands));
@@ -65,13 +77,18 @@ int main(int argc, char** argv) {
     options.netPort = line.NetPort();
     options.password = line.Value(QStringLiteral("password"));
     options.timeoutMs = int(line.Number(QStringLiteral("timeout")));
-    options.configDir = line.ConfigDir();
-    if (options.host.isEmpty())
-        return line.UsageError(QStringLiteral("--host is missing"));
     QString error;
-    const auto command = ctl::ParseCommand(line.Positional(), &error);
+    auto command = ctl::ParseCommand(line.Positional(), &error);
+    if (options.host.isEmpty() && !(command && ctl::IsOffline(command->kind)))
+        return line.UsageError(QStringLiteral("--host is missing"));
     if (!command)
         return line.UsageError(error);
+    if (line.IsSet(QStringLiteral("activate"))) {
+        if (command->kind != ctl::Command::Kind::LoadSettings)
+            return line.UsageError(QStringLiteral("--activate belongs to load-settings"));
+        command->activate = true;
+    }
+    options.configDir = line.ConfigDir();
 
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("lmt.*.debug=false\nlmt.*.info=false"));
@@ -80,6 +97,7 @@ int main(int argc, char** argv) {
     ClientCore::Options coreOptions;
     coreOptions.netPort = options.netPort;
     coreOptions.connectTimeoutMs = options.timeoutMs;
+    coreOptions.statusPollMs = 0; // lmtctl asks for the server status itself, when it needs it
     ClientCore core(language, prompts, coreOptions);
     ctl::CtlRunner runner(core, options, *command);
     QObject::connect(&runner, &ctl::CtlRunner::Finished, &app, [&](int code) {

@@ -12,7 +12,10 @@
 #include <features/UploadHistoryDialog.h>
 #include <features/GraduationDialog.h>
 #include <features/ServerPasswordDialog.h>
+#include <features/SettingsDialog.h>
+#include <features/SettingsFileCommands.h>
 #include <features/SystemStatusDialog.h>
+#include <features/TimeSlotsDialog.h>
 
 #include <core/ClientTexts.h>
 
@@ -136,6 +139,14 @@ MainWindow::MainWindow(Services services)
     dst_ = std::make_unique<DaylightSavingDialog>(context_);
     clock_ = std::make_unique<ClockDialog>(context_);
     clock_->SetLocale(services_.locale);
+    settingsForm_ = std::make_unique<SettingsDialog>(context_);
+    timeSlots_ = std::make_unique<TimeSlotsDialog>(context_);
+    settingsFiles_ = std::make_unique<SettingsFileCommands>(context_, *busy_, this);
+    // "Owner info": the owners window opens over the settings dialog, which is
+    // given back when the owners window closes.
+    connect(settingsForm_.get(), &SettingsDialog::OwnerInfoRequested, this,
+            [this](bool editable) { owners_->OwnerInfoClick(settingsForm_.get(), editable); });
+    connect(owners_.get(), &OwnersDialog::Closed, this, [this] { settingsForm_->OwnerInfoClosed(); });
 
     connect(&core, &ClientCore::PanelChanged, this,
             [this](StatusPanel panel, const QString& text) { Panel(panel)->setText(text); });
@@ -215,18 +226,23 @@ void MainWindow::BuildMenus() {
         limiterLanguage_[size_t(index)] = a;
     }
     QMenu* read = SubMenu(lmtMenu_, "Readsettings1", txt::ReadSettings);
-    later(Action(read, "Audiosettings1", txt::SystemSettings));
-    later(Action(read, "Timeslots2", txt::TimeSlots));
+    connect(Action(read, "Audiosettings1", txt::SystemSettings), &QAction::triggered, this,
+            [this] { settingsForm_->Audiosettings1Click(); });
+    connect(Action(read, "Timeslots2", txt::TimeSlots), &QAction::triggered, this,
+            [this] { timeSlots_->TimeSlots1Click(); });
     connect(Action(read, "DST2", txt::DaylightSavingTable), &QAction::triggered, this,
             [this] { dst_->Daylightsavingtable1Click(); });
     connect(Action(read, "Clock2", txt::Clock), &QAction::triggered, this,
             [this] { clock_->Clock1Click(); });
     connect(Action(read, "Graduate2", txt::ReadGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate2Click(); });
-    later(Action(read, "Storedata1", txt::StoreDataToFile));
+    connect(Action(read, "Storedata1", txt::StoreDataToFile), &QAction::triggered, this,
+            [this] { settingsFiles_->ofile1Click(); });
     QMenu* adjust = SubMenu(lmtMenu_, "Adjustsettings1", txt::AdjustSettings);
-    later(Action(adjust, "Systemsettings1", txt::SystemSettings));
-    later(Action(adjust, "Timeslots1", txt::TimeSlots));
+    connect(Action(adjust, "Systemsettings1", txt::SystemSettings), &QAction::triggered, this,
+            [this] { settingsForm_->Systemsettings1Click(); });
+    connect(Action(adjust, "Timeslots1", txt::TimeSlots), &QAction::triggered, this,
+            [this] { timeSlots_->imeSlots2Click(); });
     connect(Action(adjust, "DST1", txt::DaylightSavingTable), &QAction::triggered, this,
             [this] { dst_->Daylightsavingtimes1Click(); });
     connect(Action(adjust, "Clock1", txt::AdjustClock), &QAction::triggered, this,
@@ -234,7 +250,8 @@ void MainWindow::BuildMenus() {
     later(Action(adjust, "Autoinstall1", txt::AutomaticInstall));
     connect(Action(adjust, "Graduate1", txt::SetGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate1Click(); });
-    later(Action(adjust, "Loaddata1", txt::LoadDataFromFile));
+    connect(Action(adjust, "Loaddata1", txt::LoadDataFromFile), &QAction::triggered, this,
+            [this] { settingsFiles_->Fromfile1Click(); });
     QMenu* info = SubMenu(lmtMenu_, "Systeminfo1", txt::SystemInfo);
     connect(Action(info, "Uploadhistory1", txt::UploadHistory), &QAction::triggered, this,
             [this] { uploadHistory_->InstallerInfoClick(); });

@@ -24,6 +24,9 @@ namespace lmt::client {
 class AboutDialog;
 class CommunicationsDialog;
 class GraduationDialog;
+class SettingsDialog;
+class SettingsFileCommands;
+class TimeSlotsDialog;
 class ServerPasswordDialog;
 class SystemStatusDialog;
 class BusyWindow;
@@ -76,6 +79,9 @@ public:
     ServerPasswordDialog& ServerPassword() const { return *password_; }
     BusyWindow& Busy() const { return *busy_; }
     GraduationDialog& Graduation() const { return *graduate_; }
+    SettingsDialog& Settings() const { return *settingsForm_; }
+    TimeSlotsDialog& TimeSlots() const { return *timeSlots_; }
+    SettingsFileCommands& SettingsFiles() const { return *settingsFiles_; }
     InstallerIdentityDialog& Installer() const { return *installer_; }
     OwnersDialog& Owners() const { return *owners_; }
     UploadHistoryDialog& History() const { return *uploadHistory_; }
@@ -126,6 +132,9 @@ private:
     std::unique_ptr<SystemStatusDialog> systemStatus_;
     std::unique_ptr<ServerPasswordDialog> password_;
     std::unique_ptr<GraduationDialog> graduate_;
+    std::unique_ptr<SettingsDialog> settingsForm_;
+    std::unique_ptr<TimeSlotsDialog> timeSlots_;
+    std::unique_ptr<SettingsFileCommands> settingsFiles_;
     std::unique_ptr<InstallerIdentityDialog> installer_;
     std::unique_ptr<OwnersDialog> owners_;
     std::unique_ptr<UploadHistoryDialog> uploadHistory_;

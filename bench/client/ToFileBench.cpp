@@ -1,0 +1,183 @@
+// "To file" on the client core against lmtserver --headless and lmtsim paced
+// like a 38400-baud line: the 49 reads of a settings file, against the wire
+// time of their exchanges (request, ACK, answer, ACK).
+//   lmt_tofile_bench [--bin DIR] [--runs N] [--max-ratio R]
+
+#include <core/ClientCore.h>
+#include <core/SettingsToFile.h>
+
+#include <Commands.h>
+#include <Frame.h>
+#include <Language.h>
+#include <MemoryMap.h>
+#include <Prompts.h>
+#include <Wait.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace lmt;
+using namespace lmt::client;
+
+constexpr double kBaud = 38400.0;
+constexpr double kBitsPerByte = 10.0; // 8N1
+
+double WireMs(int bytes) { return bytes * kBitsPerByte * 1000.0 / kBaud; }
+
+// The bench answers no question: waiting is the default.
+class DefaultPrompts : public Prompts {
+public:
+    Button Ask(Kind, const QString&, const QString&, Buttons, Button defaultButton) override {
+        return defaultButton;
+    }
+};
+
+quint16 FreePort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// Bytes on the line for one read: the request frame, its ACK, the answer
+// frame and its ACK, each frame with its stuffing.
+int ExchangeBytes(const MemoryBlock& block) {
+    const auto wire = mem::ToWire(block.area, block.address);
+    const uint8_t count = uint8_t(block.Count());
+    const LimiterMessage request =
+        LimiterMessage::Make({Cmd::Read, count, wire->bank, wire->high, wire->low});
+    std::vector<uint8_t> answer = {Cmd::ReadAnswer, count, wire->bank, wire->high, wire->low};
+    for (char b : block.bytes)
+        answer.push_back(uint8_t(b));
+    LimiterMessage a;
+    a.Length = uint8_t(answer.size());
+    for (size_t i = 0; i < answer.size(); ++i)
+        a.Data[1 + i] = answer[i];
+    CalculateCRC(a);
+    return int(EncodeFrame(request).size()) + 1 + int(EncodeFrame(a).size()) + 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("lmt.*.debug=false\nlmt.*.info=false"));
+    QCommandLineParser p;
+    p.addHelpOption();
+    const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
+                                    LMT_BENCH_BIN_DIR);
+    const QCommandLineOption runsOpt("runs", "How many times to read the settings.", "N", "20");
+    const QCommandLineOption maxRatioOpt("max-ratio",
+                                         "Exit 1 when the median run takes longer than this "
+                                         "multiple of the wire time.",
+                                         "R", "0");
+    p.addOptions({binOpt, runsOpt, maxRatioOpt});
+    p.process(app);
+    const QDir bin(p.value(binOpt));
+    const int runs = std::max(1, p.value(runsOpt).toInt());
+    const double maxRatio = p.value(maxRatioOpt).toDouble();
+
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400"});
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "lmtsim did not start\n");
+        return 1;
+    }
+    const QString pty = QString::fromLatin1(sim.readLine().trimmed().mid(4));
+    const quint16 port = FreePort();
+    QProcess server;
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(bin.filePath("lmtserver"), {"--headless", "--port", pty, "--config-dir",
+                                             dir.path(), "--net-port", QString::number(port),
+                                             "--log-level", "0"});
+    if (!server.waitForStarted()) {
+        std::fprintf(stderr, "lmtserver did not start\n");
+        return 1;
+    }
+
+    ProgramLanguage language;
+    DefaultPrompts prompts;
+    ClientCore::Options options;
+    options.netPort = port;
+    ClientCore core(language, prompts, options);
+    // Only the reads measured go over the line (the link's alive stays).
+    core.StatusPollTimer().stop();
+    bool in = false;
+    for (int i = 0; i < 50 && !in; ++i) {
+        core.Connect(QStringLiteral("127.0.0.1"));
+        in = WaitForSignal(&core, &ClientCore::LoginAccepted, 1000);
+        if (!in) {
+            core.Disconnect();
+            WaitForSignal(&core, &ClientCore::Disconnected, 100);
+        }
+    }
+    if (!in) {
+        std::fprintf(stderr, "no login at lmtserver\n");
+        return 1;
+    }
+    for (int i = 0; i < 50 && !core.LimiterPresent(); ++i) {
+        core.QueueCommand(Cmd::Alive);
+        WaitForSignal(&core, &ClientCore::MessageArrived, 300,
+                      [&] { return core.LimiterPresent(); });
+    }
+    if (!core.LimiterPresent() ||
+        !WaitForSignal(&core, &ClientCore::SerialNumberArrived, 3000,
+                       [&] { return core.Device().serialNumber.has_value(); })) {
+        std::fprintf(stderr, "the limiter did not answer\n");
+        return 1;
+    }
+
+    SettingsToFile toFile(core);
+    int wireBytes = 0;
+    QObject::connect(&toFile.Reader(), &BlockReader::BlockArrived,
+                     [&](const MemoryBlock& b) { wireBytes += ExchangeBytes(b); });
+    std::vector<double> ms;
+    for (int run = 0; run < runs; ++run) {
+        wireBytes = 0;
+        bool finished = false;
+        BlockReader::Result result = BlockReader::Result::Lost;
+        const auto conn = QObject::connect(&toFile, &SettingsToFile::Finished,
+                                           [&](BlockReader::Result r) {
+                                               finished = true;
+                                               result = r;
+                                           });
+        QElapsedTimer t;
+        t.start();
+        toFile.Start();
+        WaitForSignal(&toFile, &SettingsToFile::Finished, 30000, [&] { return finished; });
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        QObject::disconnect(conn);
+        if (!finished || result != BlockReader::Result::Complete) {
+            std::fprintf(stderr, "run %d did not complete\n", run + 1);
+            return 1;
+        }
+    }
+    const double wireMs = WireMs(wireBytes);
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    std::printf("To file: %zu reads (%d bytes on a 38400 baud 8N1 line with ACKs) = %.1f ms of "
+                "wire time\n",
+                SettingsFileReads().size(), wireBytes, wireMs);
+    std::printf("runs: %d; median %.1f ms, fastest %.1f ms, slowest %.1f ms; median / wire %.3f\n",
+                runs, median, ms.front(), ms.back(), median / wireMs);
+
+    core.Disconnect();
+    server.terminate();
+    server.waitForFinished(5000);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return maxRatio > 0 && median / wireMs > maxRatio ? 1 : 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <core/BlockReader.h>
+#include <core/MemoryBlock.h>
+#include <core/SettingsFile.h>
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace lmt::client {
+
+class ClientCore;
+
+// "From file": writes a settings file into the connected limiter. The
+// configuration-valid marker goes to 64 first, then the file's blocks are
+// written and the change is recorded in the upload history. Before the marker
+// goes back to 74 every written block is read back and compared: a limiter
+// that did not store everything keeps its marker at 64 and the first block
+// that differs is named, so a failed load never looks like a success.
+// Activating the new settings (81) is the caller's question.
+class SettingsFromFile : public QObject {
+    Q_OBJECT
+public:
+    // Records the change in the upload history, then calls done(recorded).
+    using RecordChange = std::function<void(uint8_t marks, std::function<void(bool)> done)>;
+    enum class Outcome {
+        Loaded,   // everything read back as written; 74 is queued
+        Mismatch, // Differing() names the first block that did not read back
+        Aborted,  // the user stopped waiting for the read-back
+        Lost,     // the connection or the limiter went away
+    };
+    // The marks of the history entry: system settings, DST table and time slots.
+    static const uint8_t Marks;
+
+    SettingsFromFile(ClientCore& core, RecordChange record, QObject* parent = nullptr);
+
+    void Start(const SettingsFile& file, int watchdogMs = 8000);
+    bool Running() const { return phase_ != Phase::Idle; }
+    // Every write of the load in order, the 64 marker first (74 not included).
+    const std::vector<MemoryBlock>& Written() const { return written_; }
+    const std::optional<MemoryBlock>& Differing() const { return differing_; }
+    bool HistoryRecorded() const { return historyRecorded_; }
+    BlockReader& Reader() { return reader_; }
+
+Q_SIGNALS:
+    void Finished(lmt::client::SettingsFromFile::Outcome outcome);
+
+private:
+    enum class Phase { Idle, Recording, ReadingBack };
+    void Verify();
+    void Finish(Outcome outcome);
+
+    ClientCore& core_;
+    RecordChange record_;
+    BlockReader reader_;
+    Phase phase_ = Phase::Idle;
+    quint64 run_ = 0; // tells a late history answer of an earlier load from this one
+    std::vector<MemoryBlock> written_;
+    QHash<quint64, uint8_t> readBack_; // area << 32 | address -> byte
+    std::optional<MemoryBlock> differing_;
+    bool historyRecorded_ = false;
+};
+
+} // namespace lmt::client

@@ -1,0 +1,305 @@
+#include <ctl/CtlSettingsCommands.h>
+
+#include <core/ClientCore.h>
+#include <core/ClientSettings.h>
+#include <core/DeviceInfo.h>
+#include <core/SettingsTexts.h>
+
+#include <Clock.h>
+#include <Commands.h>
+#include <Conversions.h>
+
+#include <QDir>
+#include <QLocale>
+
+#include <vector>
+
+namespace lmt::client::ctl {
+
+namespace {
+// lmtctl speaks English: its output is for scripts.
+QString En(const LanguageEntry& entry) { return SetLanguage(entry, English); }
+
+const char* const kSave = "save-settings";
+const char* const kLoad = "load-settings";
+const char* const kShow = "show-settings";
+const char* const kDiff = "diff-settings";
+
+std::optional<Command> Fail(QString* error, const QString& why) {
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
+QString InvalidFile(const QString& path) {
+    return path + QStringLiteral(": Invalid configuration file!");
+}
+
+// Reads a settings file for lmtctl; on failure `error` says why.
+std::optional<SettingsFile> ReadFile(const QString& path, QString* error) {
+    const SettingsFileRead read = ReadSettingsFile(path);
+    if (read.status == SettingsFileRead::Status::Ok)
+        return read.file;
+    if (error)
+        *error = read.status == SettingsFileRead::Status::Invalid
+                     ? InvalidFile(path)
+                     : path + QStringLiteral(": ") + read.error;
+    return std::nullopt;
+}
+
+// One value of a file as lmtctl shows it; `id` pairs the values of two files.
+struct Item {
+    QString id;
+    QString key;
+    QString value;
+};
+
+QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString SlotText(const DayRecord& day, int slot) {
+    const int att = day.Attenuation(slot);
+    return SlotTimeText(day.Hour(slot), day.Minute(slot)) +
+           (att ? QStringLiteral(" -%1 dB").arg(att) : QStringLiteral(" 0 dB"));
+}
+
+std::vector<Item> Items(const SettingsFile& f) {
+    std::vector<Item> items;
+    const SystemSettings s = f.Settings();
+    for (SettingField field : AllSettingFields) {
+        const QString key = En(LabelOf(field));
+        items.push_back({key, key, SettingValueText(field, s[field])});
+    }
+    const auto& g = f.graduation;
+    items.push_back({QStringLiteral("Graduation"), QStringLiteral("Graduated until"),
+                     g[0] == mem::GraduationDisabled
+                         ? QStringLiteral("disabled")
+                         : GraduationText(g[0], g[1], g[2], QLocale::c(), English)});
+    for (int d = 0; d < DaysPerWeek; ++d) {
+        const DayRecord& day = f.week[size_t(d)];
+        const QString key = En(*txt::settings::Days[d]);
+        items.push_back({key, key,
+                         SlotText(day, 0) + QStringLiteral(", ") + SlotText(day, 1) +
+                             QStringLiteral(", ") + SlotText(day, 2)});
+    }
+    for (int r = 0; r < DaylightSavingRecords; ++r) {
+        const DaylightSavingDates& t = f.daylightSaving[size_t(r)];
+        if (!t.Plausible())
+            continue; // as the limiter: a record it cannot use is no year
+        const int year = 2000 + t.year;
+        items.push_back({QStringLiteral("Daylight saving record %1").arg(r + 1),
+                         QStringLiteral("Daylight saving %1").arg(year),
+                         QStringLiteral("%1-%2-%3 %4:00 to %1-%5-%6 %7:00")
+                             .arg(year)
+                             .arg(Two(t.startMonth), Two(t.startDay), Two(t.startHour),
+                                  Two(t.endMonth), Two(t.endDay), Two(t.endHour))});
+    }
+    return items;
+}
+} // namespace
+
+bool IsSettingsVerb(const QString& verb) {
+    return verb == QLatin1String(kSave) || verb == QLatin1String(kLoad) ||
+           verb == QLatin1String(kShow) || verb == QLatin1String(kDiff);
+}
+
+std::optional<Command> ParseSettingsCommand(const QStringList& words, QString* error) {
+    Command c;
+    const QString verb = words.value(0);
+    QStringList args = words.mid(1);
+    if (verb == QLatin1String(kLoad)) {
+        c.kind = Command::Kind::LoadSettings;
+        c.activate = args.removeAll(QStringLiteral("--activate")) > 0;
+        if (args.size() != 1)
+            return Fail(error, QStringLiteral("usage: load-settings FILE [--activate]"));
+    } else if (verb == QLatin1String(kDiff)) {
+        c.kind = Command::Kind::DiffSettings;
+        if (args.size() != 2)
+            return Fail(error, QStringLiteral("usage: diff-settings FILE1 FILE2"));
+    } else {
+        c.kind = verb == QLatin1String(kSave) ? Command::Kind::SaveSettings
+                                              : Command::Kind::ShowSettings;
+        if (args.size() != 1)
+            return Fail(error, QStringLiteral("usage: %1 FILE").arg(verb));
+    }
+    if (args.contains(QString()))
+        return Fail(error, QStringLiteral("FILE must not be empty"));
+    c.files = args;
+    return c;
+}
+
+bool IsOffline(Command::Kind kind) {
+    return kind == Command::Kind::ShowSettings || kind == Command::Kind::DiffSettings;
+}
+
+QStringList ShowSettingsLines(const SettingsFile& file) {
+    QStringList lines;
+    for (const Item& item : Items(file))
+        lines << item.key + QStringLiteral(": ") + item.value;
+    return lines;
+}
+
+QStringList DiffSettingsLines(const SettingsFile& first, const SettingsFile& second) {
+    const std::vector<Item> a = Items(first), b = Items(second);
+    auto find = [](const std::vector<Item>& items, const QString& id) -> const Item* {
+        for (const Item& i : items)
+            if (i.id == id)
+                return &i;
+        return nullptr;
+    };
+    // Every id of either file, in the first file's order, then the second's.
+    std::vector<const Item*> order;
+    for (const Item& i : a)
+        order.push_back(&i);
+    for (const Item& i : b)
+        if (!find(a, i.id))
+            order.push_back(&i);
+    QStringList lines;
+    const QString none = QStringLiteral("(none)");
+    for (const Item* i : order) {
+        const Item* x = find(a, i->id);
+        const Item* y = find(b, i->id);
+        if (x && y && x->value == y->value)
+            continue;
+        // A daylight-saving record keeps its place when its year changes; its
+        // dates show both years.
+        lines << (x ? x->key : y->key) + QStringLiteral(": ") + (x ? x->value : none) +
+                     QStringLiteral(" -> ") + (y ? y->value : none);
+    }
+    return lines;
+}
+
+int RunOfflineSettingsCommand(const Command& command, QStringList& output, QString& error) {
+    std::vector<SettingsFile> files;
+    for (const QString& path : command.files) {
+        const auto file = ReadFile(path, &error);
+        if (!file)
+            return 1;
+        files.push_back(*file);
+    }
+    if (command.kind == Command::Kind::ShowSettings) {
+        output << ShowSettingsLines(files.at(0));
+    } else {
+        output << DiffSettingsLines(files.at(0), files.at(1));
+        if (output.isEmpty())
+            output << QStringLiteral("No differences");
+    }
+    return 0;
+}
+
+// ---- On the limiter ------------------------------------------------------------------------
+
+SettingsCommand::SettingsCommand(ClientCore& core, Command command, QString configDir,
+                                 int timeoutMs, QObject* parent)
+    : QObject(parent), core_(core), command_(std::move(command)),
+      configDir_(std::move(configDir)), timeoutMs_(timeoutMs),
+      history_(core, SystemClock::Instance()), toFile_(core),
+      fromFile_(core, [this](uint8_t marks, std::function<void(bool)> done) {
+          const ClientSettings settings(QDir(configDir_).filePath(QStringLiteral("LMT9.ini")));
+          history_.StoreInstallerInfo(marks, settings.Installer(), std::move(done));
+      }) {
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        Finish(false, syncing_ ? QStringLiteral("time-out waiting for the server to send the writes")
+                               : QStringLiteral("time-out waiting for the device's answers"));
+    });
+    // Every answer shows the limiter is still there.
+    connect(&core_, &ClientCore::MemoryAnswerArrived, this, [this] {
+        if (!done_ && quiet_.isActive())
+            quiet_.start(timeoutMs_);
+    });
+    connect(&core_, &ClientCore::FreeSlotsChanged, this, [this](int free, int total) {
+        if (done_)
+            return;
+        if (quiet_.isActive())
+            quiet_.start(timeoutMs_);
+        if (syncing_ && free >= total)
+            Finish(true);
+    });
+    connect(&core_, &ClientCore::ServerStatusArrived, this, [this] {
+        if (syncing_ && !core_.ServerBusy())
+            Finish(true);
+    });
+    connect(&toFile_, &SettingsToFile::Finished, this, &SettingsCommand::Saved);
+    connect(&fromFile_, &SettingsFromFile::Finished, this, &SettingsCommand::Loaded);
+}
+
+SettingsCommand::~SettingsCommand() = default;
+
+bool SettingsCommand::Prepare(QString* error) {
+    if (command_.kind != Command::Kind::LoadSettings)
+        return true;
+    const auto file = ReadFile(command_.files.value(0), error);
+    if (!file)
+        return false;
+    file_ = *file;
+    return true;
+}
+
+void SettingsCommand::Start() {
+    quiet_.start(timeoutMs_);
+    if (command_.kind == Command::Kind::SaveSettings)
+        toFile_.Start();
+    else
+        fromFile_.Start(file_);
+}
+
+void SettingsCommand::Saved(BlockReader::Result result) {
+    if (result != BlockReader::Result::Complete) {
+        Finish(false, QStringLiteral("the device stopped answering; no file was written"));
+        return;
+    }
+    QString error;
+    const QString path = command_.files.value(0);
+    if (!WriteSettingsFile(path, toFile_.File(), &error)) {
+        Finish(false, path + QStringLiteral(": ") + error);
+        return;
+    }
+    output_ << QStringLiteral("Saved: ") + path;
+    Finish(true);
+}
+
+void SettingsCommand::Loaded(SettingsFromFile::Outcome outcome) {
+    switch (outcome) {
+    case SettingsFromFile::Outcome::Loaded:
+        break;
+    case SettingsFromFile::Outcome::Mismatch:
+        Finish(false, QStringLiteral("the device did not store %1; the configuration stays "
+                                     "marked invalid")
+                          .arg(BlockName(*fromFile_.Differing(), English)));
+        return;
+    case SettingsFromFile::Outcome::Aborted:
+    case SettingsFromFile::Outcome::Lost:
+        Finish(false, QStringLiteral("the device stopped answering before the settings were "
+                                     "checked; the configuration stays marked invalid"));
+        return;
+    }
+    output_ << QStringLiteral("Loaded: ") + command_.files.value(0);
+    output_ << (fromFile_.HistoryRecorded()
+                    ? QStringLiteral("Upload history: recorded")
+                    : QStringLiteral("Upload history: could not be recorded"));
+    if (command_.activate) {
+        core_.QueueCommand(Cmd::ReInit);
+        output_ << QStringLiteral("Activated");
+    } else {
+        output_ << QStringLiteral("Not activated (--activate makes the limiter take them over)");
+    }
+    WaitForServer();
+}
+
+void SettingsCommand::WaitForServer() {
+    // The marker and the re-init must have left the server before we go.
+    syncing_ = true;
+    quiet_.start(timeoutMs_);
+    core_.RequestServerStatus();
+}
+
+void SettingsCommand::Finish(bool ok, const QString& error) {
+    if (done_)
+        return;
+    done_ = true;
+    syncing_ = false;
+    quiet_.stop();
+    Q_EMIT Done(ok, output_, error);
+}
+
+} // namespace lmt::client::ctl

@@ -1,0 +1,196 @@
+#include <features/SettingsDialog.h>
+
+#include <features/MarkedUpload.h>
+#include <features/SettingsDialogTexts.h>
+#include <features/UpDownAdjuster.h>
+#include <features/UploadTexts.h>
+
+#include <core/ClientTexts.h>
+#include <core/SettingsTexts.h>
+#include <core/UploadHistory.h>
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace lmt::client {
+
+namespace {
+struct Names {
+    const char* value;
+    const char* adjuster;
+};
+// By SettingField.
+constexpr Names kNames[SettingFieldCount] = {
+    {"THLDVal", "THLDUpDown"},          {"OutputLevel", "OutputUpDown"},
+    {"MicrophoneCal", "MicrophoneCalUpDown"}, {"MaxAttLabel", "MaxAttUpDown"},
+    {"SancDur", "SancDurUpDown"},       {"ToSanction", "TimeToSancUpDown"},
+    {"PwrupDel", "PwrUpDown"},
+};
+} // namespace
+
+SettingsDialog::SettingsDialog(FeatureContext& context)
+    : FeatureWindow(context, QStringLiteral("TSettingsForm")),
+      reading_(context.core.Watchdog(), ReadingData::Settings) {
+    auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(12);
+    int row = 0;
+    for (SettingField f : AllSettingFields) {
+        const size_t i = size_t(f);
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(kNames[i].value) + QStringLiteral("Caption"));
+        Caption(label, LabelOf(f));
+        values_[i] = new QLabel(this);
+        values_[i]->setObjectName(QString::fromLatin1(kNames[i].value));
+        values_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        values_[i]->setMinimumWidth(values_[i]->fontMetrics().horizontalAdvance(
+            QStringLiteral("-50.0 dB  ")));
+        const SettingRange range = RangeOf(f);
+        adjusters_[i] = new UpDownAdjuster(range.minimum, range.maximum, this);
+        adjusters_[i]->setObjectName(QString::fromLatin1(kNames[i].adjuster));
+        adjusters_[i]->SetPosition(range.initial);
+        connect(adjusters_[i], &UpDownAdjuster::Moved, this,
+                [this, f](int position) { AdjusterMoved(f, position); });
+        grid->addWidget(label, row, 0);
+        grid->addWidget(values_[i], row, 1);
+        grid->addWidget(adjusters_[i], row, 2);
+        ++row;
+    }
+    auto* validLabel = new QLabel(this);
+    validLabel->setObjectName(QStringLiteral("ConfValidCaption"));
+    Caption(validLabel, txt::settings::ConfigValid);
+    confValid_ = new QLabel(this);
+    confValid_->setObjectName(QStringLiteral("ConfValid"));
+    confValid_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(validLabel, row, 0);
+    grid->addWidget(confValid_, row, 1);
+    ++row;
+    ownerInfo_ = new QPushButton(this);
+    ownerInfo_->setObjectName(QStringLiteral("OwnerInfo"));
+    Caption(ownerInfo_, txt::settingsform::OwnerInfo);
+    grid->addWidget(ownerInfo_, row, 0, 1, 3, Qt::AlignLeft);
+    ++row;
+    readingLabel_ = new QLabel(this);
+    readingLabel_->setObjectName(QStringLiteral("Readingdata"));
+    readingLabel_->hide();
+    grid->addWidget(readingLabel_, row, 0, 1, 3);
+    Caption(this, txt::settingsform::Caption);
+    Caption(readingLabel_, txt::ReadingData);
+
+    connect(ownerInfo_, &QPushButton::clicked, this, [this] {
+        setEnabled(false);
+        Q_EMIT OwnerInfoRequested(mode_ == Mode::Adjust);
+    });
+    connect(&reading_, &ReadingData::PanelVisibilityChanged, readingLabel_, &QWidget::setVisible);
+    // The user gave up waiting: the close procedure runs without its question.
+    connect(&reading_, &ReadingData::CloseRequested, this, &QWidget::close);
+    ctx_.core.Dispatch().AddMemoryConsumer(
+        MemoryRoute::SettingsFirstBlock, this, [this] { return isVisible(); },
+        [this](const MemoryAnswer& a) { OnFirstBlock(a); });
+    ctx_.core.Dispatch().AddMemoryConsumer(
+        MemoryRoute::SettingsSecondBlock, this, [this] { return isVisible(); },
+        [this](const MemoryAnswer& a) { OnSecondBlock(a); });
+}
+
+void SettingsDialog::Audiosettings1Click() { Open(Mode::View); }
+void SettingsDialog::Systemsettings1Click() { Open(Mode::Adjust); }
+
+void SettingsDialog::Open(Mode mode) {
+    if (isVisible())
+        return;
+    mode_ = mode;
+    for (UpDownAdjuster* a : adjusters_)
+        a->setVisible(mode == Mode::Adjust);
+    OpenAsTool();
+}
+
+void SettingsDialog::showEvent(QShowEvent* event) {
+    arrived_ = 0;
+    uploading_ = false;
+    setEnabled(true);
+    reading_.Begin(2);
+    using namespace mem::settings;
+    ctx_.core.GetDataFromEEPROM(FirstBlock.area, FirstBlock.address, uint8_t(FirstBlock.size));
+    ctx_.core.GetDataFromEEPROM(SecondBlock.area, SecondBlock.address, uint8_t(SecondBlock.size));
+    FeatureWindow::showEvent(event);
+}
+
+void SettingsDialog::Show(SettingField field, uint8_t value) {
+    asRead_[field] = value;
+    values_[size_t(field)]->setText(SettingValueText(field, value));
+    adjusters_[size_t(field)]->SetPosition(value);
+}
+
+void SettingsDialog::OnFirstBlock(const MemoryAnswer& a) {
+    // The settings file's read of the whole block is not this dialog's.
+    if (a.count != mem::settings::FirstBlock.size || !reading_.PanelVisible())
+        return;
+    SystemSettings s;
+    s.TakeFirstBlock(a.data);
+    for (SettingField f : {SettingField::Threshold, SettingField::MicCorrection,
+                           SettingField::OutputLevel, SettingField::MaxAttenuation})
+        Show(f, s[f]);
+    asRead_.configMarker = s.configMarker;
+    confValid_->setText(ConfigValidText(s.configMarker, ctx_.Language()));
+    ++arrived_;
+    reading_.Step();
+}
+
+void SettingsDialog::OnSecondBlock(const MemoryAnswer& a) {
+    if (a.count != mem::settings::SecondBlock.size || !reading_.PanelVisible())
+        return;
+    SystemSettings s;
+    s.TakeSecondBlock(a.data);
+    for (SettingField f : {SettingField::SanctionDuration, SettingField::TimeBeforeSanction,
+                           SettingField::PowerUpMute})
+        Show(f, s[f]);
+    ++arrived_;
+    reading_.Step();
+}
+
+void SettingsDialog::AdjusterMoved(SettingField field, int position) {
+    values_[size_t(field)]->setText(SettingValueText(field, uint8_t(position)));
+}
+
+bool SettingsDialog::Changed() const {
+    for (SettingField f : AllSettingFields)
+        if (adjusters_[size_t(f)]->Position() != asRead_[f])
+            return true;
+    return false;
+}
+
+void SettingsDialog::OwnerInfoClosed() { setEnabled(true); }
+
+void SettingsDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (uploading_)
+        return; // the upload closes the dialog when it is done
+    if (reading_.PanelVisible() && !ctx_.core.Watchdog().ReadAbort()) {
+        if (!ctx_.prompts.YesNo(Text(txt::upload::DownloadingInProgress),
+                                Text(txt::upload::AbortTransmission)))
+            return;
+        Finish();
+        return;
+    }
+    // Values that never arrived were never shown: nothing of them is written.
+    if (mode_ == Mode::Adjust && ValuesArrived() && Changed() &&
+        ctx_.prompts.YesNo(Text(txt::SettingsChangedBang), Text(txt::UploadNewSettings))) {
+        SystemSettings edited = asRead_;
+        for (SettingField f : AllSettingFields)
+            edited[f] = uint8_t(adjusters_[size_t(f)]->Position());
+        uploading_ = true;
+        UploadMarked(ctx_, this, SettingsWrites(edited, 0), HistoryMark::SystemSettings,
+                     [this] { Finish(); });
+        return;
+    }
+    Finish();
+}
+
+void SettingsDialog::Finish() {
+    uploading_ = false;
+    reading_.Hide();
+    CloseTool();
+}
+
+} // namespace lmt::client

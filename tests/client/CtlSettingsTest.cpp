@@ -1,0 +1,181 @@
+// lmtctl's settings-file commands: the words of show-settings and
+// diff-settings, and save-settings / load-settings on the client core against
+// the scripted server.
+
+#include "ClientRig.h"
+#include "SettingsSample.h"
+
+#include <ctl/CtlCommand.h>
+#include <ctl/CtlRunner.h>
+#include <ctl/CtlSettingsCommands.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lmt;
+using namespace lmt::client;
+using lmt::test::ClientRig;
+using lmt::test::FakeLimiter;
+
+namespace {
+
+TEST(CtlSettings, ShowSettingsInWords) {
+    QStringList expected = {"Threshold: 100 dBA",
+                            "Output level: -3.5 dB",
+                            "Microphone correction: 0.0 dB",
+                            "Maximum attenuation: -30.0 dB",
+                            "Sanction duration: 30 s",
+                            "Time before sanction: 10.0 s",
+                            "Power-up mute: 5.0 s",
+                            "Graduated until: 30 June 2026"};
+    const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+                          "Thursday", "Friday", "Saturday"};
+    for (int d = 0; d < 7; ++d)
+        expected << QStringLiteral("%1: 08:00 -6 dB, 19:00 0 dB, 23:0%2 -10 dB").arg(days[d]).arg(d);
+    expected << "Daylight saving 2025: 2025-03-30 01:00 to 2025-10-26 04:00"
+             << "Daylight saving 2056: 2056-03-26 02:00 to 2056-10-29 03:00";
+    EXPECT_EQ(ctl::ShowSettingsLines(lmt::test::SampleSettingsFile()), expected);
+}
+
+TEST(CtlSettings, DiffSettingsNamesWhatDiffers) {
+    const SettingsFile a = lmt::test::SampleSettingsFile();
+    SettingsFile b = a;
+    b.settings[size_t(FileSetting::Threshold)] = 96;
+    b.week[1].SetAttenuation(0, 3);
+    b.daylightSaving[0].year = 26;
+    b.daylightSaving[31] = {};
+    b.daylightSaving[5] = {30, 3, 31, 2, 10, 27, 3};
+    b.graduation = {255, 255, 255};
+    EXPECT_EQ(ctl::DiffSettingsLines(a, b),
+              (QStringList{"Threshold: 100 dBA -> 96 dBA",
+                           "Graduated until: 30 June 2026 -> disabled",
+                           "Monday: 08:00 -6 dB, 19:00 0 dB, 23:01 -10 dB -> "
+                           "08:00 -3 dB, 19:00 0 dB, 23:01 -10 dB",
+                           "Daylight saving 2025: 2025-03-30 01:00 to 2025-10-26 04:00 -> "
+                           "2026-03-30 01:00 to 2026-10-26 04:00",
+                           "Daylight saving 2056: 2056-03-26 02:00 to 2056-10-29 03:00 -> (none)",
+                           "Daylight saving 2030: (none) -> 2030-03-31 02:00 to 2030-10-27 03:00"}));
+    EXPECT_TRUE(ctl::DiffSettingsLines(a, a).isEmpty());
+}
+
+TEST(CtlSettings, WordsAreCheckedBeforeAnythingIsSent) {
+    const struct {
+        QStringList words;
+        bool ok;
+        bool activate;
+    } rows[] = {
+        {{"save-settings", "a.lmt"}, true, false},
+        {{"save-settings"}, false, false},
+        {{"save-settings", "a.lmt", "b.lmt"}, false, false},
+        {{"load-settings", "a.lmt"}, true, false},
+        {{"load-settings", "a.lmt", "--activate"}, true, true},
+        {{"load-settings", "--activate"}, false, false},
+        {{"show-settings", ""}, false, false},
+        {{"diff-settings", "a.lmt", "b.lmt"}, true, false},
+        {{"diff-settings", "a.lmt"}, false, false},
+    };
+    for (const auto& r : rows) {
+        QString error;
+        const auto c = ctl::ParseCommand(r.words, &error);
+        EXPECT_EQ(c.has_value(), r.ok) << r.words.join(' ').toStdString();
+        if (c)
+            EXPECT_EQ(c->activate, r.activate) << r.words.join(' ').toStdString();
+        else
+            EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+struct CtlRig : ClientRig {
+    FakeLimiter limiter{server};
+    QTemporaryDir dir;
+    ctl::Options options;
+    std::unique_ptr<ctl::CtlRunner> runner;
+
+    CtlRig() {
+        options.host = QStringLiteral("127.0.0.1");
+        options.netPort = server.Port();
+        options.timeoutMs = 2000;
+        options.configDir = dir.path();
+        lmt::test::HoldSample(limiter);
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void WriteFile(const char* name, const QByteArray& bytes) const {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    int Run(const QStringList& words) {
+        QString error;
+        const auto command = ctl::ParseCommand(words, &error);
+        EXPECT_TRUE(command.has_value()) << error.toStdString();
+        if (!command)
+            return -1;
+        runner = std::make_unique<ctl::CtlRunner>(*core, options, *command);
+        runner->Start();
+        if (!WaitForSignal(runner.get(), &ctl::CtlRunner::Finished, 10000,
+                           [this] { return runner->Done(); }))
+            return -1;
+        return runner->ExitCode();
+    }
+    int Count(uint8_t command) const {
+        int n = 0;
+        for (const LimiterMessage& m : limiter.received)
+            n += m.Command() == command;
+        return n;
+    }
+};
+
+TEST(CtlSettings, SaveSettingsWritesTheFile) {
+    CtlRig rig;
+    ASSERT_EQ(rig.Run({"save-settings", rig.Path("saved.lmt")}), 0) << rig.runner->Error().toStdString();
+    EXPECT_EQ(rig.runner->Output(), QStringList{"Saved: " + rig.Path("saved.lmt")});
+    QFile f(rig.Path("saved.lmt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toHex(' '), lmt::test::SampleSettingsBytes().toHex(' '));
+}
+
+TEST(CtlSettings, LoadSettingsChecksAndActivates) {
+    CtlRig rig;
+    rig.limiter.area1.clear();
+    rig.WriteFile("in.lmt", lmt::test::SampleSettingsBytes());
+    ASSERT_EQ(rig.Run({"load-settings", rig.Path("in.lmt"), "--activate"}), 0)
+        << rig.runner->Error().toStdString();
+    EXPECT_EQ(rig.runner->Output(),
+              (QStringList{"Loaded: " + rig.Path("in.lmt"), "Upload history: recorded", "Activated"}));
+    EXPECT_EQ(rig.limiter.area1.value(3), 74);
+    EXPECT_EQ(rig.limiter.area1.value(6), 255);
+    EXPECT_EQ(rig.limiter.area1.value(0x203), 2);
+    EXPECT_EQ(rig.Count(0x81), 1);
+}
+
+TEST(CtlSettings, LoadSettingsNamesTheBlockTheLimiterDidNotKeep) {
+    CtlRig rig;
+    rig.server.onFrame = [answer = rig.server.onFrame](const LimiterMessage& m) {
+        if (!(m.Command() == 0x87 && m.Data[4] == 2 && m.Data[5] == 0x08))
+            answer(m);
+    };
+    rig.WriteFile("in.lmt", lmt::test::SampleSettingsBytes());
+    EXPECT_EQ(rig.Run({"load-settings", rig.Path("in.lmt"), "--activate"}), 1);
+    EXPECT_EQ(rig.runner->Error(),
+              QStringLiteral("the device did not store daylight-saving record 2 (address 0x208); "
+                             "the configuration stays marked invalid"));
+    EXPECT_EQ(rig.limiter.area1.value(3), 64);
+    EXPECT_EQ(rig.Count(0x81), 0);
+}
+
+TEST(CtlSettings, BadFilesAreRefusedWithoutTouchingTheLimiter) {
+    CtlRig rig;
+    rig.WriteFile("short.lmt", lmt::test::SampleSettingsBytes().left(300));
+    for (const char* verb : {"load-settings", "show-settings"}) {
+        EXPECT_EQ(rig.Run({verb, rig.Path("short.lmt")}), 1) << verb;
+        EXPECT_EQ(rig.runner->Error(), rig.Path("short.lmt") + ": Invalid configuration file!");
+    }
+    EXPECT_EQ(rig.Run({"diff-settings", rig.Path("none.lmt"), rig.Path("short.lmt")}), 1);
+    EXPECT_TRUE(rig.runner->Error().startsWith(rig.Path("none.lmt") + ": "));
+    EXPECT_FALSE(rig.server.HasConnection());
+    EXPECT_TRUE(rig.limiter.received.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// The settings file through the whole chain: lmtctl against lmtserver
+// --headless on lmtsim's pseudo-terminal, all on 127.0.0.1 with free ports.
+
+#include <support/Process.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using lmt::test::ChildProcess;
+using lmt::test::ProgramPath;
+using lmt::test::SimProcess;
+
+namespace {
+
+struct SettingsChain : ::testing::Test {
+    QTemporaryDir dir;
+    SimProcess sim;
+    ChildProcess server;
+    quint16 port = 0;
+
+    void SetUp() override {
+        for (const char* program : {"lmtserver", "lmtsim", "lmtctl"})
+            if (!QFile::exists(ProgramPath(QString::fromLatin1(program))))
+                GTEST_SKIP() << program << " not built";
+        ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0"}));
+        port = lmt::test::FreeTcpUdpPort();
+        ASSERT_TRUE(server.Start(ProgramPath("lmtserver"),
+                                 {"--headless", "--port", sim.Pty(), "--net-port",
+                                  QString::number(port), "--config-dir", dir.path(),
+                                  "--log-level", "2"}));
+        ASSERT_FALSE(server.WaitForLine("Receive Alive", 10000).isNull())
+            << server.AllOutput().right(2000).toStdString();
+    }
+
+    struct Ctl {
+        int exitCode = -1;
+        QStringList out;
+        QString err;
+    };
+    Ctl Run(const QStringList& command) {
+        ChildProcess ctl;
+        Ctl result;
+        if (!ctl.Start(ProgramPath("lmtctl"), QStringList{"--host", "127.0.0.1", "--net-port",
+                                                          QString::number(port), "--config-dir",
+                                                          dir.path()} +
+                                                  command))
+            return result;
+        for (QString line; !(line = ctl.ReadLine(20000)).isNull();)
+            result.out << line;
+        ctl.Process()->waitForFinished(20000);
+        result.exitCode = ctl.ExitCode();
+        result.err = ctl.ErrorOutput().trimmed();
+        return result;
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QByteArray Bytes(const char* name) const {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(SettingsChain, SaveChangeLoadAndSaveAgain) {
+    const Ctl save = Run({"save-settings", Path("factory.lmt")});
+    ASSERT_EQ(save.exitCode, 0) << save.err.toStdString();
+    const QByteArray factory = Bytes("factory.lmt");
+    ASSERT_EQ(factory.size(), 317);
+    EXPECT_TRUE(factory.startsWith("LMT9 ConfigFile V1.0"));
+    const Ctl show = Run({"show-settings", Path("factory.lmt")});
+    ASSERT_EQ(show.exitCode, 0);
+    EXPECT_EQ(show.out.value(0), QStringLiteral("Threshold: 100 dBA"));
+    EXPECT_EQ(show.out.value(1), QStringLiteral("Output level: -3.0 dB"));
+    EXPECT_EQ(show.out.filter(QStringLiteral("Daylight saving ")).size(), 32);
+
+    // A threshold of 96 dBA and 3 dB on Monday morning.
+    QByteArray changed = factory;
+    changed[20] = char(96);
+    changed[27 + 9 + 2] = char(3);
+    QFile out(Path("changed.lmt"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(changed);
+    out.close();
+    const Ctl diff = Run({"diff-settings", Path("factory.lmt"), Path("changed.lmt")});
+    ASSERT_EQ(diff.exitCode, 0);
+    ASSERT_EQ(diff.out.size(), 2) << diff.out.join('|').toStdString();
+    EXPECT_EQ(diff.out[0], QStringLiteral("Threshold: 100 dBA -> 96 dBA"));
+    EXPECT_TRUE(diff.out[1].startsWith(QLatin1String("Monday: ")));
+
+    const Ctl load = Run({"load-settings", Path("changed.lmt"), "--activate"});
+    ASSERT_EQ(load.exitCode, 0) << load.err.toStdString();
+    EXPECT_EQ(load.out.value(0), QStringLiteral("Loaded: ") + Path("changed.lmt"));
+    EXPECT_EQ(load.out.value(2), QStringLiteral("Activated"));
+    EXPECT_FALSE(sim.WaitForLine("REINIT", 5000).isNull());
+    // Marker 74 and address 6 = 255 next to the new threshold.
+    const Ctl block = Run({"read", "1", "0", "10"});
+    ASSERT_EQ(block.exitCode, 0) << block.err.toStdString();
+    EXPECT_EQ(block.out, QStringList{"60 C0 00 4A BA 84 FF 1E 14 0A"});
+
+    // What the limiter holds now is the file again.
+    const Ctl again = Run({"save-settings", Path("again.lmt")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(Bytes("again.lmt").toHex(' '), changed.toHex(' '));
+}
+
+TEST_F(SettingsChain, ADamagedFileIsRefusedBeforeAnythingIsSent) {
+    QFile out(Path("damaged.lmt"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("LMT9 ConfigFile V1.1") + QByteArray(297, '\0'));
+    out.close();
+    const Ctl load = Run({"load-settings", Path("damaged.lmt")});
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_EQ(load.err, QStringLiteral("lmtctl: ") + Path("damaged.lmt") +
+                            QStringLiteral(": Invalid configuration file!"));
+    const Ctl block = Run({"read", "1", "0", "10"});
+    EXPECT_EQ(block.out, QStringList{"64 C0 00 4A BA 84 00 1E 14 0A"});
+}
+
+} // namespace

@@ -1,0 +1,412 @@
+// The settings dialog, the time-slot dialog and "To file" / "From file",
+// offscreen on the scripted server, driven through their objectNames.
+
+#include "SettingsSample.h"
+#include "WindowRig.h"
+
+#include <features/BusyWindow.h>
+#include <features/SettingsDialog.h>
+#include <features/SettingsFileCommands.h>
+#include <features/TimeSlotsDialog.h>
+#include <features/UpDownAdjuster.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace lmt;
+using namespace lmt::client;
+using lmt::test::FakeLimiter;
+using lmt::test::WindowRig;
+
+namespace {
+
+struct SettingsRig : WindowRig {
+    FakeLimiter limiter{server};
+
+    SettingsRig() { lmt::test::HoldSample(limiter); }
+
+    bool Ready() {
+        if (!ConnectFromMenu() || !LimiterAppears() || !Settle())
+            return false;
+        limiter.received.clear();
+        return true;
+    }
+    // The writes and commands that reached the limiter since Ready().
+    QList<LimiterMessage> Sent() {
+        Settle();
+        QList<LimiterMessage> out;
+        for (const LimiterMessage& m : limiter.received)
+            if (m.Command() != 0x88 && m.Command() != 0x85)
+                out << m;
+        return out;
+    }
+    static QString Payload(const LimiterMessage& m) {
+        QByteArray b;
+        for (int i = 1; i <= m.Length; ++i)
+            b.append(char(m.Data[size_t(i)]));
+        return QString::fromLatin1(b.toHex(' ')).toUpper();
+    }
+    QStringList SentPayloads() {
+        QStringList out;
+        for (const LimiterMessage& m : Sent())
+            out << Payload(m);
+        return out;
+    }
+};
+
+// --- Settings dialog -------------------------------------------------------------------
+
+struct SettingsFormRig : SettingsRig {
+    SettingsDialog& form() { return main->Settings(); }
+    QString Label(const char* name) { return Find<QLabel>(&form(), name)->text(); }
+    bool Open(const char* menuItem) {
+        if (!Ready())
+            return false;
+        MenuAction(menuItem)->trigger();
+        return WaitForSignal(core.get(), &ClientCore::MemoryAnswerArrived, 3000,
+                             [this] { return form().ValuesArrived(); });
+    }
+    void Click(const char* adjuster, bool up, int times = 1) {
+        auto* a = Find<UpDownAdjuster>(&form(), adjuster);
+        for (int i = 0; i < times; ++i)
+            Find<QToolButton>(a, up ? "up" : "down")->click();
+    }
+};
+
+TEST(SettingsDialog, ShowsTheValuesInTheirFormats) {
+    SettingsFormRig rig;
+    rig.limiter.area1[8] = 3;   // time before sanction: 1.5 s
+    rig.limiter.area1[3] = 64;  // a write was cut off
+    ASSERT_TRUE(rig.Open("Audiosettings1"));
+    EXPECT_EQ(rig.form().windowTitle(), QStringLiteral("LMT Settings"));
+    EXPECT_FALSE(rig.main->isEnabled());
+    EXPECT_EQ(rig.Label("THLDVal"), QStringLiteral("100 dBA"));
+    EXPECT_EQ(rig.Label("OutputLevel"), QStringLiteral("-3.5 dB"));
+    EXPECT_EQ(rig.Label("MicrophoneCal"), QStringLiteral("0.0 dB"));
+    EXPECT_EQ(rig.Label("MaxAttLabel"), QStringLiteral("-30.0 dB"));
+    EXPECT_EQ(rig.Label("SancDur"), QStringLiteral("30 s"));
+    EXPECT_EQ(rig.Label("ToSanction"), QStringLiteral("1.5 s"));
+    EXPECT_EQ(rig.Label("PwrupDel"), QStringLiteral("5.0 s"));
+    EXPECT_EQ(rig.Label("ConfValid"), QStringLiteral("No"));
+    EXPECT_FALSE(rig.Find<QLabel>(&rig.form(), "Readingdata")->isVisible());
+    EXPECT_FALSE(rig.Find<UpDownAdjuster>(&rig.form(), "THLDUpDown")->isVisible());
+    // View mode: whatever moved, closing asks nothing and writes nothing.
+    rig.form().Adjuster(SettingField::Threshold)->Step(true);
+    rig.form().close();
+    EXPECT_FALSE(rig.form().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_TRUE(rig.prompts.Log().isEmpty());
+    EXPECT_TRUE(rig.Sent().isEmpty());
+}
+
+TEST(SettingsDialog, AdjustWithoutAChangeWritesNothing) {
+    SettingsFormRig rig;
+    ASSERT_TRUE(rig.Open("Systemsettings1"));
+    EXPECT_TRUE(rig.Find<UpDownAdjuster>(&rig.form(), "THLDUpDown")->isVisible());
+    EXPECT_EQ(rig.Label("ConfValid"), QStringLiteral("Yes"));
+    // Moved and moved back is no change either.
+    rig.Click("OutputUpDown", true, 3);
+    EXPECT_EQ(rig.Label("OutputLevel"), QStringLiteral("-2.0 dB"));
+    rig.Click("OutputUpDown", false, 3);
+    rig.form().close();
+    EXPECT_FALSE(rig.form().isVisible());
+    EXPECT_TRUE(rig.prompts.Log().isEmpty());
+    EXPECT_TRUE(rig.Sent().isEmpty());
+}
+
+TEST(SettingsDialog, AChangeIsWrittenBetweenTheMarkersAndActivated) {
+    SettingsFormRig rig;
+    ASSERT_TRUE(rig.Open("Systemsettings1"));
+    rig.Click("THLDUpDown", true, 2);
+    rig.Click("TimeToSancUpDown", false);
+    EXPECT_EQ(rig.Label("THLDVal"), QStringLiteral("102 dBA"));
+    EXPECT_EQ(rig.Label("ToSanction"), QStringLiteral("9.5 s"));
+    rig.prompts.Script(Prompts::Yes); // upload
+    rig.prompts.Script(Prompts::Yes); // activate
+    rig.form().close();
+    EXPECT_FALSE(rig.form().isVisible());
+    ASSERT_EQ(rig.prompts.Log().size(), 2);
+    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Settings changed!"));
+    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Upload new settings?"));
+    EXPECT_EQ(rig.prompts.Log()[1].caption, QStringLiteral("Settings changed"));
+    EXPECT_EQ(rig.prompts.Log()[1].text, QStringLiteral("Activate changes?"));
+    EXPECT_EQ(rig.SentPayloads(), (QStringList{"87 01 01 00 03 40", "87 02 01 00 00 66 C0",
+                                               "87 06 01 00 04 B9 84 00 1E 13 0A",
+                                               "87 01 01 00 03 4A", "81"}));
+}
+
+TEST(SettingsDialog, ClosingWhileReadingAsksAndNoKeepsItOpen) {
+    SettingsFormRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.limiter.silent = true;
+    rig.MenuAction("Systemsettings1")->trigger();
+    EXPECT_TRUE(rig.Find<QLabel>(&rig.form(), "Readingdata")->isVisible());
+    rig.prompts.Script(Prompts::No);
+    rig.form().close();
+    EXPECT_TRUE(rig.form().isVisible());
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Downloading in progress"));
+    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Abort transmission?"));
+    rig.prompts.Script(Prompts::Yes);
+    rig.form().close();
+    EXPECT_FALSE(rig.form().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_EQ(rig.prompts.Log().size(), 2);
+    EXPECT_TRUE(rig.Sent().isEmpty());
+}
+
+TEST(SettingsDialog, OwnerInfoAsksForTheOwnersDialog) {
+    SettingsFormRig rig;
+    ASSERT_TRUE(rig.Open("Systemsettings1"));
+    QList<bool> asked;
+    // The owners dialog stands in: it keeps the settings dialog disabled.
+    QObject::disconnect(&rig.form(), &SettingsDialog::OwnerInfoRequested, nullptr, nullptr);
+    QObject::connect(&rig.form(), &SettingsDialog::OwnerInfoRequested,
+                     [&](bool editable) { asked << editable; });
+    rig.Find<QPushButton>(&rig.form(), "OwnerInfo")->click();
+    EXPECT_EQ(asked, QList<bool>{true});
+    EXPECT_FALSE(rig.form().isEnabled());
+    rig.form().OwnerInfoClosed();
+    EXPECT_TRUE(rig.form().isEnabled());
+}
+
+// --- Time-slot dialog ------------------------------------------------------------------
+
+struct SlotsRig : SettingsRig {
+    TimeSlotsDialog& form() { return main->TimeSlots(); }
+    QString Text(const char* name) { return Find<QLineEdit>(&form(), name)->displayText(); }
+    void Type(const char* name, const char* text) {
+        Find<QLineEdit>(&form(), name)->setText(QString::fromLatin1(text));
+    }
+    bool Open(const char* menuItem) {
+        if (!Ready())
+            return false;
+        MenuAction(menuItem)->trigger();
+        return WaitForSignal(core.get(), &ClientCore::MemoryAnswerArrived, 3000,
+                             [this] { return form().WeekArrived(); });
+    }
+    void Tab(int tab) { form().Days()->setCurrentIndex(tab); }
+};
+
+TEST(TimeSlotsDialog, MidnightShowsSlotThreeOfTheDayBefore) {
+    SlotsRig rig;
+    rig.limiter.area1[0x138 + 2] = 5;      // Sunday, slot 3
+    rig.limiter.area1[0x138 + 24 + 2] = 12; // Saturday, slot 3
+    ASSERT_TRUE(rig.Open("Timeslots2"));
+    EXPECT_EQ(rig.form().windowTitle(), QStringLiteral("Time slots"));
+    EXPECT_EQ(rig.form().Days()->tabText(0), QStringLiteral("Sunday"));
+    EXPECT_TRUE(rig.form().Days()->isEnabled());
+    rig.Tab(0);
+    EXPECT_EQ(rig.Text("TS0Att"), QStringLiteral("-12dB"));
+    EXPECT_EQ(rig.Text("TS3Att"), QStringLiteral("- 5dB"));
+    rig.Tab(1);
+    EXPECT_EQ(rig.Text("TS0Att"), QStringLiteral("- 5dB"));
+    EXPECT_EQ(rig.Text("TS1Time"), QStringLiteral("08:00"));
+    EXPECT_EQ(rig.Text("TS3Time"), QStringLiteral("23:01")); // Monday's minute is its index
+    EXPECT_EQ(rig.Text("TS1Att"), QStringLiteral("- 6dB"));
+    // View mode: nothing to edit, nothing written.
+    EXPECT_TRUE(rig.Find<QLineEdit>(&rig.form(), "TS1Time")->isReadOnly());
+    EXPECT_FALSE(rig.Find<UpDownAdjuster>(&rig.form(), "TS1UpDown")->isVisible());
+    rig.form().close();
+    EXPECT_TRUE(rig.prompts.Log().isEmpty());
+    EXPECT_TRUE(rig.Sent().isEmpty());
+}
+
+TEST(TimeSlotsDialog, AdjustWithoutAChangeWritesNothing) {
+    SlotsRig rig;
+    ASSERT_TRUE(rig.Open("Timeslots1"));
+    EXPECT_FALSE(rig.Find<QLineEdit>(&rig.form(), "TS1Time")->isReadOnly());
+    for (int tab : {3, 6, 0})
+        rig.Tab(tab);
+    rig.form().close();
+    EXPECT_FALSE(rig.form().isVisible());
+    EXPECT_TRUE(rig.prompts.Log().isEmpty());
+    EXPECT_TRUE(rig.Sent().isEmpty());
+}
+
+TEST(TimeSlotsDialog, AnInvalidDayKeepsTheTabAndTheDialog) {
+    SlotsRig rig;
+    ASSERT_TRUE(rig.Open("Timeslots1"));
+    rig.Tab(2);
+    rig.Type("TS2Time", "08:00"); // same as slot 1
+    rig.Tab(3);
+    EXPECT_EQ(rig.form().Days()->currentIndex(), 2);
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Illegal timeslot(s)"));
+    EXPECT_EQ(rig.prompts.Log()[0].text,
+              QStringLiteral("One or more timeslots contain invalid data!"));
+    EXPECT_EQ(rig.prompts.Log()[0].kind, Prompts::Kind::Error);
+    // The week keeps the day as read; the edit keeps what was typed.
+    EXPECT_EQ(rig.form().Working()[2].Hour(1), 19);
+    EXPECT_EQ(rig.Text("TS2Time"), QStringLiteral("08:00"));
+    rig.form().close();
+    EXPECT_TRUE(rig.form().isVisible());
+    EXPECT_EQ(rig.prompts.Log().size(), 2);
+    // Put right, the day is taken over and the week written.
+    rig.Type("TS2Time", "12:30");
+    rig.prompts.Script(Prompts::Yes);
+    rig.prompts.Script(Prompts::No); // not activated
+    rig.form().close();
+    EXPECT_FALSE(rig.form().isVisible());
+    const QStringList sent = rig.SentPayloads();
+    ASSERT_EQ(sent.size(), 1 + 14 + 1);
+    EXPECT_EQ(sent[3], QStringLiteral("87 08 01 01 10 08 00 0C 1E 17 02 00 00"));
+    EXPECT_EQ(sent.last(), QStringLiteral("87 01 01 00 03 4A"));
+}
+
+TEST(TimeSlotsDialog, OneChangedDayWritesTheWholeWeek) {
+    SlotsRig rig;
+    ASSERT_TRUE(rig.Open("Timeslots1"));
+    rig.Tab(6);
+    auto* up = rig.Find<QToolButton>(rig.Find<UpDownAdjuster>(&rig.form(), "TS3UpDown"), "up");
+    up->click();
+    up->click();
+    EXPECT_EQ(rig.Text("TS3Att"), QStringLiteral("-12dB"));
+    rig.prompts.Script(Prompts::Yes);
+    rig.prompts.Script(Prompts::Yes);
+    rig.form().close();
+    const QStringList sent = rig.SentPayloads();
+    ASSERT_EQ(sent.size(), 1 + 14 + 1 + 1);
+    EXPECT_EQ(sent[0], QStringLiteral("87 01 01 00 03 40"));
+    for (int d = 0; d < 7; ++d) {
+        EXPECT_TRUE(sent[1 + d].startsWith(
+            QStringLiteral("87 08 01 01 %1").arg(8 * d, 2, 16, QLatin1Char('0')).toUpper()))
+            << sent[1 + d].toStdString();
+        EXPECT_TRUE(sent[8 + d].startsWith(
+            QStringLiteral("87 04 01 01 %1").arg(0x38 + 4 * d, 2, 16, QLatin1Char('0')).toUpper()));
+    }
+    EXPECT_EQ(sent[14], QStringLiteral("87 04 01 01 50 06 00 0C 00"));
+    EXPECT_EQ(sent[15], QStringLiteral("87 01 01 00 03 4A"));
+    EXPECT_EQ(sent[16], QStringLiteral("81"));
+}
+
+// --- To file and From file -------------------------------------------------------------
+
+// Answers the file dialogs with one name, or cancels.
+class FixedChooser : public FileChooser {
+public:
+    std::optional<QString> name;
+    int asked = 0;
+    std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
+        ++asked;
+        return name;
+    }
+    std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
+        ++asked;
+        return name;
+    }
+};
+
+struct FileRig : SettingsRig {
+    FixedChooser chooser;
+    FileRig() {
+        main->SettingsFiles().SetFileChooser(&chooser);
+        chooser.name = dir.filePath(QStringLiteral("LMTSettings.lmt"));
+    }
+    SettingsFileCommands& files() { return main->SettingsFiles(); }
+    bool Run(const char* menuItem) {
+        MenuAction(menuItem)->trigger();
+        return WaitForSignal(&files(), &SettingsFileCommands::Finished, 8000,
+                             [this] { return !files().Running(); });
+    }
+    void WriteFile(const QByteArray& bytes) {
+        QFile f(*chooser.name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST(SettingsFiles, ToFileWritesTheLimitersSettings) {
+    FileRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ASSERT_TRUE(rig.Run("Storedata1"));
+    EXPECT_FALSE(rig.main->Busy().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    QFile f(*rig.chooser.name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toHex(' '), lmt::test::SampleSettingsBytes().toHex(' '));
+    EXPECT_TRUE(rig.prompts.Log().isEmpty());
+}
+
+TEST(SettingsFiles, CancelledDialogsDoNothing) {
+    FileRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.chooser.name.reset();
+    rig.MenuAction("Storedata1")->trigger();
+    rig.MenuAction("Loaddata1")->trigger();
+    EXPECT_EQ(rig.chooser.asked, 2);
+    EXPECT_FALSE(rig.files().Running());
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_TRUE(rig.limiter.received.isEmpty());
+}
+
+TEST(SettingsFiles, ADamagedOrShortFileWritesNothing) {
+    QByteArray damaged = lmt::test::SampleSettingsBytes();
+    damaged[0] = 'X';
+    for (const QByteArray& bytes : {damaged, lmt::test::SampleSettingsBytes().left(316)}) {
+        FileRig rig;
+        ASSERT_TRUE(rig.Ready());
+        rig.WriteFile(bytes);
+        ASSERT_TRUE(rig.Run("Loaddata1"));
+        ASSERT_EQ(rig.prompts.Log().size(), 1);
+        EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Failure."));
+        EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Invalid configuration file!"));
+        EXPECT_EQ(rig.prompts.Log()[0].kind, Prompts::Kind::Warning);
+        EXPECT_TRUE(rig.Sent().isEmpty());
+        EXPECT_TRUE(rig.main->isEnabled());
+        EXPECT_FALSE(rig.main->Busy().isVisible());
+    }
+}
+
+TEST(SettingsFiles, FromFileLoadsChecksAndActivates) {
+    FileRig rig;
+    rig.limiter.area1.clear(); // an erased limiter
+    ASSERT_TRUE(rig.Ready());
+    rig.WriteFile(lmt::test::SampleSettingsBytes());
+    rig.prompts.Script(Prompts::Yes);
+    ASSERT_TRUE(rig.Run("Loaddata1"));
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Activate changes?"));
+    const QStringList sent = rig.SentPayloads();
+    ASSERT_EQ(sent.size(), 1 + 49 + 1 + 1);
+    EXPECT_EQ(sent.first(), QStringLiteral("87 01 01 00 03 40"));
+    EXPECT_EQ(sent[sent.size() - 2], QStringLiteral("87 01 01 00 03 4A"));
+    EXPECT_EQ(sent.last(), QStringLiteral("81"));
+    EXPECT_EQ(rig.limiter.area1.value(6), 255);
+    EXPECT_EQ(rig.limiter.area1.value(0x203), 2);
+    EXPECT_EQ(rig.limiter.area1.value(0x207), 3);
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_FALSE(rig.main->Busy().isVisible());
+}
+
+TEST(SettingsFiles, FromFileNamesTheBlockTheLimiterDidNotKeep) {
+    FileRig rig;
+    ASSERT_TRUE(rig.Ready());
+    // The limiter keeps the attenuations of Wednesday as they were.
+    auto keep = rig.server.onFrame;
+    rig.server.onFrame = [keep](const LimiterMessage& m) {
+        if (m.Command() == 0x87 && m.Data[3] == 1 && m.Data[4] == 1 && m.Data[5] == 0x44)
+            return;
+        keep(m);
+    };
+    rig.limiter.area1[0x144] = 9;
+    rig.WriteFile(lmt::test::SampleSettingsBytes());
+    ASSERT_TRUE(rig.Run("Loaddata1"));
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].kind, Prompts::Kind::Error);
+    EXPECT_EQ(rig.prompts.Log()[0].text,
+              QStringLiteral("The LMT did not store the file's settings: time-slot "
+                             "attenuations, Wednesday (address 0x144) differs.\rThe "
+                             "configuration stays marked invalid; load the file again."));
+    EXPECT_EQ(rig.limiter.area1.value(3), 64);
+    for (const QString& p : rig.SentPayloads())
+        EXPECT_NE(p, QStringLiteral("81"));
+    EXPECT_TRUE(rig.main->isEnabled());
+}
+
+} // namespace
