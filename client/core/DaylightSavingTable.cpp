@@ -24,7 +24,7 @@ DstBytes EncodeDstRecord(const DstRecord& r) {
     return {year, r.startMonth, r.startDay, r.startHour, year, r.endMonth, r.endDay, r.endHour};
 }
 
-std::optional<std::pair<QDate, QDate>> DaylightSavingDates(const QTimeZone& zone, int year) {
+std::optional<std::pair<QDate, QDate>> SummerTimeDates(const QTimeZone& zone, int year) {
     if (!zone.isValid() || !zone.hasTransitions())
         return std::nullopt;
     const QDateTime from(QDate(year, 1, 1), QTime(0, 0), Qt::UTC);
@@ -103,7 +103,7 @@ int DaylightSavingTable::FillFromTimeZone(const QTimeZone& zone, int fromYear) {
         const auto& r = records_[size_t(i)];
         if (!r || r->year < fromYear)
             continue;
-        if (const auto dates = DaylightSavingDates(zone, r->year)) {
+        if (const auto dates = SummerTimeDates(zone, r->year)) {
             SetDates(i, dates->first, dates->second);
             ++filled;
         }

@@ -46,7 +46,7 @@ DstBytes EncodeDstRecord(const DstRecord& record);
 // from its transitions; nothing when it has none that year, or when its summer
 // runs over New Year (the southern half of the world), which one record of the
 // table cannot hold.
-std::optional<std::pair<QDate, QDate>> DaylightSavingDates(const QTimeZone& zone, int year);
+std::optional<std::pair<QDate, QDate>> SummerTimeDates(const QTimeZone& zone, int year);
 
 // The table as the daylight-saving dialog holds it: 32 records in record
 // order, each taken over when it arrives. A rejected record keeps the bytes

@@ -71,7 +71,7 @@ struct ShotRig : WindowRig {
                    Installer("Soundcheck Installations", "J. de Vries", 4711));
         for (int i = 0; i < DstRecordCount; ++i) {
             const int year = 2004 + i;
-            const auto dates = DaylightSavingDates(QTimeZone("Europe/Amsterdam"), year);
+            const auto dates = SummerTimeDates(QTimeZone("Europe/Amsterdam"), year);
             const DstBytes b = EncodeDstRecord({year, uint8_t(dates->first.month()),
                                                 uint8_t(dates->first.day()), 2,
                                                 uint8_t(dates->second.month()),

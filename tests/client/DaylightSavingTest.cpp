@@ -110,7 +110,7 @@ struct ZoneCase {
     std::optional<std::pair<QDate, QDate>> dates;
 };
 
-TEST(DaylightSavingDates, FromTheZonesTransitions) {
+TEST(SummerTimeDates, FromTheZonesTransitions) {
     using D = std::pair<QDate, QDate>;
     const ZoneCase rows[] = {
         {"Europe/Amsterdam", 2025, D{QDate(2025, 3, 30), QDate(2025, 10, 26)}},
@@ -126,7 +126,7 @@ TEST(DaylightSavingDates, FromTheZonesTransitions) {
     for (const ZoneCase& row : rows) {
         const QTimeZone zone(row.zone);
         ASSERT_TRUE(zone.isValid()) << row.zone;
-        EXPECT_EQ(DaylightSavingDates(zone, row.year), row.dates) << row.zone << " " << row.year;
+        EXPECT_EQ(SummerTimeDates(zone, row.year), row.dates) << row.zone << " " << row.year;
     }
 }
 
