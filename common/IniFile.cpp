@@ -56,7 +56,10 @@ bool IniFile::Save(QString* error) const {
     for (size_t at; (at = out.find("\n\n\n")) != std::string::npos;)
         out.erase(at, 1);
     QSaveFile file(path_);
+    // The programs' ini files hold the master word, service codes and
+    // addresses: readable by their owner only, also when rewritten.
     if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(out.data(), qint64(out.size())) != qint64(out.size()) || !file.commit()) {
         if (error)
             *error = file.errorString();

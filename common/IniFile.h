@@ -24,7 +24,8 @@ public:
 
     // Re-reads the file; false when it could not be read (contents are then empty).
     bool Load();
-    // Writes the file atomically; false (with a reason) when it could not be written.
+    // Writes the file atomically, readable and writable by its owner only
+    // (0600); false (with a reason) when it could not be written.
     bool Save(QString* error = nullptr) const;
 
     bool HasKey(const QString& section, const QString& key) const;

@@ -78,7 +78,10 @@ bool PasswordStore::Save(const QString& path, const QStringList& readOnly,
 
     QSaveFile file(path);
     const QByteArray bytes = out.toLatin1();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Owner only (0600), whatever the file's mode was.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

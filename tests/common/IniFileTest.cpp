@@ -2,6 +2,8 @@
 
 #include <support/TempDir.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -104,4 +106,25 @@ TEST(IniFile, AnyBytesReadWithoutCrashing) {
         for (const QString& s : ini.Sections())
             ini.Keys(s);
     }
+}
+
+// The ini files hold secrets: a new file and a rewritten one are the owner's only.
+TEST(IniFile, FilesAreWrittenReadableByTheirOwnerOnly) {
+    lmt::test::TempDir dir;
+    const QString path = dir.filePath("LMT9Server.ini");
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    {
+        IniFile ini(path);
+        ini.WriteString("Security", "MasterWord", "secret");
+        ASSERT_TRUE(ini.Save());
+    }
+    EXPECT_EQ(QFile::permissions(path) & (ownerOnly | others), ownerOnly);
+    // A file that was world-readable is not once it is written again.
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    IniFile again(path);
+    again.WriteString("Security", "ServiceCode", "other");
+    ASSERT_TRUE(again.Save());
+    EXPECT_EQ(QFile::permissions(path) & (ownerOnly | others), ownerOnly);
 }
