@@ -33,19 +33,41 @@ IniFile::~IniFile() = default;
 bool IniFile::Load() {
     impl_->ini.Reset();
     impl_->ini.SetSpaces(false);
+    loadError_.clear();
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxIniBytes)
+    if (!file.exists())
         return false;
-    const QByteArray data = file.read(MaxIniBytes);
-    if (impl_->ini.LoadData(data.constData(), size_t(data.size())) < 0) {
+    auto fail = [this](const QString& why) {
+        loadError_ = why;
         impl_->ini.Reset();
         impl_->ini.SetSpaces(false);
         return false;
-    }
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const QByteArray data = file.read(MaxIniBytes + 1);
+    if (data.size() > MaxIniBytes)
+        return fail(QStringLiteral("larger than %1 bytes").arg(MaxIniBytes));
+    // Text only: the parser would stop at a zero byte and a save would cut
+    // the file there.
+    if (data.contains('\0'))
+        return fail(QStringLiteral("not a text file"));
+    if (impl_->ini.LoadData(data.constData(), size_t(data.size())) < 0)
+        return fail(QStringLiteral("not an ini file"));
     return true;
 }
 
+QString IniFile::ReadProblem(const QString& path) {
+    return IniFile(path).LoadError();
+}
+
 bool IniFile::Save(QString* error) const {
+    if (!loadError_.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read (%2); it is left as it was")
+                         .arg(path_, loadError_);
+        return false;
+    }
     std::string out;
     if (impl_->ini.Save(out) < 0) {
         if (error)
