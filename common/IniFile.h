@@ -26,6 +26,11 @@ public:
 
     // Re-reads the file; false when it could not be read (contents are then empty).
     bool Load();
+    // Takes the contents from bytes instead of the file (as Load does with
+    // what it reads); false, with LoadError() set, when they are no ini text.
+    bool LoadBytes(const QByteArray& data);
+    // The text Save() writes.
+    QByteArray Text() const;
     // Why the existing file could not be read; empty when it was read or does not exist.
     const QString& LoadError() const { return loadError_; }
     // Writes the file atomically, readable and writable by its owner only
