@@ -9,9 +9,11 @@
 #include <Language.h>
 #include <MessageBoxPrompts.h>
 #include <ProgramIcon.h>
+#include <UnreadableSettings.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     // Parsed before QApplication exists: --help and --version need no display.
@@ -45,5 +47,8 @@ int main(int argc, char** argv) {
                                        .settings = settings});
     prompts.SetParent(&main);
     main.show();
+    QTimer::singleShot(0, &main, [&] {
+        lmt::ReportUnreadableSettings(settings.Path(), language.Index(), &prompts);
+    });
     return app.exec();
 }

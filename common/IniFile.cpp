@@ -33,31 +33,76 @@ IniFile::~IniFile() = default;
 bool IniFile::Load() {
     impl_->ini.Reset();
     impl_->ini.SetSpaces(false);
+    loadError_.clear();
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxIniBytes)
+    if (!file.exists())
         return false;
-    const QByteArray data = file.read(MaxIniBytes);
-    if (impl_->ini.LoadData(data.constData(), size_t(data.size())) < 0) {
+    auto fail = [this](const QString& why) {
+        loadError_ = why;
         impl_->ini.Reset();
         impl_->ini.SetSpaces(false);
         return false;
-    }
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    return LoadBytes(file.read(MaxIniBytes + 1));
+}
+
+bool IniFile::LoadBytes(const QByteArray& data) {
+    impl_->ini.Reset();
+    impl_->ini.SetSpaces(false);
+    loadError_.clear();
+    auto fail = [this](const QString& why) {
+        loadError_ = why;
+        impl_->ini.Reset();
+        impl_->ini.SetSpaces(false);
+        return false;
+    };
+    if (data.size() > MaxIniBytes)
+        return fail(QStringLiteral("larger than %1 bytes").arg(MaxIniBytes));
+    // Text only: the parser would stop at a zero byte and a save would cut
+    // the file there.
+    if (data.contains('\0'))
+        return fail(QStringLiteral("not a text file"));
+    if (impl_->ini.LoadData(data.constData(), size_t(data.size())) < 0)
+        return fail(QStringLiteral("not an ini file"));
     return true;
 }
 
-bool IniFile::Save(QString* error) const {
+QByteArray IniFile::Text() const {
     std::string out;
-    if (impl_->ini.Save(out) < 0) {
+    if (impl_->ini.Save(out) < 0)
+        return {};
+    // SimpleIni separates sections by two blank lines; one is the usual form.
+    for (size_t at; (at = out.find("\n\n\n")) != std::string::npos;)
+        out.erase(at, 1);
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+QString IniFile::ReadProblem(const QString& path) {
+    return IniFile(path).LoadError();
+}
+
+bool IniFile::Save(QString* error) const {
+    if (!loadError_.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read (%2); it is left as it was")
+                         .arg(path_, loadError_);
+        return false;
+    }
+    std::string probe;
+    if (impl_->ini.Save(probe) < 0) {
         if (error)
             *error = QStringLiteral("cannot format %1").arg(path_);
         return false;
     }
-    // SimpleIni separates sections by two blank lines; one is the usual form.
-    for (size_t at; (at = out.find("\n\n\n")) != std::string::npos;)
-        out.erase(at, 1);
+    const QByteArray out = Text();
     QSaveFile file(path_);
+    // The programs' ini files hold the master word, service codes and
+    // addresses: readable by their owner only, also when rewritten.
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(out.data(), qint64(out.size())) != qint64(out.size()) || !file.commit()) {
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(out) != out.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -8,11 +8,13 @@
 #include <CommandLine.h>
 #include <MessageBoxPrompts.h>
 #include <ProgramIcon.h>
+#include <UnreadableSettings.h>
 #include <QtSerialLine.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
         o.UploadFile = command.Value(QStringLiteral("upload"));
         o.HasOperator = command.IsSet(QStringLiteral("operator"));
         o.OperatorName = command.Value(QStringLiteral("operator"));
+        lmt::ReportUnreadableSettings(lmt::config::Settings::PathIn(dir), lmt::English, nullptr);
         return lmt::config::RunBatch(o, line, lmt::SystemClock::Instance());
     }
 
@@ -87,5 +90,8 @@ int main(int argc, char** argv) {
     lmt::config::MainWindow window(deps);
     prompts.SetParent(&window);
     window.show();
+    QTimer::singleShot(0, &window, [&] {
+        lmt::ReportUnreadableSettings(deps.SettingsPath, window.Language().Index(), &prompts);
+    });
     return app->exec();
 }

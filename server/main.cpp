@@ -120,9 +120,12 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
     QStringList bound;
     for (const QHostAddress& a : server.Clients().Bindings())
         bound << a.toString();
-    ToErrorOutput(QStringLiteral("Server status: %1 (%2 port %3)")
-                      .arg(server.ServerStatus(), bound.join(QStringLiteral(", ")))
-                      .arg(args.options.netPort));
+    if (server.OfflineReason().isEmpty())
+        ToErrorOutput(QStringLiteral("Server status: %1 (%2 port %3)")
+                          .arg(server.ServerStatus(), bound.join(QStringLiteral(", ")))
+                          .arg(args.options.netPort));
+    else
+        ToErrorOutput(QStringLiteral("Server status: %1: %2").arg(server.ServerStatus(), server.OfflineReason()));
     return app.exec();
 }
 

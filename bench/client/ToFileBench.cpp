@@ -112,9 +112,9 @@ int main(int argc, char** argv) {
     DefaultPrompts prompts;
     ClientCore::Options options;
     options.netPort = port;
-    ClientCore core(language, prompts, options);
     // Only the reads measured go over the line (the link's alive stays).
-    core.StatusPollTimer().stop();
+    options.statusPollMs = 0;
+    ClientCore core(language, prompts, options);
     bool in = false;
     for (int i = 0; i < 50 && !in; ++i) {
         core.Connect(QStringLiteral("127.0.0.1"));

@@ -150,7 +150,10 @@ bool ClientSession::TakeLine(QString& line, bool& tooLong) {
     return true;
 }
 
-void ClientSession::OnReadyRead() {
+void ClientSession::OnReadyRead() { Feed(QByteArray()); }
+
+void ClientSession::Feed(const QByteArray& bytes) {
+    buffer_ += bytes;
     // A modal box opened while a line is handled runs the event loop; lines that
     // arrive meanwhile wait in the buffer until the handling has returned.
     if (reading_)
@@ -158,10 +161,7 @@ void ClientSession::OnReadyRead() {
     reading_ = true;
     QPointer<ClientSession> self(this);
     for (;;) {
-        QTcpSocket* s = socket_;
-        if (!s)
-            break;
-        if (s->bytesAvailable() > 0)
+        if (QTcpSocket* s = socket_; s && s->bytesAvailable() > 0)
             buffer_ += s->readAll();
         QString line;
         bool tooLong = false;

@@ -59,6 +59,9 @@ public:
 
     // Writes one line (CR LF appended) as one unit; false without a connection.
     bool WriteLine(const QByteArray& line);
+    // Bytes from the server, as the socket delivers them: split into lines
+    // (bounded) and handled in order. What the socket reads goes through here.
+    void Feed(const QByteArray& bytes);
 
 Q_SIGNALS:
     void Connected();

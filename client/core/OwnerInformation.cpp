@@ -16,8 +16,8 @@ OwnerFields DecodeOwnerInformation(QByteArrayView bytes) {
     return fields;
 }
 
-std::vector<MemoryWrite> OwnerInformationWrites(const OwnerFields& fields) {
-    std::vector<MemoryWrite> writes;
+std::vector<MemoryBlock> OwnerInformationWrites(const OwnerFields& fields) {
+    std::vector<MemoryBlock> writes;
     for (int i = 0; i < OwnerFieldCount; ++i) {
         const mem::Span field = mem::OwnerFields.Record(i);
         const QByteArray bytes = LimiterFieldBytes(fields[size_t(i)], OwnerFieldLength, '\0');

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/MemoryWrite.h>
+#include <core/MemoryBlock.h>
 
 #include <QByteArrayView>
 #include <QString>
@@ -23,6 +23,6 @@ OwnerFields DecodeOwnerInformation(QByteArrayView bytes);
 
 // The writes that store the five texts: each field as its characters
 // followed by 0 bytes, in six writes of 5 bytes from the field's start.
-std::vector<MemoryWrite> OwnerInformationWrites(const OwnerFields& fields);
+std::vector<MemoryBlock> OwnerInformationWrites(const OwnerFields& fields);
 
 } // namespace lmt::client

@@ -106,9 +106,9 @@ HistoryChoice ChooseHistoryEntry(const HistoryEntryList& entries, const Installe
     return {oldest, false};
 }
 
-std::vector<MemoryWrite> HistoryEntryWrites(int entry, QByteArrayView b) {
+std::vector<MemoryBlock> HistoryEntryWrites(int entry, QByteArrayView b) {
     const int32_t f = EntryAddress(entry);
-    std::vector<MemoryWrite> writes;
+    std::vector<MemoryBlock> writes;
     writes.push_back({mem::Area::External, f + H::Date, b.sliced(H::Date, 5).toByteArray()});
     writes.push_back({mem::Area::External, f + H::Installer, b.sliced(H::Installer, 3).toByteArray()});
     writes.push_back({mem::Area::External, f + H::Flags, b.sliced(H::Flags, 1).toByteArray()});
@@ -266,7 +266,7 @@ void UploadHistory::Record(const Request& request) {
         entry[H::Flags] = char(marks);
         entry.replace(H::Identity, HistoryIdentitySize, HistoryIdentityBytes(request.identity));
         image.replace(choice.entry * HistoryEntrySize, HistoryEntrySize, entry);
-        for (const MemoryWrite& w : HistoryEntryWrites(choice.entry, entry))
+        for (const MemoryBlock& w : HistoryEntryWrites(choice.entry, entry))
             core_.StoreDataToEEPROM(w.area, w.address, w.bytes);
         qCInfo(lcHistory) << (choice.update ? "updated" : "replaced") << "entry" << choice.entry
                           << "marks" << marks;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <core/InstallerIdentity.h>
-#include <core/MemoryWrite.h>
+#include <core/MemoryBlock.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -79,7 +79,7 @@ HistoryChoice ChooseHistoryEntry(const HistoryEntryList& entries, const Installe
 // installer number (3), the marks (1), then the 180 identity bytes as 22
 // writes of 8 and one of 4. The four bytes after the identity are never
 // written: behind the last entry lies the serial number.
-std::vector<MemoryWrite> HistoryEntryWrites(int entry, QByteArrayView entryBytes);
+std::vector<MemoryBlock> HistoryEntryWrites(int entry, QByteArrayView entryBytes);
 
 // The reads that load entry k: 8 bytes at its start, 1 at +8, 23 x 8 from +16.
 inline constexpr int HistoryBlocksPerEntry = 25;

@@ -7,6 +7,8 @@
 
 #include <CommandLine.h>
 
+#include <QFile>
+
 namespace lmt::client::ctl {
 
 std::optional<long long> ParseNumber(const QString& text) {
@@ -95,6 +97,40 @@ std::optional<Command> ParseCommand(const QStringList& words, QString* error) {
     Fail(error, verb.isEmpty() ? QStringLiteral("no command given")
                                : QStringLiteral("unknown command '%1'").arg(verb));
     return std::nullopt;
+}
+
+std::optional<QString> PasswordFromFileText(const QByteArray& bytes, QString* error) {
+    QByteArray line = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n'));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty()) {
+        Fail(error, QStringLiteral("the password file's first line is empty"));
+        return std::nullopt;
+    }
+    if (line.size() > MaxPasswordLength) {
+        Fail(error, QStringLiteral("the password is longer than %1 characters").arg(MaxPasswordLength));
+        return std::nullopt;
+    }
+    for (char c : line)
+        if (uint8_t(c) < 0x20 || c == 0x7F) {
+            Fail(error, QStringLiteral("the password holds a control character"));
+            return std::nullopt;
+        }
+    return QString::fromLatin1(line);
+}
+
+std::optional<QString> ReadPasswordFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(error, QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(MaxPasswordFile + 1);
+    if (bytes.size() > MaxPasswordFile) {
+        Fail(error, QStringLiteral("the password file %1 is over %2 bytes").arg(path).arg(MaxPasswordFile));
+        return std::nullopt;
+    }
+    return PasswordFromFileText(bytes, error);
 }
 
 QString HexLine(const QByteArray& bytes) {

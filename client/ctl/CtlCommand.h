@@ -31,6 +31,15 @@ std::optional<long long> ParseNumber(const QString& text);
 // The command words after the options; on failure `error` says why.
 std::optional<Command> ParseCommand(const QStringList& words, QString* error);
 
+// The password for a remote server kept in a file, so that it need not show
+// in the process list: the file's first line (its line end dropped), 1 to
+// MaxPasswordLength characters without control characters. A file over
+// MaxPasswordFile bytes is not read.
+inline constexpr int MaxPasswordLength = 28;  // what the password line carries
+inline constexpr qint64 MaxPasswordFile = 4096;
+std::optional<QString> PasswordFromFileText(const QByteArray& bytes, QString* error);
+std::optional<QString> ReadPasswordFile(const QString& path, QString* error);
+
 // The bytes as two-digit upper-case hex separated by blanks.
 QString HexLine(const QByteArray& bytes);
 

@@ -37,6 +37,8 @@ const char* const Commands =
     "  history                   the five entries of the upload history\n"
     "  owner                     the owner information\n"
     "Numbers are decimal, or hexadecimal as 0x1F or $1F.\n"
+    "The password: --password shows in the process list; --password-file FILE\n"
+    "(its first line) or the environment variable LMTCTL_PASSWORD do not.\n"
     "Exit status: 0 done, 1 failed (one line on standard error), 2 usage.\n";
 
 // Boxes the core would show go nowhere: lmtctl reports with its own line.
@@ -59,7 +61,10 @@ int main(int argc, char** argv) {
                   QStringLiteral("The lmtserver to use."));
     line.AddNetPort();
     line.AddValue(QStringLiteral("password"), QStringLiteral("P"),
-                  QStringLiteral("The password a remote server asks for."));
+                  QStringLiteral("The password a remote server asks for (others on this "
+                                 "computer can see it; see below)."));
+    line.AddValue(QStringLiteral("password-file"), QStringLiteral("FILE"),
+                  QStringLiteral("Read the password from the first line of FILE."));
     line.AddNumber(QStringLiteral("timeout"), QStringLiteral("MS"),
                    QStringLiteral("Longest wait for each step (default 5000)."), 1, 600000, 5000);
     line.AddConfigDir(
@@ -76,6 +81,18 @@ int main(int argc, char** argv) {
     options.host = line.Value(QStringLiteral("host"));
     options.netPort = line.NetPort();
     options.password = line.Value(QStringLiteral("password"));
+    const QString passwordFile = line.Value(QStringLiteral("password-file"));
+    if (!passwordFile.isEmpty()) {
+        if (line.IsSet(QStringLiteral("password")))
+            return line.UsageError(QStringLiteral("--password and --password-file exclude each other"));
+        QString why;
+        const auto password = ctl::ReadPasswordFile(passwordFile, &why);
+        if (!password)
+            return line.UsageError(why);
+        options.password = *password;
+    } else if (!line.IsSet(QStringLiteral("password"))) {
+        options.password = qEnvironmentVariable("LMTCTL_PASSWORD");
+    }
     options.timeoutMs = int(line.Number(QStringLiteral("timeout")));
     QString error;
     auto command = ctl::ParseCommand(line.Positional(), &error);

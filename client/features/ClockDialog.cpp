@@ -1,7 +1,7 @@
 #include <features/ClockDialog.h>
 
 #include <features/ClockTexts.h>
-#include <features/HistoryRecording.h>
+#include <features/MarkedUpload.h>
 
 #include <core/LimiterClock.h>
 
@@ -136,22 +136,11 @@ void ClockDialog::Clock2Click() {
                          Text(txt::clock::SetToSystemClock), Prompts::Ok | Prompts::Cancel,
                          Prompts::Ok) != Prompts::Ok)
         return;
-    ClientCore& core = ctx_.core;
-    const uint8_t writing = mem::settings::ConfigWriting;
-    core.StoreDataToEEPROM(mem::Area::External, mem::settings::ConfigMarker.address, &writing, 1);
     const auto registers = ClockRegisterBytes(StandardTimeOf(ctx_.clock.Now()));
-    core.StoreDataToEEPROM(mem::ClockArea.area, mem::ClockArea.address, registers.data(),
-                           uint8_t(registers.size()));
-    RecordChange(ctx_, nullptr, HistoryMark::Clock, [this](bool recorded) {
-        // Without its history entry the change is not complete: the marker
-        // stays at "writing" and the limiter reports its configuration invalid.
-        if (!recorded)
-            return;
-        const uint8_t valid = mem::settings::ConfigValid;
-        ctx_.core.StoreDataToEEPROM(mem::Area::External, mem::settings::ConfigMarker.address,
-                                    &valid, 1);
-        ctx_.core.QueueCommand(Cmd::ReInit);
-    });
+    const MemoryBlock clock{mem::ClockArea.area, mem::ClockArea.address,
+                            QByteArray(reinterpret_cast<const char*>(registers.data()),
+                                       int(registers.size()))};
+    UploadMarked(ctx_, nullptr, {clock}, HistoryMark::Clock, Activation::Always);
 }
 
 } // namespace lmt::client

@@ -1,8 +1,8 @@
 #include <features/DaylightSavingDialog.h>
 
-#include <features/ChangeUploadTexts.h>
+#include <features/UploadTexts.h>
 #include <features/DaylightSavingTexts.h>
-#include <features/HistoryRecording.h>
+#include <features/MarkedUpload.h>
 
 #include <core/ClientTexts.h>
 
@@ -226,27 +226,16 @@ void DaylightSavingDialog::closeEvent(QCloseEvent* event) {
 }
 
 void DaylightSavingDialog::Upload() {
-    ClientCore& core = ctx_.core;
-    const uint8_t writing = mem::settings::ConfigWriting;
-    core.StoreDataToEEPROM(mem::Area::External, mem::settings::ConfigMarker.address, &writing, 1);
     // All 32 records; one that could not be shown goes back as it was read.
+    std::vector<MemoryBlock> blocks;
     for (int i = 0; i < DstRecordCount; ++i) {
         const DstBytes bytes = table_.BytesToWrite(i);
         const mem::Span r = mem::DaylightSaving.Record(i);
-        core.StoreDataToEEPROM(r.area, r.address, bytes.data(), uint8_t(bytes.size()));
+        blocks.push_back({r.area, r.address,
+                          QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()))});
     }
     recording_ = true;
-    RecordChange(ctx_, this, HistoryMark::DaylightSaving, [this](bool recorded) {
-        // Without its history entry the change is not complete: the marker
-        // stays at "writing" and the limiter reports its configuration invalid.
-        if (recorded) {
-            const uint8_t valid = mem::settings::ConfigValid;
-            ctx_.core.StoreDataToEEPROM(mem::Area::External, mem::settings::ConfigMarker.address,
-                                        &valid, 1);
-            if (ctx_.prompts.YesNo(Text(txt::upload::SettingsChanged),
-                                   Text(txt::upload::ActivateChanges)))
-                ctx_.core.QueueCommand(Cmd::ReInit);
-        }
+    UploadMarked(ctx_, this, blocks, HistoryMark::DaylightSaving, Activation::Ask, [this](bool) {
         recording_ = false;
         Finish();
     });

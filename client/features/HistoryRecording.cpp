@@ -1,6 +1,6 @@
 #include <features/HistoryRecording.h>
 
-#include <features/ChangeUploadTexts.h>
+#include <features/UploadTexts.h>
 
 #include <core/ClientTexts.h>
 #include <core/UploadHistory.h>

@@ -16,19 +16,22 @@ void Store(ClientCore& core, const MemoryBlock& b) {
 } // namespace
 
 void UploadMarked(FeatureContext& ctx, QWidget* caller, const std::vector<MemoryBlock>& blocks,
-                  uint8_t marks, std::function<void()> done) {
+                  uint8_t marks, Activation activation, std::function<void(bool)> done) {
     Store(ctx.core, ConfigMarkerWrite(mem::settings::ConfigWriting));
     for (const MemoryBlock& b : blocks)
         Store(ctx.core, b);
-    // The history's writes are queued before the 74; a history that could not
-    // be loaded does not undo the settings already written.
-    RecordChange(ctx, caller, marks, [&ctx, done = std::move(done)](bool) {
-        Store(ctx.core, ConfigMarkerWrite(mem::settings::ConfigValid));
-        if (ctx.prompts.YesNo(ctx.Text(txt::upload::SettingsChanged),
-                              ctx.Text(txt::upload::ActivateChanges)))
-            ctx.core.QueueCommand(Cmd::ReInit);
+    // The history's writes are queued before the 74.
+    RecordChange(ctx, caller, marks, [&ctx, activation, done = std::move(done)](bool recorded) {
+        if (recorded) {
+            Store(ctx.core, ConfigMarkerWrite(mem::settings::ConfigValid));
+            if (activation == Activation::Always ||
+                (activation == Activation::Ask &&
+                 ctx.prompts.YesNo(ctx.Text(txt::upload::SettingsChanged),
+                                   ctx.Text(txt::upload::ActivateChanges))))
+                ctx.core.QueueCommand(Cmd::ReInit);
+        }
         if (done)
-            done();
+            done(recorded);
     });
 }
 

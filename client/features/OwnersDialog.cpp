@@ -1,7 +1,7 @@
 #include <features/OwnersDialog.h>
 
-#include <features/ChangeUploadTexts.h>
-#include <features/HistoryRecording.h>
+#include <features/UploadTexts.h>
+#include <features/MarkedUpload.h>
 #include <features/OwnersTexts.h>
 
 #include <core/ClientTexts.h>
@@ -156,23 +156,12 @@ void OwnersDialog::closeEvent(QCloseEvent* event) {
 }
 
 void OwnersDialog::Upload(const OwnerFields& fields) {
-    ClientCore& core = ctx_.core;
-    const uint8_t writing = mem::settings::ConfigWriting;
-    core.StoreDataToEEPROM(mem::Area::External, mem::settings::ConfigMarker.address, &writing, 1);
-    for (const MemoryWrite& w : OwnerInformationWrites(fields)) {
-        core.StoreDataToEEPROM(w.area, w.address, w.bytes);
-        if (auto& buffer = core.Device().ownerInformation)
+    const std::vector<MemoryBlock> blocks = OwnerInformationWrites(fields);
+    for (const MemoryBlock& w : blocks)
+        if (auto& buffer = ctx_.core.Device().ownerInformation)
             buffer->replace(w.address - mem::OwnerInformation.address, int(w.bytes.size()), w.bytes);
-    }
     recording_ = true;
-    RecordChange(ctx_, this, HistoryMark::SystemSettings, [this](bool recorded) {
-        // Without its history entry the change is not complete: the marker
-        // stays at "writing" and the limiter reports its configuration invalid.
-        if (recorded) {
-            const uint8_t valid = mem::settings::ConfigValid;
-            ctx_.core.StoreDataToEEPROM(mem::Area::External, mem::settings::ConfigMarker.address,
-                                        &valid, 1);
-        }
+    UploadMarked(ctx_, this, blocks, HistoryMark::SystemSettings, Activation::None, [this](bool) {
         recording_ = false;
         Finish();
     });

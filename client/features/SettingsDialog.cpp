@@ -181,7 +181,7 @@ void SettingsDialog::closeEvent(QCloseEvent* event) {
             edited[f] = uint8_t(adjusters_[size_t(f)]->Position());
         uploading_ = true;
         UploadMarked(ctx_, this, SettingsWrites(edited, 0), HistoryMark::SystemSettings,
-                     [this] { Finish(); });
+                     Activation::Ask, [this](bool) { Finish(); });
         return;
     }
     Finish();

@@ -241,7 +241,7 @@ void TimeSlotsDialog::closeEvent(QCloseEvent* event) {
             ctx_.prompts.YesNo(Text(txt::SettingsChangedBang), Text(txt::UploadNewSettings))) {
             uploading_ = true;
             UploadMarked(ctx_, this, TimeSlotWrites(working_), HistoryMark::TimeSlots,
-                         [this] { Finish(); });
+                         Activation::Ask, [this](bool) { Finish(); });
             return;
         }
     }

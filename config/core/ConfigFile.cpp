@@ -33,6 +33,33 @@ QDate FileDate(const QByteArray& b, int at) {
     return QDate(year, month, day); // invalid when the day does not exist
 }
 
+const char* const DayNames[DayCount] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
+
+// The first time slot field out of range, named; empty when all are in range.
+QString SlotFault(const QByteArray& b) {
+    for (int d = 0; d < DayCount; ++d) {
+        const int at = DaysOffset + DayBytes * d;
+        for (int s = 0; s < 3; ++s) {
+            const QString slot = QStringLiteral("%1 time slot %2").arg(QLatin1String(DayNames[d])).arg(s + 1);
+            const int att = std::uint8_t(b[at + 4 * s]);
+            const int hour = std::uint8_t(b[at + 4 * s + 2]);
+            const int minute = std::uint8_t(b[at + 4 * s + 3]);
+            if (att > MaxAttenuation)
+                return QStringLiteral("%1: attenuation %2 is out of range (0 to %3)")
+                    .arg(slot)
+                    .arg(att)
+                    .arg(MaxAttenuation);
+            if (hour > 24 || minute > 59 || QuarterFromTime(hour, minute) > QuarterCount)
+                return QStringLiteral("%1: start %2:%3 is not a time from 00:00 to 24:00")
+                    .arg(slot)
+                    .arg(hour, 2, 10, QLatin1Char('0'))
+                    .arg(minute, 2, 10, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QByteArray EncodeConfigFile(const ConfigImage& image) {
@@ -65,9 +92,21 @@ QByteArray EncodeConfigFile(const ConfigImage& image) {
     return b;
 }
 
-bool DecodeConfigFile(const QByteArray& b, ConfigImage& image, const QDate& todayUtc) {
-    if (b.size() < ConfigFileMinimum)
+bool DecodeConfigFile(const QByteArray& b, ConfigImage& image, const QDate& todayUtc,
+                      QString* error) {
+    if (b.size() < ConfigFileMinimum) {
+        if (error)
+            *error = QStringLiteral("not a configuration file (%1 bytes, at least %2 expected)")
+                         .arg(b.size())
+                         .arg(ConfigFileMinimum);
         return false;
+    }
+    // Checked whole before anything changes: a refused file leaves the image as it was.
+    if (const QString fault = SlotFault(b); !fault.isEmpty()) {
+        if (error)
+            *error = fault;
+        return false;
+    }
     for (int d = 0; d < DayCount; ++d) {
         DaySlots& day = image.Days[size_t(d)];
         const int at = DaysOffset + DayBytes * d;
@@ -116,14 +155,7 @@ bool LoadConfigFile(const QString& path, ConfigImage& image, const QDate& todayU
     }
     // Only the first 538 bytes mean anything; the rest is not read.
     const QByteArray data = file.read(ConfigFileSize);
-    if (!DecodeConfigFile(data, image, todayUtc)) {
-        if (error)
-            *error = QStringLiteral("not a configuration file (%1 bytes, at least %2 expected)")
-                         .arg(data.size())
-                         .arg(ConfigFileMinimum);
-        return false;
-    }
-    return true;
+    return DecodeConfigFile(data, image, todayUtc, error);
 }
 
 } // namespace lmt::config

@@ -16,12 +16,16 @@ constexpr int ConfigFileMinimum = 488; // the end of the last bypass period
 QByteArray EncodeConfigFile(const ConfigImage& image);
 // Replaces the slot and bypass tables from `data` (PrevAttenuation stays).
 // Invalid dates become today (start) or tomorrow (end), UTC. Data shorter
-// than the last bypass period is refused and changes nothing.
-bool DecodeConfigFile(const QByteArray& data, ConfigImage& image, const QDate& todayUtc);
+// than the last bypass period, or a time slot out of range (an attenuation
+// over 20 dB, a start that is no time of day from 00:00 to 24:00), is refused
+// with the field named in `error` and changes nothing.
+bool DecodeConfigFile(const QByteArray& data, ConfigImage& image, const QDate& todayUtc,
+                      QString* error = nullptr);
 
 // Written atomically; false with a reason when it could not be.
 bool SaveConfigFile(const QString& path, const ConfigImage& image, QString* error = nullptr);
-// False with a reason when the file could not be read or is too short.
+// False with a reason when the file could not be read, is too short or holds
+// a value out of range.
 bool LoadConfigFile(const QString& path, ConfigImage& image, const QDate& todayUtc,
                     QString* error = nullptr);
 

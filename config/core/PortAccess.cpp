@@ -1,6 +1,7 @@
 #include <core/PortAccess.h>
 
 #include <core/CommandLink.h>
+#include <core/StalePortLock.h>
 
 #include <Prompts.h>
 #include <SerialLine.h>
@@ -24,6 +25,8 @@ PortOpenFailure DescribeOpenFailure(const QString& name, const QString& reason) 
 }
 
 bool OpenPort(CommandLink& link, const QString& name, Prompts& prompts) {
+    // A lock left by a tool that was killed does not keep the port.
+    StalePortLock::Remove(name);
     if (link.Open(name))
         return true;
     const PortOpenFailure failure = DescribeOpenFailure(name, link.Line().ErrorString());

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -273,8 +274,14 @@ void MainWindow::FileLoadClick() {
                                               : QFileDialog::getOpenFileName(this);
     if (path.isEmpty())
         return;
-    // A file that cannot be read changes nothing.
-    LoadConfigFile(path, image_, TodayUtc(*deps_.Time));
+    // A file that cannot be opened changes nothing; one that holds values out
+    // of range changes nothing either, and says which.
+    if (!QFileInfo(path).isReadable())
+        return;
+    QString error;
+    if (!LoadConfigFile(path, image_, TodayUtc(*deps_.Time), &error))
+        deps_.Messages->Error(QStringLiteral("Error"),
+                              language_.Text(txt::InvalidConfiguration) + QStringLiteral(": ") + error);
 }
 
 void MainWindow::FileSaveClick() {

@@ -22,6 +22,11 @@ Discovery::Discovery(MonitorHub& monitors, QObject* parent) : QObject(parent), m
     connect(&pingSecond_, &QTimer::timeout, this, &Discovery::SumUpPings);
 }
 
+bool Discovery::HandleDatagram(const QByteArray& data, const QString& peer) {
+    Pinged(peer);
+    return data == kRequest;
+}
+
 void Discovery::Pinged(const QString& peer) {
     if (!pingSecond_.isActive())
         pingSecond_.start();
@@ -117,14 +122,13 @@ void Discovery::OnReadyRead(QUdpSocket* socket, bool wildcard) {
         bool ok = false;
         const QHostAddress sender(datagram.senderAddress().toIPv4Address(&ok));
         const QHostAddress peer = ok ? sender : datagram.senderAddress();
-        if (datagram.data() == kRequest) {
+        if (HandleDatagram(datagram.data(), peer.toString())) {
             QNetworkDatagram answer(kAnswer, peer, quint16(datagram.senderPort()));
             if (!from.isNull())
                 answer.setSender(from);
             if (socket->writeDatagram(answer) < 0)
                 qCDebug(lcDiscovery) << "answer dropped:" << socket->errorString();
         }
-        Pinged(peer.toString());
     }
 }
 

@@ -37,6 +37,10 @@ public:
     void Deactivate();
     bool Active() const { return !sockets_.isEmpty(); }
 
+    // One datagram from peer: logs the ping (summed up past three a second)
+    // and says whether it is the request to answer.
+    bool HandleDatagram(const QByteArray& data, const QString& peer);
+
 private:
     void OnReadyRead(QUdpSocket* socket, bool wildcard);
     QHostAddress BoundAddressOn(int interfaceIndex) const;

@@ -45,12 +45,18 @@ void PasswordStore::Load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QString all = QString::fromLatin1(file.read(kMaxFileBytes));
+    LoadBytes(file.read(kMaxFileBytes));
+    if (readOnly_.isEmpty() && readWrite_.isEmpty())
+        qCInfo(lcPasswords) << path << "holds no passwords";
+}
+
+void PasswordStore::LoadBytes(const QByteArray& bytes) {
+    readOnly_.clear();
+    readWrite_.clear();
+    const QString all = QString::fromLatin1(bytes.left(kMaxFileBytes));
     QByteArray text;
-    if (!ExtractData(all.left(RecordLength), text) || text != Header) {
-        qCInfo(lcPasswords) << path << "has no valid header; no passwords loaded";
+    if (!ExtractData(all.left(RecordLength), text) || text != Header)
         return;
-    }
     for (qsizetype pos = RecordLength;; pos += RecordLength) {
         if (!ExtractData(all.mid(pos, RecordLength), text))
             break;
@@ -78,7 +84,10 @@ bool PasswordStore::Save(const QString& path, const QStringList& readOnly,
 
     QSaveFile file(path);
     const QByteArray bytes = out.toLatin1();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Owner only (0600), whatever the file's mode was.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

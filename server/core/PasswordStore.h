@@ -23,6 +23,8 @@ public:
     // Empty lists when the file is missing, unreadable or has a wrong header;
     // a damaged record ends the load, the entries before it stay.
     void Load(const QString& path);
+    // The same from the file's bytes.
+    void LoadBytes(const QByteArray& bytes);
 
     // Writes the header and 20 records (empty entries as "R" / "W" alone),
     // then takes the lists over (each cut to 10 entries of 20 characters).

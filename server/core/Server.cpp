@@ -69,15 +69,39 @@ QList<QHostAddress> Server::UsableBindings(const QStringList& configured) const 
     return out;
 }
 
-void Server::ActivateServers(const QList<QHostAddress>& bindings) {
+void Server::ActivateServers(const QList<QHostAddress>& bindings, const QStringList& configured) {
     if (!bindings.isEmpty())
         hub_->Activate(bindings, options_.netPort);
-    if (hub_->Active())
+    offlineReason_.clear();
+    if (hub_->Active()) {
         discovery_->Activate(bindings, options_.netPort);
+    } else {
+        if (configured.isEmpty())
+            offlineReason_ = QStringLiteral("no BindToIP address in [Network] of ") + settings_->Path();
+        else if (bindings.isEmpty())
+            offlineReason_ = QStringLiteral("no BindToIP address (%1) is an address of this computer")
+                                 .arg(configured.join(QStringLiteral(", ")));
+        else
+            offlineReason_ = hub_->LastError();
+        monitors_->AddNetworkLine(0, QStringLiteral("! Server offline: ") + offlineReason_);
+    }
     Q_EMIT ServerStatusChanged(ServerStatus());
 }
 
+void Server::ReportUnreadableSettings() {
+    const QString problem = settings_->ReadProblem();
+    if (problem.isEmpty())
+        return;
+    const QString text =
+        QStringLiteral("%1 could not be read (%2). The server runs with the built-in settings and "
+                       "without a master word, and leaves the file as it is.")
+            .arg(settings_->Path(), problem);
+    monitors_->AddNetworkLine(0, QStringLiteral("! ") + text);
+    prompts_.Warning(QStringLiteral("Settings"), text);
+}
+
 bool Server::Start() {
+    ReportUnreadableSettings();
     settings_->ApplyFirstStartDefaults();
     hub_->SetMasterWord(settings_->MasterWord());
 
@@ -89,9 +113,10 @@ bool Server::Start() {
         syslog_->SetEnabled(false);
     }
 
-    const QList<QHostAddress> bindings = UsableBindings(settings_->BindAddresses());
+    const QStringList configured = settings_->BindAddresses();
+    const QList<QHostAddress> bindings = UsableBindings(configured);
     passwords_->Load(options_.passwordFile);
-    ActivateServers(bindings);
+    ActivateServers(bindings, configured);
 
     engine_->SetPortList(options_.ports.isEmpty() ? EnumerateSerialPorts() : options_.ports);
     if (!engine_->OpenFirstPort()) {
@@ -145,7 +170,7 @@ QString Server::ApplyBindings(const QStringList& addresses) {
         bindings << QHostAddress(a);
     hub_->Deactivate();
     discovery_->Deactivate();
-    ActivateServers(bindings);
+    ActivateServers(bindings, addresses);
     engine_->RestartSearch();
     return hub_->Active() ? QString() : hub_->LastError();
 }

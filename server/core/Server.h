@@ -55,6 +55,8 @@ public:
 
     // "Online" while the TCP server listens, else "Offline".
     QString ServerStatus() const;
+    // Why the server is offline (empty while online).
+    QString OfflineReason() const { return offlineReason_; }
     QStringList LocalAddresses() const;  // the machine's IPv4 addresses and 127.0.0.1
     // Writes the addresses as BindToIP1.., rebinds TCP and UDP to them (port
     // as before) and sets the link back to searching. Returns the TCP error
@@ -86,7 +88,8 @@ Q_SIGNALS:
 
 private:
     QList<QHostAddress> UsableBindings(const QStringList& configured) const;
-    void ActivateServers(const QList<QHostAddress>& bindings);
+    void ActivateServers(const QList<QHostAddress>& bindings, const QStringList& configured);
+    void ReportUnreadableSettings();
     void FinishShutdown();
 
     ServerOptions options_;
@@ -100,6 +103,7 @@ private:
     ClientHub* hub_;
     Discovery* discovery_;
     FirmwareSession* firmware_;
+    QString offlineReason_;
     bool shuttingDown_ = false;
     bool shutdownDone_ = false;
 };

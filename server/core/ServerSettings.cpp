@@ -33,8 +33,12 @@ bool SaveOrReport(const IniFile& ini) {
 ServerSettings::ServerSettings(const QString& configDir)
     : path_(QDir(configDir).filePath(QLatin1String(FileName))) {}
 
+QString ServerSettings::ReadProblem() const { return IniFile::ReadProblem(path_); }
+
 bool ServerSettings::ApplyFirstStartDefaults() {
     IniFile ini(path_);
+    if (!ini.LoadError().isEmpty())
+        return false;  // the defaults stay in memory; the file stays as it is
     if (ini.ReadString(kServer, QStringLiteral("Init")) == QLatin1String("TRUE"))
         return true;
     ini.WriteString(kServer, QStringLiteral("Init"), QStringLiteral("TRUE"));
@@ -100,6 +104,8 @@ bool ServerSettings::SetSyslog(bool enabled, const QString& address) {
 
 QStringList ServerSettings::BindAddresses() const {
     IniFile ini(path_);
+    if (!ini.LoadError().isEmpty())
+        return {QStringLiteral("127.0.0.1")};  // the first start's binding
     QStringList out;
     for (int n = 1; n <= MaxBindings; ++n) {
         const QString v = ini.ReadString(kNetwork, BindKey(n), QStringLiteral("---"));
@@ -130,14 +136,20 @@ bool ServerSettings::SetDefaultComport(const QString& port) {
     return SaveOrReport(ini);
 }
 
+// A file that could not be read may hold a word of the site's own: the
+// built-in one must not open the door meanwhile.
 QString ServerSettings::MasterWord() const {
-    return IniFile(path_).ReadString(kSecurity, QStringLiteral("MasterWord"),
-                                     QLatin1String(DefaultMasterWord));
+    const IniFile ini(path_);
+    if (!ini.LoadError().isEmpty())
+        return {};
+    return ini.ReadString(kSecurity, QStringLiteral("MasterWord"), QLatin1String(DefaultMasterWord));
 }
 
 QString ServerSettings::ServiceCode() const {
-    return IniFile(path_).ReadString(kSecurity, QStringLiteral("ServiceCode"),
-                                     QLatin1String(DefaultServiceCode));
+    const IniFile ini(path_);
+    if (!ini.LoadError().isEmpty())
+        return {};
+    return ini.ReadString(kSecurity, QStringLiteral("ServiceCode"), QLatin1String(DefaultServiceCode));
 }
 
 } // namespace lmt::server

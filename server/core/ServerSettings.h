@@ -23,6 +23,11 @@ public:
 
     const QString& Path() const { return path_; }
 
+    // Why the file could not be read; empty when it was read or is missing.
+    // While it cannot be read, every key takes its first-start default, there
+    // is no master word and no service code, and nothing is written to it.
+    QString ReadProblem() const;
+
     // First start (Init not "TRUE"): writes Init and the six defaults.
     // Returns false when the file could not be written.
     bool ApplyFirstStartDefaults();

@@ -6,6 +6,10 @@
 #include <ctl/CtlCommand.h>
 #include <ctl/CtlRunner.h>
 
+#include <support/Process.h>
+#include <support/TempDir.h>
+
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace lmt;
@@ -180,6 +184,64 @@ TEST(Ctl, RightPasswordGivesAccess) {
     rig.options.password = QStringLiteral("right");
     ASSERT_EQ(rig.Run({"read", "1", "0x23E7", "3"}), 0) << rig.Error().toStdString();
     EXPECT_EQ(rig.Output(), QStringList{"01 02 03"});
+}
+
+// The password need not show in the process list: it comes from a file or
+// from the environment.
+TEST(CtlProgram, PasswordFromAFileOrTheEnvironment) {
+    lmt::test::TempDir dir;
+    lmt::test::WriteFile(dir.filePath("pw"), "right\r\nnext line\n");
+    struct Row {
+        QStringList args;
+        QString env;
+        int exitCode;
+    } rows[] = {
+        {{"--password-file", dir.filePath("pw")}, {}, 0},
+        {{}, QStringLiteral("right"), 0},
+        {{"--password-file", dir.filePath("pw")}, QStringLiteral("wrong"), 0},  // the file goes first
+        {{}, QStringLiteral("wrong"), 1},
+        {{"--password-file", dir.filePath("none")}, {}, 2},
+    };
+    for (const Row& r : rows) {
+        CtlRig rig;
+        rig.server.askPassword = true;
+        rig.server.password = QStringLiteral("right");
+        QProcess ctl;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LMTCTL_PASSWORD"));
+        if (!r.env.isEmpty())
+            env.insert(QStringLiteral("LMTCTL_PASSWORD"), r.env);
+        ctl.setProcessEnvironment(env);
+        ctl.start(lmt::test::ProgramPath("lmtctl"),
+                  QStringList{"--host", "127.0.0.1", "--net-port", QString::number(rig.server.Port()),
+                              "--timeout", "1500"} +
+                      r.args + QStringList{"read", "1", "0x23E7", "3"});
+        ASSERT_TRUE(WaitForSignal(&ctl, &QProcess::finished, 10000)) << r.args.join(' ').toStdString();
+        EXPECT_EQ(ctl.exitCode(), r.exitCode) << ctl.readAllStandardError().constData();
+        if (r.exitCode == 0) {
+            EXPECT_EQ(ctl.readAllStandardOutput(), "01 02 03\n");
+        }
+    }
+}
+
+TEST(CtlCommand, PasswordFileTakesItsFirstLine) {
+    struct Row {
+        QByteArray text;
+        const char* password;  // nullptr: refused
+    } rows[] = {
+        {"right\n", "right"},         {"right\r\nmore\n", "right"}, {"right", "right"},
+        {"", nullptr},                {"\nright\n", nullptr},        {"tab\there\n", nullptr},
+        {QByteArray(28, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaa"},     {QByteArray(29, 'a'), nullptr},
+    };
+    for (const Row& r : rows) {
+        QString error;
+        const auto password = ctl::PasswordFromFileText(r.text, &error);
+        EXPECT_EQ(password.has_value(), r.password != nullptr) << r.text.constData();
+        if (password && r.password) {
+            EXPECT_EQ(*password, QString::fromLatin1(r.password));
+        }
+        EXPECT_EQ(error.isEmpty(), r.password != nullptr);
+    }
 }
 
 TEST(CtlCommand, ArgumentsAreCheckedBeforeAnythingIsSent) {

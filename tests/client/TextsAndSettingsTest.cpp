@@ -112,6 +112,22 @@ TEST_F(Settings, StoredLanguageWinsAndGermanIsReachedThroughTheFile) {
     EXPECT_EQ(ClientSettings(Path()).StartUp(QLocale(QLocale::Dutch)), 0);
 }
 
+// A file the client cannot read keeps its codes, addresses and all: nothing
+// is written over it.
+TEST_F(Settings, AnUnreadableFileIsLeftAsItWas) {
+    const QByteArray content("[LMT9]\nInit=TRUE\n[Security]\nServiceCode=OurOwnCodeAb\n\0\x7f", 55);
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    ClientSettings settings(Path());
+    EXPECT_EQ(settings.StartUp(QLocale(QLocale::French)), 2);
+    settings.WriteLanguage(1);
+    settings.StoreConnection(false, QStringLiteral("10.0.0.9"), true);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+}
+
 TEST_F(Settings, CommunicationsDialogKeys) {
     ClientSettings settings(Path());
     IniFile seed(Path());

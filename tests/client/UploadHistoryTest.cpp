@@ -134,7 +134,7 @@ TEST(UploadHistory, TheLastEntryIsWrittenUpToItsIdentityAndNoFurther) {
         const int32_t f = kHistory + HistoryEntrySize * k;
         std::vector<int> sizes;
         int32_t next = f;
-        for (const MemoryWrite& w : writes) {
+        for (const MemoryBlock& w : writes) {
             EXPECT_LE(w.bytes.size(), 11);
             if (w.address == f + 16)
                 next = f + 16; // the marks and the unused bytes 9..15 are passed over

@@ -1,6 +1,10 @@
 #include "IniFile.h"
+#include "UnreadableSettings.h"
 
+#include <support/ScriptedPrompts.h>
 #include <support/TempDir.h>
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -104,4 +108,70 @@ TEST(IniFile, AnyBytesReadWithoutCrashing) {
         for (const QString& s : ini.Sections())
             ini.Keys(s);
     }
+}
+
+// The ini files hold secrets: a new file and a rewritten one are the owner's only.
+TEST(IniFile, FilesAreWrittenReadableByTheirOwnerOnly) {
+    lmt::test::TempDir dir;
+    const QString path = dir.filePath("LMT9Server.ini");
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    {
+        IniFile ini(path);
+        ini.WriteString("Security", "MasterWord", "secret");
+        ASSERT_TRUE(ini.Save());
+    }
+    EXPECT_EQ(QFile::permissions(path) & (ownerOnly | others), ownerOnly);
+    // A file that was world-readable is not once it is written again.
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    IniFile again(path);
+    again.WriteString("Security", "ServiceCode", "other");
+    ASSERT_TRUE(again.Save());
+    EXPECT_EQ(QFile::permissions(path) & (ownerOnly | others), ownerOnly);
+}
+
+// A file that could not be read is never replaced by the defaults.
+TEST(IniFile, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    lmt::test::TempDir dir;
+    struct Row {
+        const char* name;
+        QByteArray content;
+        const char* why;
+    } rows[] = {
+        {"too big", "[S]\nKey=" + QByteArray(4 * 1024 * 1024, 'x') + "\n", "larger than"},
+        {"binary", QByteArray("[Security]\nMasterWord=mine\n\0\x01\x02[Network]\nBindToIP1=10.0.0.2\n", 59),
+         "not a text file"},
+    };
+    for (const Row& r : rows) {
+        const QString path = dir.filePath(QString::fromLatin1(r.name));
+        WriteFile(path, r.content);
+        IniFile ini(path);
+        EXPECT_TRUE(ini.LoadError().contains(QLatin1String(r.why))) << r.name << ": " << qPrintable(ini.LoadError());
+        EXPECT_EQ(IniFile::ReadProblem(path), ini.LoadError());
+        EXPECT_EQ(ini.ReadString("Security", "MasterWord", "default"), "default");
+        ini.WriteString("LMT9 server", "Init", "TRUE");
+        QString error;
+        EXPECT_FALSE(ini.Save(&error)) << r.name;
+        EXPECT_TRUE(error.contains(QLatin1String("could not be read"))) << qPrintable(error);
+        EXPECT_EQ(ReadFile(path), r.content) << r.name;
+    }
+    // A missing file is no problem: it is created.
+    IniFile fresh(dir.filePath("new.ini"));
+    EXPECT_TRUE(fresh.LoadError().isEmpty());
+    fresh.WriteString("S", "K", "V");
+    EXPECT_TRUE(fresh.Save());
+}
+
+TEST(IniFile, AnUnreadableSettingsFileIsReportedInTheProgramsLanguage) {
+    lmt::test::TempDir dir;
+    lmt::ScriptedPrompts prompts;
+    EXPECT_FALSE(lmt::ReportUnreadableSettings(dir.filePath("missing.ini"), lmt::Dutch, &prompts));
+    const QString path = dir.Write("LMT9.ini", QByteArray("[A]\n\0", 5));
+    EXPECT_TRUE(lmt::ReportUnreadableSettings(path, lmt::Dutch, &prompts));
+    ASSERT_EQ(prompts.Log().size(), 1);
+    EXPECT_EQ(prompts.Log()[0].caption, "Instellingen");
+    EXPECT_TRUE(prompts.Log()[0].text.startsWith("Het instellingenbestand " + path +
+                                                 " kon niet worden gelezen (not a text file)."))
+        << qPrintable(prompts.Log()[0].text);
 }

@@ -108,3 +108,32 @@ TEST(ConfigFile, MissingFileIsReported) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(SaveConfigFile(QStringLiteral("/nonexistent/x.lmt"), image, &error));
 }
+
+// Values the limiter cannot take are refused with the field named, and the
+// image stays as it was: nothing of such a file gets uploaded.
+TEST(ConfigFile, ValuesOutOfRangeAreRefusedWithTheFieldNamed) {
+    struct Row {
+        int day, slot, offset;  // offset in the slot: 0 attenuation, 2 hour, 3 minute
+        int value;
+        const char* error;  // nullptr: accepted
+    } rows[] = {
+        {0, 0, 0, 99, "Sunday time slot 1: attenuation 99 is out of range (0 to 20)"},
+        {2, 1, 2, 77, "Tuesday time slot 2: start 77:00 is not a time from 00:00 to 24:00"},
+        {6, 2, 3, 60, "Saturday time slot 3: start 23:60 is not a time from 00:00 to 24:00"},
+        {3, 2, 0, 20, nullptr},
+        {3, 2, 2, 24, "Wednesday time slot 3: start 24:15 is not a time from 00:00 to 24:00"},
+    };
+    for (const Row& r : rows) {
+        ConfigImage source = Defaults();
+        source.Days[3].Start3 = 93;  // 23:15
+        QByteArray b = EncodeConfigFile(source);
+        b[4 + 12 * r.day + 4 * r.slot + r.offset] = char(r.value);
+        ConfigImage image = Defaults();
+        QString error;
+        EXPECT_EQ(DecodeConfigFile(b, image, Today, &error), r.error == nullptr) << r.value;
+        if (r.error) {
+            EXPECT_EQ(error, QString::fromLatin1(r.error));
+            EXPECT_EQ(image.Days, Defaults().Days);
+        }
+    }
+}

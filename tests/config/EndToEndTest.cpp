@@ -17,7 +17,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <core/ConfigFile.h>
+#include <core/StalePortLock.h>
+
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +180,54 @@ TEST(EndToEnd, BatchFailuresExitWithOne) {
         EXPECT_TRUE(b.err.contains(QString::fromLatin1(c.message))) << b.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.lmt"))));
+
+    // Values the limiter cannot take: refused with the field named, nothing sent.
+    ConfigImage image;
+    ResetToDefaults(image, QDate(2026, 1, 1), QString());
+    QByteArray bad = EncodeConfigFile(image);
+    bad[4 + 12 * 1 + 4 * 1 + 2] = char(77);  // Monday, slot 2: starts at 77:00
+    QFile badFile(dir.filePath(QStringLiteral("bad.lmt")));
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write(bad);
+    badFile.close();
+    const Batch b = RunLmtconfig({QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"),
+                                  sim.Pty(), QStringLiteral("--upload"), badFile.fileName()},
+                                 15000);
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_TRUE(b.err.contains(QStringLiteral("Monday time slot 2: start 77:00 is not a time"))) << b.err.toStdString();
+    EXPECT_TRUE(b.out.isEmpty()) << b.out.toStdString();
+}
+
+// A port lock left behind by a killed tool (an empty lock file) does not keep
+// the port.
+TEST(EndToEnd, AStaleLockDoesNotKeepThePort) {
+    REQUIRE_PROGRAMS();
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    QString lockPath;
+    for (const QString& folder : StalePortLock::LockFolders()) {
+        const QFileInfo info(folder);
+        if (info.isDir() && info.isWritable()) {
+            lockPath = folder + QLatin1Char('/') + StalePortLock::LockFileName(sim.Pty());
+            break;
+        }
+    }
+    ASSERT_FALSE(lockPath.isEmpty());
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    ASSERT_TRUE(lock.open(QIODevice::Append));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    lock.close();
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    const Batch down = RunLmtconfig({QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"),
+                                     sim.Pty(), QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
+                                    15000);
+    QFile::remove(lockPath);
+    EXPECT_EQ(down.exitCode, 0) << down.err.toStdString();
+    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 // What a new user does, in the window, against the simulator on its terminal:

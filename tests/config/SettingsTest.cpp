@@ -29,6 +29,23 @@ TEST(Settings, FirstStartDerivesTheLanguage) {
     }
 }
 
+// A file the tool cannot read keeps its operator name and port: nothing is
+// written over it.
+TEST(Settings, AnUnreadableFileIsLeftAsItWas) {
+    QTemporaryDir dir;
+    const Settings settings(Settings::PathIn(dir.path()));
+    const QByteArray content("[LMT]\nInit=TRUE\n[Program]\nOperatorName=J. Smit\n\0\x01", 49);
+    QFile file(settings.Path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    EXPECT_EQ(settings.StartUpLanguage(QLocale(QLocale::Dutch)), 1);
+    settings.WritePort(QStringLiteral("ttyUSB1"));
+    settings.WriteOperatorName(QStringLiteral("Other"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+}
+
 TEST(Settings, StoredLanguageWins) {
     struct Case {
         const char* stored;

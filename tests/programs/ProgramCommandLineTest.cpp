@@ -126,3 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// lmtctl's help tells how to keep the password out of the process list.
+TEST(ProgramHelp, CtlNamesThePasswordFileAndTheEnvironment) {
+    QProcess process;
+    process.start(lmt::test::ProgramPath(QStringLiteral("lmtctl")), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QLatin1String("--password-file FILE"))) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QLatin1String("LMTCTL_PASSWORD"))) << qPrintable(out);
+}

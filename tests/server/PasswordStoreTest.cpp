@@ -4,6 +4,8 @@
 
 #include <support/TempDir.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using lmt::server::PasswordStore;
@@ -84,4 +86,17 @@ TEST(PasswordStore, FailedSaveKeepsListsAndFile) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(store.IsReadOnly("kept"));
     EXPECT_FALSE(store.IsReadOnly("new"));
+}
+
+TEST(PasswordStore, TheFileIsTheOwnersOnly) {
+    lmt::test::TempDir dir;
+    const QString path = dir.filePath("LMT9.SPF");
+    WriteFile(path, "old");
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                     QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, all));
+    PasswordStore store;
+    ASSERT_TRUE(store.Save(path, {"reader"}, {"writer"}));
+    EXPECT_EQ(QFile::permissions(path) & (all | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -1,6 +1,8 @@
 #include "Server.h"
 
 #include "ClientHub.h"
+#include "MonitorHub.h"
+#include "ServerSettings.h"
 
 #include <support/FakeSerialLine.h>
 #include <support/Process.h>
@@ -63,4 +65,53 @@ TEST(ServerStartup, NoPortEndsWithTheErrorBox) {
               "No comport available for the LMT server.\rThe program will now terminate!");
     EXPECT_EQ(server.ServerStatus(), "Offline");
     EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini")));  // the first start wrote it
+}
+
+// A settings file the server cannot read is reported and left alone; the
+// built-in settings apply meanwhile, but not the built-in master word.
+TEST(ServerStartup, AnUnreadableSettingsFileIsReportedAndLeftAsItWas) {
+    lmt::test::TempDir dir;
+    const QByteArray content("[Security]\nMasterWord=OurOwnWord1\n\0\0[Network]\nBindToIP1=127.0.0.1\n", 66);
+    dir.Write("LMT9Server.ini", content);
+    lmt::FakeSerialLine line;
+    lmt::ScriptedPrompts prompts;
+    Server server(Options(dir), line, prompts);
+    QStringList lines;
+    QObject::connect(&server.Monitors(), &MonitorHub::LineAdded,
+                     [&](MonitorKind, int level, const QString& text) { lines << QString::number(level) + ' ' + text; });
+    ASSERT_TRUE(server.Start());
+    ASSERT_EQ(prompts.Log().size(), 1);
+    EXPECT_TRUE(prompts.Log()[0].text.startsWith(dir.filePath("LMT9Server.ini") + " could not be read (not a text file)"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith("0 ! " + dir.filePath("LMT9Server.ini") + " could not be read"));
+    EXPECT_EQ(server.ServerStatus(), "Online");  // on the first start's 127.0.0.1
+    EXPECT_TRUE(server.Clients().MasterWord().isEmpty());
+    server.Settings().SetShowNetworkMonitor(true);
+    server.Shutdown();
+    EXPECT_EQ(lmt::test::ReadFile(dir.filePath("LMT9Server.ini")), content);
+}
+
+TEST(ServerStartup, AnOfflineServerSaysWhy) {
+    struct Row {
+        QByteArray ini;
+        QString reason;
+    } rows[] = {
+        {"[LMT9 server]\nInit=TRUE\n[Netw", "no BindToIP address in [Network] of "},
+        {"[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\n",
+         "no BindToIP address (192.0.2.77) is an address of this computer"},
+    };
+    for (const Row& r : rows) {
+        lmt::test::TempDir dir;
+        dir.Write("LMT9Server.ini", r.ini);
+        lmt::FakeSerialLine line;
+        lmt::ScriptedPrompts prompts;
+        Server server(Options(dir), line, prompts);
+        QStringList lines;
+        QObject::connect(&server.Monitors(), &MonitorHub::LineAdded,
+                         [&](MonitorKind, int level, const QString& text) { lines << QString::number(level) + ' ' + text; });
+        ASSERT_TRUE(server.Start());
+        EXPECT_EQ(server.ServerStatus(), "Offline");
+        EXPECT_TRUE(server.OfflineReason().startsWith(r.reason)) << qPrintable(server.OfflineReason());
+        EXPECT_TRUE(lines.contains("0 ! Server offline: " + server.OfflineReason()));
+    }
 }
