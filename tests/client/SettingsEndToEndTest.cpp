@@ -1,14 +1,36 @@
 // The settings file through the whole chain: lmtctl against lmtserver
 // --headless on lmtsim's pseudo-terminal, all on 127.0.0.1 with free ports.
 
-#include <support/Process.h>
+#include <features/FileChooser.h>
+#include <features/SettingsDialog.h>
+#include <features/SettingsFileCommands.h>
+#include <features/TimeSlotsDialog.h>
+#include <features/UpDownAdjuster.h>
+#include <ui/MainWindow.h>
 
+#include <core/ClientCore.h>
+#include <core/ClientSettings.h>
+
+#include <Clock.h>
+#include <Language.h>
+#include <Wait.h>
+
+#include <support/Process.h>
+#include <support/ScriptedPrompts.h>
+#include <support/WidgetFinder.h>
+
+#include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+using namespace lmt;
+using namespace lmt::client;
 using lmt::test::ChildProcess;
+using lmt::test::Find;
 using lmt::test::ProgramPath;
 using lmt::test::SimProcess;
 
@@ -114,6 +136,90 @@ TEST_F(SettingsChain, ADamagedFileIsRefusedBeforeAnythingIsSent) {
                             QStringLiteral(": Invalid configuration file!"));
     const Ctl block = Run({"read", "1", "0", "10"});
     EXPECT_EQ(block.out, QStringList{"64 C0 00 4A BA 84 00 1E 14 0A"});
+}
+
+// Answers the file dialogs with one name.
+class OneFile : public FileChooser {
+public:
+    QString name;
+    std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
+        return name;
+    }
+    std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
+        return name;
+    }
+};
+
+// As an installer would: change the threshold and a time slot, store the
+// settings to a file, change the threshold again, load the file back.
+TEST_F(SettingsChain, TheClientStoresAndLoadsWhatWasChanged) {
+    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    ClientCore::Options options;
+    options.netPort = port;
+    ClientCore core(language, prompts, options);
+    MainWindow main(MainWindow::Services{.core = core,
+                                         .prompts = prompts,
+                                         .clock = SystemClock::Instance(),
+                                         .settings = settings,
+                                         .locale = QLocale(QLocale::English),
+                                         .quit = [] {}});
+    main.show();
+    OneFile chooser;
+    chooser.name = Path("installer.lmt");
+    main.SettingsFiles().SetFileChooser(&chooser);
+    auto menu = [&](const char* name) { Find<QAction>(&main, QString::fromLatin1(name))->trigger(); };
+    menu("Connect1");
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 8000, [&] {
+        return core.LimiterPresent() && core.Device().serialNumber.has_value();
+    }));
+    auto raiseThreshold = [&](int steps, bool activate) {
+        menu("Systemsettings1");
+        ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MemoryAnswerArrived, 5000,
+                                  [&] { return main.Settings().ValuesArrived(); }));
+        for (int i = 0; i < steps; ++i)
+            main.Settings().Adjuster(SettingField::Threshold)->Step(true);
+        prompts.Script(Prompts::Yes);
+        prompts.Script(activate ? Prompts::Yes : Prompts::No);
+        main.Settings().close();
+        ASSERT_FALSE(main.Settings().isVisible());
+    };
+    auto runFileCommand = [&](const char* item) {
+        menu(item);
+        ASSERT_TRUE(WaitForSignal(&main.SettingsFiles(), &SettingsFileCommands::Finished, 15000,
+                                  [&] { return !main.SettingsFiles().Running(); }));
+    };
+
+    raiseThreshold(2, true); // 102 dBA
+    menu("Timeslots1");
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MemoryAnswerArrived, 5000,
+                              [&] { return main.TimeSlots().WeekArrived(); }));
+    main.TimeSlots().Days()->setCurrentIndex(1);
+    main.TimeSlots().TimeEdit(0)->setText(QStringLiteral("07:30"));
+    prompts.Script(Prompts::Yes);
+    prompts.Script(Prompts::No);
+    main.TimeSlots().close();
+    ASSERT_FALSE(main.TimeSlots().isVisible());
+
+    runFileCommand("Storedata1");
+    raiseThreshold(1, false); // 103 dBA, not activated
+    prompts.Script(Prompts::Yes); // activate what the file holds
+    runFileCommand("Loaddata1");
+    ASSERT_EQ(prompts.Log().size(), 7) << prompts.Log().last().text.toStdString();
+    EXPECT_EQ(prompts.Log().last().text, QStringLiteral("Activate changes?"));
+    EXPECT_TRUE(main.isEnabled());
+
+    // Running lmtctl blocks this event loop: first let the server take
+    // everything queued here and send it to the limiter.
+    core.RequestServerStatus();
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::ServerStatusArrived, 5000));
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::FreeSlotsChanged, 5000,
+                              [&] { return !core.ServerBusy(); }));
+    const Ctl block = Run({"read", "1", "0", "10"});
+    EXPECT_EQ(block.out, QStringList{"66 C0 00 4A BA 84 FF 1E 14 0A"});
+    const Ctl monday = Run({"read", "1", "0x108", "6"});
+    EXPECT_EQ(monday.out, QStringList{"07 1E 13 00 17 00"});
 }
 
 } // namespace
