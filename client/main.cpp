@@ -8,6 +8,7 @@
 #include <CommandLine.h>
 #include <Language.h>
 #include <MessageBoxPrompts.h>
+#include <ProgramIcon.h>
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LUMOR LMT9 Client"));
     QApplication::setApplicationVersion(QStringLiteral(LMT_VERSION));
+    // The menu's icon on every window; the desktop file ties the task bar's entry to the menu's.
+    QApplication::setWindowIcon(lmt::ProgramIcon(QStringLiteral("lmtclient")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lmtclient"));
     QDir().mkpath(configDir);
 
     using namespace lmt::client;

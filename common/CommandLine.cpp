@@ -75,7 +75,7 @@ void CommandLine::AddNumber(const QString& name, const QString& valueName, const
 void CommandLine::AddConfigDir(const QString& files) {
     AddValue(QStringLiteral("config-dir"), QStringLiteral("DIR"),
              QStringLiteral("Folder of %1 (default: the program's folder, or ~/.config/lmt when "
-                            "that folder is not writable).")
+                            "that folder is not writable or lies under /usr).")
                  .arg(files));
 }
 

@@ -7,6 +7,7 @@
 #include <Clock.h>
 #include <CommandLine.h>
 #include <MessageBoxPrompts.h>
+#include <ProgramIcon.h>
 #include <QtSerialLine.h>
 
 #include <QApplication>
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
         return lmt::config::RunBatch(o, line, lmt::SystemClock::Instance());
     }
 
+    // The menu's icon on every window; the desktop file ties the task bar's entry to the menu's.
+    QApplication::setWindowIcon(lmt::ProgramIcon(QStringLiteral("lmtconfig")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lmtconfig"));
     lmt::MessageBoxPrompts prompts;
     const QStringList extraPorts = command.Values(QStringLiteral("port"));
     lmt::config::MainWindowDeps deps;

@@ -4,6 +4,7 @@
 #include "ClientHub.h"
 #include "CommandLine.h"
 #include "HeadlessConsole.h"
+#include "LineOutput.h"
 #include "Prompts.h"
 #include "QtSerialLine.h"
 #include "Server.h"
@@ -13,9 +14,12 @@
 #include "ServerDesktop.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -64,12 +68,41 @@ std::optional<int> Parse(int argc, char** argv, Arguments& args) {
     return std::nullopt;
 }
 
+// Standard error for the status lines and Qt's own messages; like standard
+// output it never holds up the event loop.
+lmt::server::LineOutput* errorOutput = nullptr;
+
+void MessageToErrorOutput(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (errorOutput && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        errorOutput->WriteLine(text.toLocal8Bit());
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+void ToErrorOutput(const QString& text) {
+    errorOutput->WriteLine(QByteArrayLiteral("lmtserver: ") + text.toLocal8Bit());
+}
+
 int RunHeadless(int argc, char** argv, Arguments& args) {
+    // A reader of standard output that goes away must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
+    lmt::server::LineOutput out(STDOUT_FILENO, lmt::server::LineOutput::DefaultBacklog,
+                                &lmt::server::HeadlessConsole::DroppedNote);
+    lmt::server::LineOutput err(STDERR_FILENO);
+    errorOutput = &err;
+    qInstallMessageHandler(MessageToErrorOutput);
+    struct Restore {
+        ~Restore() {
+            qInstallMessageHandler(nullptr);
+            errorOutput = nullptr;
+        }
+    } restore;
     lmt::QtSerialLine line;
     lmt::ConsolePrompts prompts;
     lmt::server::Server server(args.options, line, prompts);
-    lmt::server::HeadlessConsole console(server.Monitors(), args.logLevel);
+    lmt::server::HeadlessConsole console(server.Monitors(), args.logLevel, out);
     lmt::server::ShutdownSignals stopSignals;
 
     QObject::connect(&stopSignals, &lmt::server::ShutdownSignals::Requested, &server,
@@ -77,9 +110,9 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
     QObject::connect(&server, &lmt::server::Server::ShutdownComplete, &app, &QCoreApplication::quit);
     // The main window's status fields, for the operator, on standard error.
     QObject::connect(&server.Engine(), &lmt::server::SerialEngine::StatusChanged, &app,
-                     [](const QString& text) { std::fprintf(stderr, "lmtserver: %s\n", qPrintable(text)); });
+                     [](const QString& text) { ToErrorOutput(text); });
     QObject::connect(&server.Clients(), &lmt::server::ClientHub::ClientsChanged, &app, [](int count) {
-        std::fprintf(stderr, "lmtserver: Connected clients: %d\n", count);
+        ToErrorOutput(QStringLiteral("Connected clients: %1").arg(count));
     });
 
     if (!server.Start())
@@ -87,8 +120,9 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
     QStringList bound;
     for (const QHostAddress& a : server.Clients().Bindings())
         bound << a.toString();
-    std::fprintf(stderr, "lmtserver: Server status: %s (%s port %u)\n", qPrintable(server.ServerStatus()),
-                 qPrintable(bound.join(QStringLiteral(", "))), unsigned(args.options.netPort));
+    ToErrorOutput(QStringLiteral("Server status: %1 (%2 port %3)")
+                      .arg(server.ServerStatus(), bound.join(QStringLiteral(", ")))
+                      .arg(args.options.netPort));
     return app.exec();
 }
 

@@ -78,7 +78,8 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
 
     statusPoll_.setInterval(options_.statusPollMs);
     connect(&statusPoll_, &QTimer::timeout, this, &ClientCore::StatusPoll);
-    statusPoll_.start();
+    if (options_.statusPollMs > 0)
+        statusPoll_.start();
 
     presence_.setInterval(options_.presenceMs);
     connect(&presence_, &QTimer::timeout, this, &ClientCore::PresenceExpired);

@@ -35,7 +35,7 @@ public:
     struct Options {
         quint16 netPort = 10001;
         int connectTimeoutMs = 10000;
-        int statusPollMs = 2000;
+        int statusPollMs = 2000; // 0: no status poll (lmtctl asks for the status itself)
         int presenceMs = 5000;
     };
 
@@ -115,9 +115,6 @@ public:
     RequestQueue& Requests() { return queue_; }
     ClientSession& Session() { return session_; }
 
-    // Timers, for tests.
-    QTimer& StatusPollTimer() { return statusPoll_; }
-    QTimer& PresenceTimer() { return presence_; }
     void PresenceExpired();
     // One tick of the status poll: "STATUS" while logged in, and 85 while a
     // limiter answers.

@@ -132,11 +132,46 @@ bool ClientSettings::AutoUpdate() const {
                                      QStringLiteral("FALSE")) == QLatin1String("TRUE");
 }
 
-// Placeholder until the identity is kept in the settings file.
+namespace {
+const QString kInstaller = QStringLiteral("Installer");
+
+struct InstallerKey {
+    const char* key;
+    QString InstallerIdentity::*text;
+    int length;
+};
+constexpr InstallerKey kInstallerKeys[] = {
+    {"Company", &InstallerIdentity::company, InstallerIdentity::CompanyLength},
+    {"Contact", &InstallerIdentity::contact, InstallerIdentity::ContactLength},
+    {"Address", &InstallerIdentity::address, InstallerIdentity::AddressLength},
+    {"ZIP", &InstallerIdentity::zip, InstallerIdentity::ZipLength},
+    {"Place", &InstallerIdentity::place, InstallerIdentity::PlaceLength},
+    {"Country", &InstallerIdentity::country, InstallerIdentity::CountryLength},
+    {"Telephone", &InstallerIdentity::telephone, InstallerIdentity::TelephoneLength},
+};
+} // namespace
+
 InstallerIdentity ClientSettings::Installer() const {
-    return {};
+    IniFile ini(path_);
+    InstallerIdentity identity;
+    // A hand-edited file may hold longer texts than the history has room for.
+    for (const InstallerKey& k : kInstallerKeys)
+        identity.*k.text = ini.ReadString(kInstaller, QString::fromLatin1(k.key)).left(k.length);
+    bool ok = false;
+    const qulonglong number =
+        ini.ReadString(kInstaller, QStringLiteral("Number")).trimmed().toULongLong(&ok);
+    if (ok && number <= InstallerIdentity::MaxNumber)
+        identity.number = quint32(number);
+    return identity;
 }
 
-void ClientSettings::StoreInstaller(const InstallerIdentity&) const {}
+void ClientSettings::StoreInstaller(const InstallerIdentity& identity) const {
+    IniFile ini(path_);
+    for (const InstallerKey& k : kInstallerKeys)
+        ini.WriteString(kInstaller, QString::fromLatin1(k.key), (identity.*k.text).left(k.length));
+    ini.WriteString(kInstaller, QStringLiteral("Number"),
+                    QString::number(qMin(identity.number, InstallerIdentity::MaxNumber)));
+    Save(ini);
+}
 
 } // namespace lmt::client

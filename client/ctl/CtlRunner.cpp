@@ -25,8 +25,6 @@ CtlRunner::CtlRunner(ClientCore& core, Options options, Command command, QObject
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this,
             [this] { Fail(QStringLiteral("time-out ") + PhaseText()); });
-    // lmtctl asks for the server status itself, when it needs it.
-    core_.StatusPollTimer().stop();
 
     connect(&core_, &ClientCore::ConnectFinished, this, [this](bool ok, const QString& error) {
         if (!ok)

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     ClientCore::Options coreOptions;
     coreOptions.netPort = options.netPort;
     coreOptions.connectTimeoutMs = options.timeoutMs;
+    coreOptions.statusPollMs = 0; // lmtctl asks for the server status itself, when it needs it
     ClientCore core(language, prompts, coreOptions);
     ctl::CtlRunner runner(core, options, *command);
     QObject::connect(&runner, &ctl::CtlRunner::Finished, &app, [&](int code) {

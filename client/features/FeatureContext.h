@@ -12,6 +12,8 @@
 #include <Clock.h>
 #include <Prompts.h>
 
+#include <functional>
+
 namespace lmt::client {
 
 // The main window as a tool dialog sees it.
@@ -21,6 +23,11 @@ public:
     // A tool dialog disables the main window while it is open.
     virtual void SetMainEnabled(bool enabled) = 0;
     virtual void BringMainToFront() = 0;
+    // The busy window, while a change waits for the limiter (the upload history).
+    virtual void ShowBusy(bool shown) { (void)shown; }
+    // Asks who is making a change (the installer identity); done(true) once
+    // the user stored one, done(false) when they cancelled.
+    virtual void AskInstallerIdentity(std::function<void(bool stored)> done) { done(false); }
 };
 
 struct FeatureContext {

@@ -4,6 +4,12 @@
 
 #include <features/AboutDialog.h>
 #include <features/BusyWindow.h>
+#include <features/ClockDialog.h>
+#include <features/DaylightSavingDialog.h>
+#include <features/InstallerIdentityDialog.h>
+#include <features/InstallerIdentityTexts.h>
+#include <features/OwnersDialog.h>
+#include <features/UploadHistoryDialog.h>
 #include <features/GraduationDialog.h>
 #include <features/ServerPasswordDialog.h>
 #include <features/SettingsDialog.h>
@@ -126,13 +132,21 @@ MainWindow::MainWindow(Services services)
     systemStatus_ = std::make_unique<SystemStatusDialog>(context_);
     password_ = std::make_unique<ServerPasswordDialog>(context_);
     graduate_ = std::make_unique<GraduationDialog>(context_);
+    installer_ = std::make_unique<InstallerIdentityDialog>(context_);
+    owners_ = std::make_unique<OwnersDialog>(context_);
+    uploadHistory_ = std::make_unique<UploadHistoryDialog>(context_);
+    uploadHistory_->SetLocale(services_.locale);
+    dst_ = std::make_unique<DaylightSavingDialog>(context_);
+    clock_ = std::make_unique<ClockDialog>(context_);
+    clock_->SetLocale(services_.locale);
     settingsForm_ = std::make_unique<SettingsDialog>(context_);
     timeSlots_ = std::make_unique<TimeSlotsDialog>(context_);
     settingsFiles_ = std::make_unique<SettingsFileCommands>(context_, *busy_, this);
-    // "Owner info": the owners dialog calls OwnerInfoClosed() when it closes;
-    // until it is part of the program the settings dialog is given back at once.
+    // "Owner info": the owners window opens over the settings dialog, which is
+    // given back when the owners window closes.
     connect(settingsForm_.get(), &SettingsDialog::OwnerInfoRequested, this,
-            [this](bool) { settingsForm_->OwnerInfoClosed(); });
+            [this](bool editable) { owners_->OwnerInfoClick(settingsForm_.get(), editable); });
+    connect(owners_.get(), &OwnersDialog::Closed, this, [this] { settingsForm_->OwnerInfoClosed(); });
 
     connect(&core, &ClientCore::PanelChanged, this,
             [this](StatusPanel panel, const QString& text) { Panel(panel)->setText(text); });
@@ -216,8 +230,10 @@ void MainWindow::BuildMenus() {
             [this] { settingsForm_->Audiosettings1Click(); });
     connect(Action(read, "Timeslots2", txt::TimeSlots), &QAction::triggered, this,
             [this] { timeSlots_->TimeSlots1Click(); });
-    later(Action(read, "DST2", txt::DaylightSavingTable));
-    later(Action(read, "Clock2", txt::Clock));
+    connect(Action(read, "DST2", txt::DaylightSavingTable), &QAction::triggered, this,
+            [this] { dst_->Daylightsavingtable1Click(); });
+    connect(Action(read, "Clock2", txt::Clock), &QAction::triggered, this,
+            [this] { clock_->Clock1Click(); });
     connect(Action(read, "Graduate2", txt::ReadGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate2Click(); });
     connect(Action(read, "Storedata1", txt::StoreDataToFile), &QAction::triggered, this,
@@ -227,15 +243,18 @@ void MainWindow::BuildMenus() {
             [this] { settingsForm_->Systemsettings1Click(); });
     connect(Action(adjust, "Timeslots1", txt::TimeSlots), &QAction::triggered, this,
             [this] { timeSlots_->imeSlots2Click(); });
-    later(Action(adjust, "DST1", txt::DaylightSavingTable));
-    later(Action(adjust, "Clock1", txt::AdjustClock));
+    connect(Action(adjust, "DST1", txt::DaylightSavingTable), &QAction::triggered, this,
+            [this] { dst_->Daylightsavingtimes1Click(); });
+    connect(Action(adjust, "Clock1", txt::AdjustClock), &QAction::triggered, this,
+            [this] { clock_->Clock2Click(); });
     later(Action(adjust, "Autoinstall1", txt::AutomaticInstall));
     connect(Action(adjust, "Graduate1", txt::SetGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate1Click(); });
     connect(Action(adjust, "Loaddata1", txt::LoadDataFromFile), &QAction::triggered, this,
             [this] { settingsFiles_->Fromfile1Click(); });
     QMenu* info = SubMenu(lmtMenu_, "Systeminfo1", txt::SystemInfo);
-    later(Action(info, "Uploadhistory1", txt::UploadHistory));
+    connect(Action(info, "Uploadhistory1", txt::UploadHistory), &QAction::triggered, this,
+            [this] { uploadHistory_->InstallerInfoClick(); });
     connect(Action(info, "SysStatus", txt::SystemStatus), &QAction::triggered, this,
             [this] { systemStatus_->SysStatusClick(); });
     later(Action(lmtMenu_, "Readsampledata1", txt::ReadSampleData));
@@ -263,6 +282,8 @@ void MainWindow::BuildMenus() {
         programLanguage_[size_t(index)] = a;
     }
     programLanguage_[German]->setEnabled(false); // German only through LMT9.ini
+    connect(Action(options, "InstallerIdentity1", txt::installer::Caption), &QAction::triggered,
+            this, [this] { installer_->InstallerIdentityClick(); });
     later(Action(options, "InternetUpdates1", txt::InternetUpdates));
     QMenu* updates = SubMenu(options, "Updates1", txt::Updates);
     later(Action(updates, "Whatsnew1", txt::WhatsNew));
@@ -303,6 +324,19 @@ void MainWindow::ApplyMenus(const MenuState& m) {
 void MainWindow::BringMainToFront() {
     raise();
     activateWindow();
+}
+
+void MainWindow::ShowBusy(bool shown) {
+    if (shown) {
+        busy_->show();
+        busy_->raise();
+    } else {
+        busy_->hide();
+    }
+}
+
+void MainWindow::AskInstallerIdentity(std::function<void(bool stored)> done) {
+    installer_->Ask(std::move(done));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -30,6 +30,11 @@ class TimeSlotsDialog;
 class ServerPasswordDialog;
 class SystemStatusDialog;
 class BusyWindow;
+class ClockDialog;
+class DaylightSavingDialog;
+class InstallerIdentityDialog;
+class OwnersDialog;
+class UploadHistoryDialog;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
@@ -55,6 +60,8 @@ public:
     // MainWindowHost
     void SetMainEnabled(bool enabled) override { setEnabled(enabled); }
     void BringMainToFront() override;
+    void ShowBusy(bool shown) override;
+    void AskInstallerIdentity(std::function<void(bool stored)> done) override;
 
     // Menu handlers.
     void Connect1Click();
@@ -75,6 +82,11 @@ public:
     SettingsDialog& Settings() const { return *settingsForm_; }
     TimeSlotsDialog& TimeSlots() const { return *timeSlots_; }
     SettingsFileCommands& SettingsFiles() const { return *settingsFiles_; }
+    InstallerIdentityDialog& Installer() const { return *installer_; }
+    OwnersDialog& Owners() const { return *owners_; }
+    UploadHistoryDialog& History() const { return *uploadHistory_; }
+    DaylightSavingDialog& DaylightSaving() const { return *dst_; }
+    ClockDialog& LimiterClock() const { return *clock_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -123,6 +135,11 @@ private:
     std::unique_ptr<SettingsDialog> settingsForm_;
     std::unique_ptr<TimeSlotsDialog> timeSlots_;
     std::unique_ptr<SettingsFileCommands> settingsFiles_;
+    std::unique_ptr<InstallerIdentityDialog> installer_;
+    std::unique_ptr<OwnersDialog> owners_;
+    std::unique_ptr<UploadHistoryDialog> uploadHistory_;
+    std::unique_ptr<DaylightSavingDialog> dst_;
+    std::unique_ptr<ClockDialog> clock_;
 };
 
 } // namespace lmt::client

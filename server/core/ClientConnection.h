@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace lmt::server {
@@ -12,7 +13,9 @@ namespace lmt::server {
 // The socket side of one client: splits input into lines (LF, a CR before it
 // dropped), hands them to its ClientSession, and hands in an empty line after
 // each 500 ms without one. Writes whole lines at once. A line over 1,024
-// characters, or 64 KiB of output the client does not read, ends the
+// characters, 64 KiB of output the client does not read, output that has
+// waited a minute without a byte reaching the client (counting what the
+// system's send queue holds), or a login not done within 10 s ends the
 // connection with a network-monitor line.
 class ClientConnection : public QObject {
     Q_OBJECT
@@ -22,6 +25,8 @@ public:
         int maxLine = 1024;
         qint64 maxUnreadOutput = 64 * 1024;
         int closeGraceMs = 2000;  // a closing peer that reads nothing is cut off after this
+        int loginDeadlineMs = 10000;  // from the greeting to "Welcome!", LOGIN lines or not
+        int stallMs = 60000;  // output waiting this long without any of it delivered
     };
 
     ClientConnection(QTcpSocket* socket, ClientId id, QString peer, SessionContext& context,
@@ -44,7 +49,7 @@ public:
 
     // A transmit slot became free: a frame line waiting for one goes on.
     void RetryWaitingLine();
-    bool WaitingForSlot() const { return waiting_; }
+    bool WaitingForSlot() const { return pause_ == Pause::Slot; }
 
 Q_SIGNALS:
     // The connection is over (either side); emitted once.
@@ -57,15 +62,29 @@ private:
     void Handle(const QString& line);
     void BeginClose();
     void Finish();
+    void Resume();
+    void OnLoginDeadline();
+    void CheckOutput();
+    qint64 PendingOutput() const;
 
     QPointer<QTcpSocket> socket_;
     Limits limits_;
     SessionContext& context_;
     ClientSession session_;
     QTimer readTimer_;
+    QTimer holdTimer_;  // a guess waits out its address's back-off
+    QTimer loginTimer_;
+    QTimer outputTimer_;  // runs while output waits
+    QElapsedTimer clock_;
+    qint64 queued_ = 0;  // bytes handed to the socket in all
+    qint64 delivered_ = 0;  // of them, known to have left the system's send queue
+    qint64 lastProgress_ = 0;
     QByteArray buffer_;
     QString waitingLine_;
-    bool waiting_ = false;
+    // While paused, the line in waitingLine_ is handed in again and nothing
+    // else is read.
+    enum class Pause { None, Slot, Backoff };
+    Pause pause_ = Pause::None;
     bool closing_ = false;
     bool finished_ = false;
 };

@@ -77,9 +77,25 @@ int ClientHub::ConnectedClients() const {
     return n;
 }
 
+bool ClientHub::LoginPendingFrom(const QString& peer) const {
+    for (const ClientConnection* c : clients_)
+        if (c->IsOpen() && c->Peer() == peer && !c->Session().LoggedIn())
+            return true;
+    return false;
+}
+
 void ClientHub::OnNewConnection(QTcpServer* server) {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
-        if (ConnectedClients() >= MaxClients) {
+        const QString peer = PeerText(socket->peerAddress());
+        // One connection at a time may be on its way in from a remote
+        // address, so that reconnecting fast cannot hold the places. The
+        // local address is trusted with full rights anyway.
+        const bool pending = peer != QLatin1String("127.0.0.1") && LoginPendingFrom(peer);
+        if (pending || ConnectedClients() >= MaxClients) {
+            if (pending)
+                NetworkMonitor(1, QStringLiteral("! ") + peer +
+                                      QStringLiteral(": a login from this address is still "
+                                                     "pending; connection refused"));
             socket->write("Maximum number of allowed clients is connected\r\n");
             socket->disconnectFromHost();
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -87,7 +103,6 @@ void ClientHub::OnNewConnection(QTcpServer* server) {
             continue;
         }
         socket->write("LUMOR LMT9 communications server\r\n");
-        const QString peer = PeerText(socket->peerAddress());
         auto* connection = new ClientConnection(socket, ++nextId_, peer, *this, limits_, this);
         connect(connection, &ClientConnection::Closed, this, &ClientHub::OnClosed);
         clients_ << connection;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientConnection.h"
+#include "LoginBackoff.h"
 #include "SerialEngine.h"
 
 #include <QHostAddress>
@@ -29,6 +30,8 @@ public:
 
     void SetMasterWord(const QString& word) { masterWord_ = word; }
     void SetLimits(const ClientConnection::Limits& limits) { limits_ = limits; }
+    void SetBackoff(LoginBackoff::Policy policy) { backoff_ = LoginBackoff(policy); }
+    LoginBackoff& Backoff() { return backoff_; }
 
     // Listens on every address at port; true when all of them listen (else
     // none does). Without addresses the server stays inactive.
@@ -64,6 +67,8 @@ public:
     void CommitTxSlot(int slot, const LimiterMessage& message, Origin origin,
                       ClientId requester) override;
     void NetworkMonitor(int level, const QString& text) override;
+    qint64 GuessDelayMs(const QString& peer) override { return backoff_.DelayMs(peer); }
+    void GuessFailed(const QString& peer) override { backoff_.Failed(peer); }
 
 Q_SIGNALS:
     // The number of connected clients changed.
@@ -75,6 +80,7 @@ Q_SIGNALS:
 
 private:
     void OnNewConnection(QTcpServer* server);
+    bool LoginPendingFrom(const QString& peer) const;
     void OnClosed(ClientConnection* connection);
     void OnSlotFreed();
 
@@ -83,6 +89,7 @@ private:
     MonitorHub& monitors_;
     QString masterWord_;
     ClientConnection::Limits limits_;
+    LoginBackoff backoff_;
     QList<QTcpServer*> servers_;
     QList<QHostAddress> bindings_;
     quint16 port_ = 0;

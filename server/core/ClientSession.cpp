@@ -11,6 +11,7 @@ namespace lmt::server {
 
 namespace {
 const QString kLocal = QStringLiteral("127.0.0.1");
+const QString kGoodbye = QStringLiteral("You didn't login. Goodbye....");
 constexpr int kPasswordPrefix = 14;   // "LMT PASSWORD: "
 constexpr int kMaxCipherText = 554;
 } // namespace
@@ -44,6 +45,32 @@ void ClientSession::Monitor(int level, const QString& text) {
     context_.NetworkMonitor(level, text);
 }
 
+namespace {
+// The answer to a challenge: 32 ASCII letters.
+bool IsAnswerShaped(const QString& text) {
+    if (text.size() != 32)
+        return false;
+    for (QChar c : text)
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+              (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    return true;
+}
+} // namespace
+
+// A line before the login may be a mistyped or guessed master word: the
+// monitor (and with it syslog) gets it only when it cannot be one.
+QString ClientSession::PreLoginText(const QString& line) const {
+    if (line.isEmpty() || (IsAnswerShaped(line) && !IsAnswerShaped(context_.MasterWord())))
+        return line;
+    return QStringLiteral("(%1 characters not shown)").arg(line.size());
+}
+
+bool ClientSession::MustWait() {
+    holdMs_ = context_.GuessDelayMs(peer_);
+    return holdMs_ > 0;
+}
+
 ClientSession::Result ClientSession::HandleLine(const QString& line) {
     return loggedIn_ ? AfterLogin(line) : BeforeLogin(line);
 }
@@ -66,8 +93,12 @@ ClientSession::Result ClientSession::BeforeLogin(const QString& line) {
     }
     if (paramsSent_) {
         const QString master = context_.MasterWord();
-        const bool byMaster = !master.isEmpty() && line == master;
-        if (byMaster || (!expected_.isEmpty() && line == expected_)) {
+        const bool answer = !expected_.isEmpty() && line == expected_;
+        // The right answer is no secret; anything else may be a guess at the master word.
+        if (!answer && !line.isEmpty() && MustWait())
+            return Result::Hold;
+        const bool byMaster = !answer && !master.isEmpty() && line == master;
+        if (byMaster || answer) {
             loggedIn_ = true;
             paramsSent_ = false;
             send_(QStringLiteral("Welcome!"));
@@ -82,13 +113,15 @@ ClientSession::Result ClientSession::BeforeLogin(const QString& line) {
             return Result::Done;
         }
         Monitor(0, QStringLiteral("! Password rejected from ") + peer_);
+        if (!line.isEmpty())
+            context_.GuessFailed(peer_);
         paramsSent_ = false;
     }
     send_(QStringLiteral("You must login first!"));
-    Monitor(0, QStringLiteral("! ") + peer_ + QStringLiteral(": ") + line);
+    Monitor(0, QStringLiteral("! ") + peer_ + QStringLiteral(": ") + PreLoginText(line));
     Monitor(0, QStringLiteral("  Client did not login"));
     if (--attempts_ <= 0) {
-        send_(QStringLiteral("You didn't login. Goodbye...."));
+        send_(kGoodbye);
         return Result::Closed;
     }
     return Result::Done;
@@ -105,10 +138,8 @@ ClientSession::Result ClientSession::AfterLogin(const QString& line) {
         StatusBlock();
         return Result::Done;
     }
-    if (line.startsWith(QLatin1String("LMT PASSWORD: "))) {
-        PasswordLine(line);
-        return Result::Done;
-    }
+    if (line.startsWith(QLatin1String("LMT PASSWORD: ")))
+        return PasswordLine(line);
     if (!readRight_) {
         Monitor(1, QStringLiteral("Client didn't login ") + peer_ + QStringLiteral(": ") + line);
         return Result::Done;
@@ -126,32 +157,48 @@ void ClientSession::StatusBlock() {
           (writeRight_ ? QStringLiteral("+W") : QStringLiteral("-W")));
 }
 
-void ClientSession::PasswordLine(const QString& line) {
+ClientSession::Result ClientSession::PasswordLine(const QString& line) {
+    if (MustWait())
+        return Result::Hold;
     QByteArray text;
     const bool ok = ExtractData(line.mid(kPasswordPrefix, kMaxCipherText), text);
     readRight_ = writeRight_ = false;
-    if (!ok || text.isEmpty())
-        return;
+    // The empty password (Enter in an empty field) guesses nothing.
+    if (ok && text.isEmpty())
+        return Result::Done;
+    bool matched = false;
     const PasswordStore& store = context_.Passwords();
     for (const QByteArray& entry : store.ReadOnly()) {
         if (entry.isEmpty() || entry != text)
             continue;
         readRight_ = true;
         writeRight_ = false;
+        matched = true;
         Monitor(0, QStringLiteral("Readonly client login ") + peer_);
         send_(QStringLiteral("DESTROY: PASSWORD"));
     }
     const QString master = context_.MasterWord();
     auto grantAll = [&] {
         readRight_ = writeRight_ = true;
+        matched = true;
         Monitor(0, QStringLiteral("ReadWrite client login ") + peer_);
         send_(QStringLiteral("DESTROY: PASSWORD"));
     };
     for (const QByteArray& entry : store.ReadWrite())
         if (!entry.isEmpty() && entry == text)
             grantAll();
-    if (!master.isEmpty() && text == master.toLatin1())
+    if (ok && !master.isEmpty() && text == master.toLatin1())
         grantAll();
+    if (matched)
+        return Result::Done;
+    context_.GuessFailed(peer_);
+    Monitor(0, QStringLiteral("! Wrong password from ") + peer_);
+    if (--passwordAttempts_ <= 0) {
+        send_(kGoodbye);
+        Monitor(0, QStringLiteral("  Client did not login"));
+        return Result::Closed;
+    }
+    return Result::Done;
 }
 
 ClientSession::Result ClientSession::FrameLine(const QString& line) {

@@ -24,17 +24,27 @@ public:
     virtual void CommitTxSlot(int slot, const LimiterMessage& message, Origin origin,
                               ClientId requester) = 0;
     virtual void NetworkMonitor(int level, const QString& text) = 0;
+    // Guesses at the secrets, per remote address across connections: how
+    // long the address must wait before its next guess is judged, and a
+    // wrong guess.
+    virtual qint64 GuessDelayMs(const QString& peer) = 0;
+    virtual void GuessFailed(const QString& peer) = 0;
 };
 
 // The line protocol of one client connection, without the socket: the
 // handshake with its three attempts, the password line and the rights, the
 // STATUS block, and frame lines queued for the limiter. The connection feeds
 // it one line at a time (an empty line when 500 ms passed without one).
+// Lines that guess at a secret (an answer that is not the challenge's, a
+// password line) wait while their address is backed off; three wrong
+// password lines end the session as three failed handshake lines do. A guess
+// never reaches a monitor line.
 class ClientSession {
 public:
     enum class Result {
         Done,         // line handled
         WaitForSlot,  // a frame line found no free transmit slot: hand it in again later
+        Hold,         // a guess from a backed-off address: hand it in again after HoldMs()
         Closed,       // the session ended; the connection closes after its last line
     };
 
@@ -52,6 +62,8 @@ public:
     bool ReadRight() const { return readRight_; }
     bool WriteRight() const { return writeRight_; }
     int Attempts() const { return attempts_; }
+    int PasswordAttempts() const { return passwordAttempts_; }
+    qint64 HoldMs() const { return holdMs_; }
     const QString& Challenge() const { return challenge_; }
 
     static bool IsWriteCommand(uint8_t command);
@@ -61,7 +73,9 @@ public:
 private:
     Result BeforeLogin(const QString& line);
     Result AfterLogin(const QString& line);
-    void PasswordLine(const QString& line);
+    Result PasswordLine(const QString& line);
+    bool MustWait();
+    QString PreLoginText(const QString& line) const;
     void StatusBlock();
     Result FrameLine(const QString& line);
     void Monitor(int level, const QString& text);
@@ -75,6 +89,8 @@ private:
     bool loggedIn_ = false;
     bool paramsSent_ = false;
     int attempts_ = 3;
+    int passwordAttempts_ = 3;
+    qint64 holdMs_ = 0;
     QString challenge_;
     QString expected_;
     bool readRight_ = false;

@@ -16,7 +16,40 @@ const QByteArray kRequest = QByteArrayLiteral("Request for LMT9 server");
 const QByteArray kAnswer = QByteArrayLiteral("Hello!");
 } // namespace
 
-Discovery::Discovery(MonitorHub& monitors, QObject* parent) : QObject(parent), monitors_(monitors) {}
+Discovery::Discovery(MonitorHub& monitors, QObject* parent) : QObject(parent), monitors_(monitors) {
+    pingSecond_.setSingleShot(true);
+    pingSecond_.setInterval(1000);
+    connect(&pingSecond_, &QTimer::timeout, this, &Discovery::SumUpPings);
+}
+
+void Discovery::Pinged(const QString& peer) {
+    if (!pingSecond_.isActive())
+        pingSecond_.start();
+    auto it = pings_.find(peer);
+    if (it == pings_.end()) {
+        if (pings_.size() >= MaxPingAddresses) {
+            ++otherPings_;
+            return;
+        }
+        it = pings_.insert(peer, 0);
+    }
+    if (++*it <= PingLinesPerSecond)
+        monitors_.AddNetworkLine(1, QStringLiteral("Pinged by ") + peer);
+}
+
+void Discovery::SumUpPings() {
+    for (auto it = pings_.cbegin(); it != pings_.cend(); ++it)
+        if (it.value() > PingLinesPerSecond)
+            monitors_.AddNetworkLine(1, QStringLiteral("Pinged by %1: %2 more times in the last second")
+                                            .arg(it.key())
+                                            .arg(it.value() - PingLinesPerSecond));
+    if (otherPings_ > 0)
+        monitors_.AddNetworkLine(1, QStringLiteral("Pinged %1 more times from other addresses in the "
+                                                   "last second")
+                                        .arg(otherPings_));
+    pings_.clear();
+    otherPings_ = 0;
+}
 
 Discovery::~Discovery() { Deactivate(); }
 
@@ -91,7 +124,7 @@ void Discovery::OnReadyRead(QUdpSocket* socket, bool wildcard) {
             if (socket->writeDatagram(answer) < 0)
                 qCDebug(lcDiscovery) << "answer dropped:" << socket->errorString();
         }
-        monitors_.AddNetworkLine(1, QStringLiteral("Pinged by ") + peer.toString());
+        Pinged(peer.toString());
     }
 }
 

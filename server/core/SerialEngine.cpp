@@ -10,7 +10,6 @@
 
 #include <QLoggingCategory>
 
-#include <map>
 
 Q_LOGGING_CATEGORY(lcEngine, "lmt.server.engine")
 
@@ -233,41 +232,13 @@ void SerialEngine::Kick() {
     }
 }
 
-// Connected: the link's own messages first, then the clients', then the
-// server's. Each client's messages go out in the order they came; the clients
-// take turns, so one that keeps its requests coming cannot starve the others.
+// Connected: the next message in the send order.
 void SerialEngine::SendNextConnected() {
-    auto send = [&](int slot) {
-        retryCount_ = 0;
-        SendMessageToLMT(slot);
-    };
-    for (int slot = 1; slot <= SlotCount; ++slot)
-        if (tx_[slot].InUse && tx_[slot].origin == Origin::Link)
-            return send(slot);
-
-    // The oldest message of each client.
-    std::map<ClientId, int> oldest;
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        const TxSlot& s = tx_[slot];
-        if (!s.InUse || s.origin != Origin::Client)
-            continue;
-        auto it = oldest.find(s.requester);
-        if (it == oldest.end() || s.order < tx_[it->second].order)
-            oldest[s.requester] = slot;
-    }
-    // The next client after the one served last. Reads of several clients may
-    // be in flight together: each answer finds its client by what it repeats
-    // of the request (PendingReads).
-    if (!oldest.empty()) {
-        auto next = oldest.upper_bound(lastClient_);
-        if (next == oldest.end())
-            next = oldest.begin();
-        lastClient_ = next->first;
-        return send(next->second);
-    }
-    for (int slot = 1; slot <= SlotCount; ++slot)
-        if (tx_[slot].InUse && tx_[slot].origin == Origin::Server)
-            return send(slot);
+    const int slot = sendOrder_.Next(tx_);
+    if (slot == NoSlot)
+        return;
+    retryCount_ = 0;
+    SendMessageToLMT(slot);
 }
 
 void SerialEngine::SendTimerTimer() {

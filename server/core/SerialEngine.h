@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "PendingReads.h"
+#include "SendOrder.h"
 #include "SlotTables.h"
 #include "TrafficIndicators.h"
 
@@ -239,7 +240,7 @@ private:
     int retryCount_ = 0;
     int interval_ = 10;
     int probeFlag_ = 0;
-    ClientId lastClient_ = 0;  // whose message went out last: the clients take turns
+    SendOrder sendOrder_;
     int aliveMisses_ = 0;
     bool serviceMode_ = false;
     bool uploading_ = false;

@@ -5,7 +5,8 @@
 namespace lmt::server {
 
 // The program's icon, and the second icon the tray alternates with while
-// clients are connected. Both are drawn here, so the program needs no files.
+// clients are connected: the artwork of the desktop menu, built into the
+// program, so it needs no files.
 QIcon ApplicationIcon();
 QIcon BlinkIcon();
 

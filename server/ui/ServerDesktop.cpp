@@ -16,6 +16,7 @@ int RunDesktop(int argc, char** argv, const ServerOptions& options, int logLevel
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LUMOR LMT9 Server"));
     QApplication::setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("lmtserver"));
     // The program ends when the server has said goodbye, not when its last
     // window hides (the tray hides them all).
     QApplication::setQuitOnLastWindowClosed(false);

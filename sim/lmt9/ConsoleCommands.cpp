@@ -1,6 +1,9 @@
 #include "ConsoleCommands.h"
 
 #include "Lmt9Simulator.h"
+#include "MemoryLayout.h"
+
+#include "Commands.h"
 
 #include <QStringList>
 
@@ -15,8 +18,56 @@ QString ConsoleHelp() {
         "  cover open|closed   open or close the limiter's cover (opening latches a mute)\n"
         "  unplug SECONDS      pull the cable for 1..3600 seconds, then power up again\n"
         "  status              device, line, link counters, bootloader and clock\n"
+        "  dump MEMORY ADDRESS COUNT\n"
+        "                      the bytes of internal, external or nvram from ADDRESS\n"
+        "                      (decimal or 0x hex), COUNT 1..4096, in hex\n"
         "  help                this list");
 }
+
+namespace {
+
+// "dump MEMORY ADDRESS COUNT": 16 bytes a line, each line led by its address.
+QString DumpMemory(const MemoryImage& memory, const QStringList& args) {
+    const QString usage = QStringLiteral(
+        "ERROR usage: dump internal|external|nvram ADDRESS COUNT (COUNT 1..4096)");
+    if (args.size() != 3)
+        return usage;
+    const QString which = args[0].toLower();
+    bool okAddress = false;
+    bool okCount = false;
+    const qint64 address = args[1].toLongLong(&okAddress, 0);
+    const int count = args[2].toInt(&okCount, 0);
+    qint64 size = 0;
+    if (which == QLatin1String("internal"))
+        size = layout::InternalSize;
+    else if (which == QLatin1String("external"))
+        size = layout::ExternalSize;
+    else if (which == QLatin1String("nvram"))
+        size = layout::NvramSize;
+    if (size == 0 || !okAddress || !okCount || count < 1 || count > 4096 || address < 0 ||
+        address + count > size)
+        return usage;
+    const auto byteAt = [&](qint64 a) -> uint8_t {
+        if (which == QLatin1String("external"))
+            return memory.External(int(a));
+        uint8_t b = 0;
+        const uint8_t bank = which == QLatin1String("internal") ? Bank::Internal : Bank::Nvram;
+        memory.Read(bank, uint16_t(a), 1, &b);
+        return b;
+    };
+    QString out = QStringLiteral("OK dump %1 0x%2 %3")
+                      .arg(which)
+                      .arg(address, 6, 16, QLatin1Char('0'))
+                      .arg(count);
+    for (qint64 a = address; a < address + count; ++a) {
+        if ((a - address) % 16 == 0)
+            out += QStringLiteral("\n%1:").arg(a, 6, 16, QLatin1Char('0'));
+        out += QStringLiteral(" %1").arg(byteAt(a), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+} // namespace
 
 QString RunConsoleCommand(Lmt9Simulator& sim, const QString& line) {
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -31,6 +82,8 @@ QString RunConsoleCommand(Lmt9Simulator& sim, const QString& line) {
         return ConsoleHelp();
     if (command == QLatin1String("status"))
         return sim.StatusText();
+    if (command == QLatin1String("dump"))
+        return DumpMemory(sim.Memory(), words.mid(1));
     static const QStringList withArgument = {
         QStringLiteral("silent"), QStringLiteral("nack-next"), QStringLiteral("mic"),
         QStringLiteral("cover"), QStringLiteral("unplug")};

@@ -15,12 +15,19 @@ using lmt::test::FakeLimiter;
 
 namespace {
 
+// lmtctl's core does not poll the server's status.
+ClientCore::Options CtlCoreOptions() {
+    ClientCore::Options o;
+    o.statusPollMs = 0;
+    return o;
+}
+
 struct CtlRig : ClientRig {
     FakeLimiter limiter{server};
     ctl::Options options;
     std::unique_ptr<ctl::CtlRunner> runner;
 
-    CtlRig() {
+    CtlRig() : ClientRig(CtlCoreOptions()) {
         options.host = QStringLiteral("127.0.0.1");
         options.netPort = server.Port();
         options.timeoutMs = 2000;
@@ -159,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"status"}, "refused: the server refused the login"},
         FailureRow{"NoServer",
                    [](CtlRig& r) {
-                       ClientCore::Options closed;
+                       ClientCore::Options closed = CtlCoreOptions();
                        closed.netPort = lmt::test::ClosedPort();
                        r.core = std::make_unique<ClientCore>(r.language, r.prompts, closed);
                    },

@@ -379,7 +379,8 @@ TEST(PresenceWatchdog, ExpiryForgetsTheDeviceAndClosesItsWindows) {
     EXPECT_TRUE(rig.core->Device().Empty());
     EXPECT_EQ(rig.core->Panel(StatusPanel::Device),
               QStringLiteral("No device connected to server..."));
-    EXPECT_FALSE(rig.core->PresenceTimer().isActive());
+    // The watchdog fires once: no second loss while nothing answers.
+    EXPECT_FALSE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 4 * options.presenceMs));
     EXPECT_TRUE(rig.core->Menus().lmt);  // the menus are left as they are
 
     // Without a device nothing is sent; the next alive starts over.

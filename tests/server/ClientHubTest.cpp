@@ -9,7 +9,9 @@
 #include <support/RawClient.h>
 #include "Wait.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -144,4 +146,106 @@ TEST(ClientHub, RelaysGoToLoggedInReadersOnly) {
     EXPECT_EQ(out.ReadLine(), "Server shutdown... BYE");  // goodbye goes to every client
     EXPECT_TRUE(in.WaitClosed());
     EXPECT_TRUE(out.WaitClosed());
+}
+
+TEST(ClientHub, PasswordGuessesAreCountedPerConnectionAndBackedOffPerAddress) {
+    HubRig rig;
+    LoginBackoff::Policy policy;
+    policy.firstDelayMs = 400;
+    rig.hub.SetBackoff(policy);
+    const QByteArray wrong = "LMT PASSWORD: " + lmt::EncodePassword("guess", lmt::PasswordLineBlock).toLatin1();
+
+    RawClient first;
+    ASSERT_TRUE(first.Connect(rig.port));
+    ASSERT_TRUE(first.LogIn());
+    for (int i = 0; i < 3; ++i)
+        first.Send(wrong);
+    EXPECT_EQ(first.WaitFor("You didn't login. Goodbye...."), "You didn't login. Goodbye....");
+    EXPECT_TRUE(first.WaitClosed());
+
+    // The next connection from the address logs in at once (the handshake's
+    // answer is no secret), but its next guess waits out the back-off, and
+    // the lines behind it with it.
+    RawClient second;
+    ASSERT_TRUE(second.Connect(rig.port));
+    ASSERT_TRUE(second.LogIn());
+    QElapsedTimer timer;
+    timer.start();
+    second.Send(wrong);
+    second.Send("STATUS");
+    EXPECT_EQ(second.WaitFor("Server status"), "Server status");
+    EXPECT_GE(timer.elapsed(), 350);
+    EXPECT_EQ(rig.hub.Backoff().Failures("127.0.0.1"), 4);
+    EXPECT_EQ(rig.lines.count("0 ! Wrong password from 127.0.0.1"), 4);
+}
+
+TEST(ClientHub, ALoginLoopIsDroppedAtTheLoginDeadline) {
+    ClientConnection::Limits limits;
+    limits.loginDeadlineMs = 400;
+    HubRig rig(limits);
+    RawClient looper;
+    ASSERT_TRUE(looper.Connect(rig.port));
+    EXPECT_EQ(looper.ReadLine(), "LUMOR LMT9 communications server");
+    // LOGIN is no failed attempt, and each one comes before the read time-out.
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] { looper.Send("LOGIN"); });
+    again.start(100);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(looper.WaitFor("You didn't login. Goodbye....", 3000), "You didn't login. Goodbye....");
+    EXPECT_TRUE(looper.WaitClosed());
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(rig.WaitLineStarting("0 ! 127.0.0.1: no login within 0.4 s"));
+}
+
+TEST(ClientHub, OneConnectionOnItsWayInPerRemoteAddress) {
+    HubRig rig;
+    auto from = [&](const char* address) {
+        auto c = std::make_unique<RawClient>();
+        EXPECT_TRUE(c->socket.bind(QHostAddress(QString::fromLatin1(address)), 0));
+        EXPECT_TRUE(c->Connect(rig.port));
+        return c;
+    };
+    auto first = from("127.0.0.2");
+    EXPECT_EQ(first->ReadLine(), "LUMOR LMT9 communications server");
+    auto second = from("127.0.0.2");
+    EXPECT_EQ(second->ReadLine(), "Maximum number of allowed clients is connected");
+    EXPECT_TRUE(rig.WaitLineStarting("1 ! 127.0.0.2: a login from this address is still pending"));
+    auto other = from("127.0.0.3");
+    EXPECT_EQ(other->ReadLine(), "LUMOR LMT9 communications server");
+    // Once the first is in, the address may start another.
+    first->Send("LOGIN");
+    const QString challenge = first->ReadLine();
+    first->Send(lmt::Calculatepass(challenge.mid(18)).toLatin1());
+    EXPECT_EQ(first->WaitFor("SHOWBOX: PASSWORD"), "SHOWBOX: PASSWORD");
+    auto third = from("127.0.0.2");
+    EXPECT_EQ(third->ReadLine(), "LUMOR LMT9 communications server");
+}
+
+TEST(ClientHub, ALoggedInClientWhoseOutputWaitsWithoutProgressIsDropped) {
+    ClientConnection::Limits limits;
+    limits.stallMs = 400;
+    limits.maxUnreadOutput = 64 * 1024 * 1024;  // only the stall can end it
+    HubRig rig(limits);
+    RawClient reader, frozen;
+    ASSERT_TRUE(reader.Connect(rig.port));
+    ASSERT_TRUE(reader.LogIn());
+    ASSERT_TRUE(frozen.Connect(rig.port));
+    ASSERT_TRUE(frozen.LogIn());
+    frozen.socket.setReadBufferSize(1024);  // takes no more from the system
+
+    // A trickle, as the link's own lines come: the system's buffers take it
+    // all for a while, and then nothing more reaches the frozen client.
+    const QString line = QString(1000, QLatin1Char('z'));
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        for (int i = 0; i < 20; ++i)
+            rig.hub.SendToNetworkClientsProtocol(line);
+        reader.socket.readAll();
+    });
+    trickle.start(10);
+    EXPECT_TRUE(rig.WaitLineStarting("0 ! 127.0.0.1: client does not read", 15000));
+    trickle.stop();
+    EXPECT_EQ(rig.hub.ConnectedClients(), 1);
+    EXPECT_TRUE(reader.socket.state() == QAbstractSocket::ConnectedState);
 }

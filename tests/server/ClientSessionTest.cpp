@@ -24,6 +24,8 @@ struct FakeContext : SessionContext {
     QList<Queued> queued;
     int freeSlots = 50;
     bool service = false;
+    qint64 delay = 0;
+    QStringList guessesFrom;
 
     QString StatusLine() const override { return "Not connected to the LMT9"; }
     int ClientCount() const override { return 2; }
@@ -37,6 +39,8 @@ struct FakeContext : SessionContext {
     void NetworkMonitor(int level, const QString& text) override {
         monitor << QString::number(level) + ' ' + text;
     }
+    qint64 GuessDelayMs(const QString&) override { return delay; }
+    void GuessFailed(const QString& peer) override { guessesFrom << peer; }
 };
 
 struct SessionRig {
@@ -250,4 +254,64 @@ TEST(ClientSession, ServiceModeShowsTheRejectedLine) {
     const QString reset = Line({0x80});
     rig.session.HandleLine(reset);
     EXPECT_TRUE(rig.context.monitor.contains("1 Writecommand rejected: 192.168.1.20: " + reset));
+}
+
+TEST(ClientSession, ThreeWrongPasswordLinesEndTheSessionAndNoGuessIsShown) {
+    SessionRig rig("192.168.1.20");
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    rig.LogIn();
+    const QByteArray guesses[] = {"reades", "Lm9#Relay!8", "readers"};
+    for (int i = 0; i < 3; ++i) {
+        rig.context.monitor.clear();
+        const auto result = rig.session.HandleLine(
+            "LMT PASSWORD: " + lmt::EncodePassword(guesses[i], lmt::PasswordLineBlock));
+        EXPECT_EQ(result, i < 2 ? ClientSession::Result::Done : ClientSession::Result::Closed);
+        EXPECT_TRUE(rig.context.monitor.contains("0 ! Wrong password from 192.168.1.20"));
+    }
+    EXPECT_EQ(rig.sent.last(), "You didn't login. Goodbye....");
+    EXPECT_EQ(rig.context.guessesFrom.size(), 3);
+    // The empty password (Enter in an empty field) is no guess.
+    SessionRig empty("192.168.1.21");
+    empty.LogIn();
+    for (int i = 0; i < 5; ++i)
+        empty.Password(QByteArray());
+    EXPECT_TRUE(empty.context.guessesFrom.isEmpty());
+    EXPECT_FALSE(empty.sent.contains("You didn't login. Goodbye...."));
+}
+
+TEST(ClientSession, AWrongMasterWordNeverReachesAMonitorLine) {
+    SessionRig rig("192.168.1.20");
+    rig.Challenge();
+    rig.context.monitor.clear();
+    rig.session.HandleLine("Lm9#Relay!8");
+    EXPECT_EQ(rig.context.monitor,
+              QStringList({"0 ! Password rejected from 192.168.1.20",
+                           "0 ! 192.168.1.20: (11 characters not shown)",
+                           "0   Client did not login"}));
+    EXPECT_EQ(rig.context.guessesFrom, QStringList({"192.168.1.20"}));
+    // Silence is no guess.
+    rig.Challenge();
+    rig.session.HandleLine(QString());
+    EXPECT_EQ(rig.context.guessesFrom.size(), 1);
+}
+
+TEST(ClientSession, ABackedOffAddressHasItsGuessesHeldButNotTheRightAnswer) {
+    SessionRig rig("192.168.1.20");
+    rig.context.delay = 4000;
+    const QString answer = lmt::Calculatepass(rig.Challenge());
+    EXPECT_EQ(rig.session.HandleLine(kMaster), ClientSession::Result::Hold);
+    EXPECT_EQ(rig.session.HoldMs(), 4000);
+    EXPECT_FALSE(rig.session.LoggedIn());
+    EXPECT_EQ(rig.session.Attempts(), 3);  // not judged yet
+    EXPECT_EQ(rig.session.HandleLine(answer), ClientSession::Result::Done);
+    EXPECT_TRUE(rig.session.LoggedIn());
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    const QString password = "LMT PASSWORD: " + lmt::EncodePassword("reader", lmt::PasswordLineBlock);
+    EXPECT_EQ(rig.session.HandleLine(password), ClientSession::Result::Hold);
+    EXPECT_FALSE(rig.session.ReadRight());
+    rig.context.delay = 0;
+    EXPECT_EQ(rig.session.HandleLine(password), ClientSession::Result::Done);
+    EXPECT_TRUE(rig.session.ReadRight());
 }

@@ -14,6 +14,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using lmt::test::ChildProcess;
 using lmt::test::RawClient;
 using lmt::test::SimProcess;
@@ -343,4 +347,51 @@ TEST(ServerStart, NoSerialPortEndsWithTheMessageAndExitCode2) {
     EXPECT_TRUE(server.ErrorOutput().contains(
         "No comport available for the LMT server. The program will now terminate!"));
     EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini")));  // first start wrote the defaults
+}
+
+// Standard output on a pipe that nobody reads: the server drops monitor lines
+// instead of stopping, and its clients are served as before.
+TEST(ServerOutput, AServerWhoseStandardOutputIsNotReadStillServesItsClients) {
+    QTemporaryDir dir;
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0"}));
+    QFile ini(dir.filePath("LMT9Server.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=127.0.0.1\n");
+    ini.close();
+    const QByteArray fifo = dir.filePath("stdout").toLocal8Bit();
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);
+
+    const quint16 netPort = lmt::test::FreeTcpUdpPort();
+    QProcess server;
+    server.setStandardOutputFile(QString::fromLocal8Bit(fifo));
+    server.start(lmt::test::ProgramPath("lmtserver"),
+                 {"--headless", "--port", sim.Pty(), "--config-dir", dir.path(), "--net-port",
+                  QString::number(netPort), "--log-level", "2"});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    QByteArray errors;
+    ASSERT_TRUE(lmt::WaitForSignal(&server, &QProcess::readyReadStandardError, 5000, [&] {
+        errors += server.readAllStandardError();
+        return errors.contains("Connected to LMT:");
+    })) << errors.constData();
+
+    RawClient client;
+    ASSERT_TRUE(client.Connect(netPort));
+    ASSERT_TRUE(client.LogIn());
+    // Each read gives about six monitor lines: the 4 KiB pipe is full long before the end.
+    for (int i = 0; i < 100; ++i) {
+        client.Send(ReadLine({0x88, 0x02, 0x00, 0x00, 0x10}));
+        ASSERT_FALSE(client.WaitFor("$FD $07 $89 $02 $00 $00 $10 ").isNull()) << "read " << i;
+    }
+    char buf[8192];
+    QByteArray out;
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+        out.append(buf, qsizetype(n));
+    EXPECT_TRUE(out.contains("2 Send Read 2 bytes from")) << out.left(500).constData();
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(5000));
+    ::close(reader);
 }

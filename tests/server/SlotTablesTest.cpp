@@ -1,6 +1,9 @@
+#include "SendOrder.h"
 #include "SlotTables.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace lmt::server;
 
@@ -39,4 +42,25 @@ TEST(SlotTables, LowestFreeSlotIsTaken) {
     EXPECT_EQ(rx.FindFree(), 2);
     rx.ClearAll();
     EXPECT_EQ(rx.FindFree(), 1);
+}
+
+// The link first, then the clients in turns (each in its own order), then the server.
+TEST(SendOrder, LinkThenClientsInTurnsThenServer) {
+    TxSlotTable table;
+    const auto fill = [&](int slot, Origin origin, ClientId client, uint8_t tag) {
+        table.Fill(slot, lmt::LimiterMessage::Make({0x88, tag}), origin, client, 0);
+    };
+    fill(1, Origin::Server, 0, 9);
+    fill(2, Origin::Client, 7, 1); // client 7: 1, 2, 3
+    fill(3, Origin::Client, 7, 2);
+    fill(5, Origin::Client, 4, 4); // client 4: 4
+    fill(4, Origin::Client, 7, 3);
+    fill(6, Origin::Link, 0, 0);
+    SendOrder order;
+    std::vector<int> tags;
+    for (int slot = order.Next(table); slot != NoSlot; slot = order.Next(table)) {
+        tags.push_back(table[slot].message.Data[2]);
+        table[slot].InUse = false;
+    }
+    EXPECT_EQ(tags, (std::vector<int>{0, 4, 1, 2, 3, 9}));
 }

@@ -244,6 +244,9 @@ TEST(Tray, BlinksWhileClientsAreConnected) {
     ASSERT_TRUE(h.Start());
     TrayController& tray = h.windows->Tray();
     {
+        // Timed from before the connection: the blinking starts with it.
+        QElapsedTimer clock;
+        clock.start();
         test::RawClient client;
         ASSERT_TRUE(client.Connect(h.options.netPort));
         ASSERT_TRUE(WaitForSignal(&h.server->Clients(), &ClientHub::ClientsChanged, 3000,
@@ -251,8 +254,6 @@ TEST(Tray, BlinksWhileClientsAreConnected) {
         EXPECT_EQ(tray.ToolTip(), QStringLiteral("LMT9 Communication server; 1 client active"));
         EXPECT_TRUE(tray.Blinking());
         QSignalSpy toggles(&tray, &TrayController::BlinkToggled);
-        QElapsedTimer clock;
-        clock.start();
         ASSERT_TRUE(toggles.wait(2000));
         EXPECT_GE(clock.elapsed(), TrayController::BlinkMs - 100);
         EXPECT_TRUE(tray.BlinkPhase());

@@ -30,6 +30,13 @@ TEST(ConsoleCommands, RepliesTable) {
         {"unplug 0", "ERROR usage"},
         {"unplug", "ERROR unplug needs one argument"},
         {"dance", "ERROR unknown command 'dance'"},
+        {"dump external 0x3fff0 16", "OK dump external 0x03fff0 16"},
+        {"dump external 0x3fff1 16", "ERROR usage: dump"},
+        {"dump nvram 0 8", "OK dump nvram 0x000000 8"},
+        {"dump internal 0 0", "ERROR usage: dump"},
+        {"dump rom 0 1", "ERROR usage: dump"},
+        {"dump external -1 1", "ERROR usage: dump"},
+        {"dump external 0", "ERROR usage: dump"},
         {"", ""},
     };
     SimHarness h;
@@ -43,6 +50,21 @@ TEST(ConsoleCommands, RepliesTable) {
         }
     }
     EXPECT_EQ(h.sim->Faults().PendingNacks(), 3);
+}
+
+TEST(ConsoleCommands, DumpShowsWhatLandedInMemory) {
+    SimHarness h;
+    QByteArray bytes(19, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(0xF0 + i);
+    h.sim->Memory().PutExternal(0x2ffe, bytes);
+    h.sim->Memory().SetInternal(33, 0x0C);
+    EXPECT_EQ(RunConsoleCommand(*h.sim, QStringLiteral("dump external 0x2ffe 19")),
+              QStringLiteral("OK dump external 0x002ffe 19\n"
+                             "002ffe: F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF\n"
+                             "00300e: 00 01 02"));
+    EXPECT_EQ(RunConsoleCommand(*h.sim, QStringLiteral("dump internal 33 1")),
+              QStringLiteral("OK dump internal 0x000021 1\n000021: 0C"));
 }
 
 TEST(ConsoleCommands, MicAndCoverReachTheStatusReport) {

@@ -1,0 +1,157 @@
+#include <features/ClockDialog.h>
+
+#include <features/ClockTexts.h>
+#include <features/HistoryRecording.h>
+
+#include <core/LimiterClock.h>
+
+#include <Commands.h>
+#include <MemoryMap.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace lmt::client {
+
+ClockDialog::ClockDialog(FeatureContext& context)
+    : FeatureWindow(context, QStringLiteral("TClockForm")) {
+    time_ = new QLabel(this);
+    time_->setObjectName(QStringLiteral("TimeLabel"));
+    time_->setAlignment(Qt::AlignCenter);
+    QFont big = time_->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    time_->setFont(big);
+    date_ = new QLabel(this);
+    date_->setObjectName(QStringLiteral("DateLabel"));
+    date_->setAlignment(Qt::AlignCenter);
+    offsetLabel_ = new QLabel(this);
+    offsetLabel_->setObjectName(QStringLiteral("OffsetLabel"));
+    offsetLabel_->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(time_);
+    layout->addWidget(date_);
+    layout->addWidget(offsetLabel_);
+    setMinimumWidth(300);
+    Caption(this, txt::clock::Caption);
+
+    seconds_.setObjectName(QStringLiteral("ClockSeconds"));
+    seconds_.setInterval(1000);
+    connect(&seconds_, &QTimer::timeout, this, &ClockDialog::Tick);
+    ctx_.core.Dispatch().AddMemoryConsumer(
+        MemoryRoute::Clock, this, [this] { return isVisible(); },
+        [this](const MemoryAnswer& a) { OnClock(a); });
+    connect(&ctx_.core, &ClientCore::LimiterStatusArrived, this, &ClockDialog::OnStatus);
+    // Without the limiter there is no clock to show.
+    connect(&ctx_.core, &ClientCore::Disconnected, this, &QWidget::close);
+    connect(&ctx_.core, &ClientCore::DevicesLost, this, &QWidget::close);
+}
+
+void ClockDialog::Clock1Click() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void ClockDialog::showEvent(QShowEvent* event) {
+    Reset();
+    time_->setText(QStringLiteral("--:--:--"));
+    date_->setText(QStringLiteral(".. 01-01-2004"));
+    offsetLabel_->clear();
+    ReadClock();
+    FeatureWindow::showEvent(event);
+}
+
+void ClockDialog::Reset() {
+    seconds_.stop();
+    shown_.reset();
+    offset_.reset();
+    daylightSaving_ = false;
+    clockRead_ = false;
+    statusSeen_ = false;
+}
+
+void ClockDialog::ReadClock() {
+    ctx_.core.GetDataFromEEPROM(mem::ClockRegisters.area, mem::ClockRegisters.address,
+                                uint8_t(mem::ClockRegisters.size));
+}
+
+void ClockDialog::OnClock(const MemoryAnswer& a) {
+    if (a.Area() != mem::Area::Clock || a.address != mem::ClockRegisters.address ||
+        a.count < mem::ClockRegisters.size)
+        return;
+    const auto limiter = DecodeClockRegisters(a.data);
+    if (!limiter)
+        return; // registers that are no time: the dialog keeps showing what it had
+    shown_ = ShownLimiterTime(*limiter, daylightSaving_);
+    offset_ = ClockOffsetSeconds(*limiter, ctx_.clock.Now());
+    clockRead_ = true;
+    if (!seconds_.isActive())
+        seconds_.start();
+    if (Ticking())
+        ShowTime();
+}
+
+void ClockDialog::OnStatus(const LimiterStatus& status) {
+    if (!isVisible())
+        return;
+    statusSeen_ = true;
+    if (status.DaylightSaving() != daylightSaving_) {
+        daylightSaving_ = status.DaylightSaving();
+        ReadClock();
+    }
+}
+
+void ClockDialog::Tick() {
+    if (!Ticking() || !shown_)
+        return;
+    shown_ = shown_->addSecs(1);
+    ShowTime();
+    if (shown_->time().second() == 0)
+        ReadClock();
+}
+
+void ClockDialog::ShowTime() {
+    // The long format may name a zone; the limiter's clock has none.
+    QString format = locale_.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    time_->setText(locale_.toString(shown_->time(), format.trimmed()));
+    date_->setText(locale_.toString(shown_->date(), QStringLiteral("ddd d MMMM yyyy")));
+    if (offset_)
+        offsetLabel_->setText(Text(txt::clock::Offset) +
+                              QStringLiteral("%1%2 s")
+                                                  .arg(*offset_ > 0 ? QStringLiteral("+") : QString())
+                                                  .arg(*offset_));
+}
+
+void ClockDialog::closeEvent(QCloseEvent* event) {
+    Reset();
+    event->accept();
+    hide();
+}
+
+void ClockDialog::Clock2Click() {
+    if (ctx_.prompts.Ask(Prompts::Kind::Question, Text(txt::clock::AdjustSystemClock),
+                         Text(txt::clock::SetToSystemClock), Prompts::Ok | Prompts::Cancel,
+                         Prompts::Ok) != Prompts::Ok)
+        return;
+    ClientCore& core = ctx_.core;
+    const uint8_t writing = mem::settings::ConfigWriting;
+    core.StoreDataToEEPROM(mem::Area::External, mem::settings::ConfigMarker.address, &writing, 1);
+    const auto registers = ClockRegisterBytes(StandardTimeOf(ctx_.clock.Now()));
+    core.StoreDataToEEPROM(mem::ClockArea.area, mem::ClockArea.address, registers.data(),
+                           uint8_t(registers.size()));
+    RecordChange(ctx_, nullptr, HistoryMark::Clock, [this](bool recorded) {
+        // Without its history entry the change is not complete: the marker
+        // stays at "writing" and the limiter reports its configuration invalid.
+        if (!recorded)
+            return;
+        const uint8_t valid = mem::settings::ConfigValid;
+        ctx_.core.StoreDataToEEPROM(mem::Area::External, mem::settings::ConfigMarker.address,
+                                    &valid, 1);
+        ctx_.core.QueueCommand(Cmd::ReInit);
+    });
+}
+
+} // namespace lmt::client

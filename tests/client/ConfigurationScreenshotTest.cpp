@@ -1,0 +1,165 @@
+// The owner, upload-history, installer-identity, daylight-saving and clock
+// windows drawn offscreen with live values from the scripted limiter, in every
+// language: no text is cut off. With LMT_SCREENSHOT_DIR set the pictures are
+// saved there (docs/screenshots):
+//   LMT_SCREENSHOT_DIR=docs/screenshots build/bin/test_client
+//   --gtest_filter='ConfigurationScreenshots.*'
+
+#include "WindowRig.h"
+
+#include <features/ClockDialog.h>
+#include <features/DaylightSavingDialog.h>
+#include <features/InstallerIdentityDialog.h>
+#include <features/OwnersDialog.h>
+#include <features/UploadHistoryDialog.h>
+
+#include <core/DaylightSavingTable.h>
+#include <core/UploadHistory.h>
+
+#include <support/Screenshots.h>
+
+#include <QCoreApplication>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace lmt;
+using namespace lmt::client;
+using lmt::test::FakeLimiter;
+using lmt::test::WindowRig;
+
+namespace {
+
+ClientCore::Options QuietPoll() {
+    ClientCore::Options o;
+    o.statusPollMs = 3600 * 1000;
+    o.presenceMs = 3600 * 1000;
+    return o;
+}
+
+InstallerIdentity Installer(const char* company, const char* contact, quint32 number) {
+    InstallerIdentity who;
+    who.company = QString::fromLatin1(company);
+    who.contact = QString::fromLatin1(contact);
+    who.address = QStringLiteral("Industrieweg 12");
+    who.zip = QStringLiteral("3542 AD");
+    who.place = QStringLiteral("Utrecht");
+    who.country = QStringLiteral("Netherlands");
+    who.telephone = QStringLiteral("030-2412345");
+    who.number = number;
+    return who;
+}
+
+struct ShotRig : WindowRig {
+    FakeLimiter limiter{server};
+    test::Screenshots shots{QStringLiteral("lmtclient")};
+
+    ShotRig() : WindowRig(QuietPoll()) {
+        clock.Set(QDateTime(QDate(2025, 7, 4), QTime(21, 14, 30), QTimeZone("Europe/Amsterdam")));
+        const char* owner[5] = {"Cafe De Gouden Leeuw", "Oudegracht 101", "3511 AG", "Utrecht",
+                                "030-2311111"};
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 30; ++j)
+                limiter.area1[0x3000 + 30 * i + j] =
+                    j < int(qstrlen(owner[i])) ? uint8_t(owner[i][j]) : 0;
+        PutHistory(0, QDateTime(QDate(2024, 11, 2), QTime(14, 5)), HistoryMark::All,
+                   Installer("Soundcheck Installations", "J. de Vries", 4711));
+        PutHistory(1, QDateTime(QDate(2025, 3, 10), QTime(10, 42)),
+                   HistoryMark::SystemSettings | HistoryMark::TimeSlots,
+                   Installer("LMT Service", "P. Janssen", 1001));
+        PutHistory(2, QDateTime(QDate(2025, 6, 25), QTime(16, 30)), HistoryMark::DaylightSaving,
+                   Installer("Soundcheck Installations", "J. de Vries", 4711));
+        for (int i = 0; i < DstRecordCount; ++i) {
+            const int year = 2004 + i;
+            const auto dates = DaylightSavingDates(QTimeZone("Europe/Amsterdam"), year);
+            const DstBytes b = EncodeDstRecord({year, uint8_t(dates->first.month()),
+                                                uint8_t(dates->first.day()), 2,
+                                                uint8_t(dates->second.month()),
+                                                uint8_t(dates->second.day()), 3});
+            for (int j = 0; j < 8; ++j)
+                limiter.area1[0x200 + 8 * i + j] = b[size_t(j)];
+        }
+        const uint8_t registers[7] = {0x25, 0x14, 0x20, 0x06, 0x04, 0x07, 0x25};
+        for (int i = 0; i < 7; ++i)
+            limiter.area2[i] = registers[i];
+        limiter.status[1] = 0x20; // summer time
+        settings.StoreInstaller(Installer("Soundcheck Installations", "J. de Vries", 4711));
+        main->DaylightSaving().SetTimeZone(QTimeZone("Europe/Amsterdam"));
+    }
+    void PutHistory(int k, const QDateTime& when, uint8_t marks, const InstallerIdentity& who) {
+        const int32_t f = 0x2002 + 200 * k;
+        const uint8_t head[9] = {uint8_t(when.date().year() - 2000), uint8_t(when.date().month()),
+                                 uint8_t(when.date().day()),        uint8_t(when.time().hour()),
+                                 uint8_t(when.time().minute()),     uint8_t(who.number >> 16),
+                                 uint8_t(who.number >> 8),          uint8_t(who.number),
+                                 marks};
+        for (int i = 0; i < 9; ++i)
+            limiter.area1[f + i] = head[i];
+        const QByteArray id = HistoryIdentityBytes(who);
+        for (int i = 0; i < id.size(); ++i)
+            limiter.area1[f + 16 + i] = uint8_t(id[i]);
+    }
+    void Shot(QWidget& w, const QString& name) {
+        // The texts came in just now: their layout requests are still posted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        w.adjustSize();
+        EXPECT_EQ(test::Screenshots::CutOff(w), QStringList()) << name.toStdString();
+        shots.Save(w, name);
+    }
+    bool Connect() { return ConnectFromMenu() && LimiterAppears() && Settle(); }
+
+    // Every window of this group, each with its values in, under a name
+    // ending in `suffix`.
+    void ShootAll(const QString& suffix) {
+        main->Owners().OwnerInfoClick(nullptr, true);
+        ASSERT_TRUE(WaitForSignal(core.get(), &ClientCore::MemoryAnswerArrived, 3000,
+                                  [this] { return main->Owners().Read(); }));
+        Shot(main->Owners(), QStringLiteral("owners") + suffix);
+        main->Owners().close();
+
+        MenuAction("Uploadhistory1")->trigger();
+        ASSERT_TRUE(WaitForSignal(&main->Context().history, &UploadHistory::LoadingChanged, 3000,
+                                  [this] { return main->Context().history.Cached(); }));
+        Shot(main->History(), QStringLiteral("upload-history") + suffix);
+        main->History().close();
+
+        MenuAction("DST1")->trigger();
+        ASSERT_TRUE(WaitForSignal(core.get(), &ClientCore::MemoryAnswerArrived, 3000,
+                                  [this] { return main->DaylightSaving().ReadComplete(); }));
+        Shot(main->DaylightSaving(), QStringLiteral("daylight-saving") + suffix);
+        main->DaylightSaving().close();
+
+        MenuAction("Clock2")->trigger();
+        core->StatusPoll();
+        ASSERT_TRUE(WaitForSignal(core.get(), &ClientCore::MemoryAnswerArrived, 3000,
+                                  [this] { return main->LimiterClock().Ticking(); }));
+        ASSERT_TRUE(Settle());
+        Shot(main->LimiterClock(), QStringLiteral("clock") + suffix);
+        main->LimiterClock().close();
+
+        MenuAction("InstallerIdentity1")->trigger();
+        Shot(main->Installer(), QStringLiteral("installer-identity") + suffix);
+        main->Installer().close();
+    }
+};
+
+TEST(ConfigurationScreenshots, InEnglish) {
+    ShotRig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.ShootAll(QString());
+}
+
+TEST(ConfigurationScreenshots, InTheOtherLanguages) {
+    ShotRig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.MenuAction("Dutch2")->trigger();
+    rig.ShootAll(QStringLiteral("-dutch"));
+    rig.MenuAction("French2")->trigger();
+    rig.ShootAll(QStringLiteral("-french"));
+    // German comes only from LMT9.ini; the language switch reaches it the same way.
+    rig.core->Language().Set(3);
+    rig.main->SetProgramLanguage(2);
+    rig.ShootAll(QStringLiteral("-german"));
+}
+
+} // namespace
