@@ -1,7 +1,7 @@
 #include <features/MarkedUpload.h>
 
 #include <features/HistoryRecording.h>
-#include <features/UploadTexts.h>
+#include <features/ChangeUploadTexts.h>
 
 #include <core/SystemSettings.h>
 
@@ -20,13 +20,16 @@ void UploadMarked(FeatureContext& ctx, QWidget* caller, const std::vector<Memory
     Store(ctx.core, ConfigMarkerWrite(mem::settings::ConfigWriting));
     for (const MemoryBlock& b : blocks)
         Store(ctx.core, b);
-    // The history's writes are queued before the 74; a history that could not
-    // be loaded does not undo the settings already written.
-    RecordChange(ctx, caller, marks, [&ctx, done = std::move(done)](bool) {
-        Store(ctx.core, ConfigMarkerWrite(mem::settings::ConfigValid));
-        if (ctx.prompts.YesNo(ctx.Text(txt::upload::SettingsChanged),
-                              ctx.Text(txt::upload::ActivateChanges)))
-            ctx.core.QueueCommand(Cmd::ReInit);
+    // The history's writes are queued before the 74. Without its history
+    // entry the change is not complete: the marker stays at 64 and the limiter
+    // reports its configuration invalid (recording has told the user).
+    RecordChange(ctx, caller, marks, [&ctx, done = std::move(done)](bool recorded) {
+        if (recorded) {
+            Store(ctx.core, ConfigMarkerWrite(mem::settings::ConfigValid));
+            if (ctx.prompts.YesNo(ctx.Text(txt::upload::SettingsChanged),
+                                  ctx.Text(txt::upload::ActivateChanges)))
+                ctx.core.QueueCommand(Cmd::ReInit);
+        }
         if (done)
             done();
     });

@@ -3,7 +3,7 @@
 #include <features/MarkedUpload.h>
 #include <features/SettingsDialogTexts.h>
 #include <features/UpDownAdjuster.h>
-#include <features/UploadTexts.h>
+#include <features/ChangeUploadTexts.h>
 
 #include <core/ClientTexts.h>
 #include <core/SettingsTexts.h>

@@ -3,7 +3,7 @@
 #include <features/BusyWindow.h>
 #include <features/HistoryRecording.h>
 #include <features/SettingsFileTexts.h>
-#include <features/UploadTexts.h>
+#include <features/ChangeUploadTexts.h>
 
 #include <core/ClientTexts.h>
 
@@ -117,6 +117,8 @@ void SettingsFileCommands::FromFileFinished(SettingsFromFile::Outcome outcome) {
     case SettingsFromFile::Outcome::Lost:
         ctx_.prompts.Error(ctx_.Text(txt::Error), ctx_.Text(txt::settingsfile::NotChecked));
         break;
+    case SettingsFromFile::Outcome::NotRecorded:
+        break; // recording the change has told the user
     }
     Q_EMIT Finished();
 }

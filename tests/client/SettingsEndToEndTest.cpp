@@ -10,6 +10,7 @@
 
 #include <core/ClientCore.h>
 #include <core/ClientSettings.h>
+#include <core/UploadHistory.h>
 
 #include <Clock.h>
 #include <Language.h>
@@ -154,6 +155,10 @@ public:
 // settings to a file, change the threshold again, load the file back.
 TEST_F(SettingsChain, TheClientStoresAndLoadsWhatWasChanged) {
     ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
+    InstallerIdentity who;
+    who.company = QStringLiteral("Geluidstechniek Test");
+    who.number = 42;
+    settings.StoreInstaller(who);
     ProgramLanguage language;
     ScriptedPrompts prompts;
     ClientCore::Options options;
@@ -183,7 +188,9 @@ TEST_F(SettingsChain, TheClientStoresAndLoadsWhatWasChanged) {
         prompts.Script(Prompts::Yes);
         prompts.Script(activate ? Prompts::Yes : Prompts::No);
         main.Settings().close();
-        ASSERT_FALSE(main.Settings().isVisible());
+        // The first change waits for the history to load.
+        ASSERT_TRUE(WaitForSignal(&main.Context().history, &UploadHistory::LoadingChanged, 8000,
+                                  [&] { return !main.Settings().isVisible(); }));
     };
     auto runFileCommand = [&](const char* item) {
         menu(item);
@@ -220,6 +227,19 @@ TEST_F(SettingsChain, TheClientStoresAndLoadsWhatWasChanged) {
     EXPECT_EQ(block.out, QStringList{"66 C0 00 4A BA 84 FF 1E 14 0A"});
     const Ctl monday = Run({"read", "1", "0x108", "6"});
     EXPECT_EQ(monday.out, QStringList{"07 1E 13 00 17 00"});
+
+    // All four changes within two hours: one entry of ours, with every mark.
+    const auto entries = main.Context().history.Entries();
+    ASSERT_TRUE(entries.has_value());
+    int ours = 0;
+    for (const HistoryEntry& e : *entries) {
+        if (e.identity.company.trimmed() != who.company)
+            continue;
+        ++ours;
+        EXPECT_EQ(e.marks, HistoryMark::SystemSettings | HistoryMark::TimeSlots |
+                               HistoryMark::DaylightSaving);
+    }
+    EXPECT_EQ(ours, 1);
 }
 
 } // namespace
