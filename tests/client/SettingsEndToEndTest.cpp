@@ -115,6 +115,9 @@ TEST_F(SettingsChain, SaveChangeLoadAndSaveAgain) {
     EXPECT_EQ(load.out.value(0), QStringLiteral("Loaded: ") + Path("changed.lmt"));
     EXPECT_EQ(load.out.value(2), QStringLiteral("Activated"));
     EXPECT_FALSE(sim.WaitForLine("REINIT", 5000).isNull());
+    // The history's first erased entry (the fourth) now records the load.
+    sim.Write("dump external 0x2262 1\n");
+    EXPECT_EQ(sim.WaitForLine("002262:", 5000), QStringLiteral("002262: 07"));
     // Marker 74 and address 6 = 255 next to the new threshold.
     const Ctl block = Run({"read", "1", "0", "10"});
     ASSERT_EQ(block.exitCode, 0) << block.err.toStdString();
@@ -217,16 +220,18 @@ TEST_F(SettingsChain, TheClientStoresAndLoadsWhatWasChanged) {
     EXPECT_EQ(prompts.Log().last().text, QStringLiteral("Activate changes?"));
     EXPECT_TRUE(main.isEnabled());
 
-    // Running lmtctl blocks this event loop: first let the server take
-    // everything queued here and send it to the limiter.
+    // Let the server take everything queued here and send it to the limiter.
     core.RequestServerStatus();
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::ServerStatusArrived, 5000));
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::FreeSlotsChanged, 5000,
                               [&] { return !core.ServerBusy(); }));
-    const Ctl block = Run({"read", "1", "0", "10"});
-    EXPECT_EQ(block.out, QStringList{"66 C0 00 4A BA 84 FF 1E 14 0A"});
-    const Ctl monday = Run({"read", "1", "0x108", "6"});
-    EXPECT_EQ(monday.out, QStringList{"07 1E 13 00 17 00"});
+    // What landed in the simulator's memory: the file's values, marker 74,
+    // address 6 = 255.
+    sim.Write("dump external 0 10\n");
+    EXPECT_EQ(sim.WaitForLine("000000:", 5000),
+              QStringLiteral("000000: 66 C0 00 4A BA 84 FF 1E 14 0A"));
+    sim.Write("dump external 0x108 6\n");
+    EXPECT_EQ(sim.WaitForLine("000108:", 5000), QStringLiteral("000108: 07 1E 13 00 17 00"));
 
     // All four changes within two hours: one entry of ours, with every mark.
     const auto entries = main.Context().history.Entries();
