@@ -36,7 +36,7 @@ uint8_t At(const QByteArray& bytes, int i) {
 }
 } // namespace
 
-bool DaylightSavingDates::Plausible() const {
+bool FileDaylightSaving::Plausible() const {
     auto month = [](uint8_t m) { return m >= 1 && m <= 12; };
     auto day = [](uint8_t d) { return d >= 1 && d <= 31; };
     return month(startMonth) && month(endMonth) && day(startDay) && day(endDay);
@@ -63,7 +63,7 @@ QByteArray SettingsFile::ToBytes() const {
         for (int i = 0; i < kDayRecordSize; ++i)
             out[kWeekAt + kDayRecordSize * d + i] = char(week[size_t(d)].bytes[size_t(i)]);
     for (int r = 0; r < DaylightSavingRecords; ++r) {
-        const DaylightSavingDates& t = daylightSaving[size_t(r)];
+        const FileDaylightSaving& t = daylightSaving[size_t(r)];
         const uint8_t rec[DaylightSavingFileRecordSize] = {
             t.year, t.startMonth, t.startDay, t.startHour, t.endMonth, t.endDay, t.endHour};
         for (int i = 0; i < DaylightSavingFileRecordSize; ++i)
@@ -182,7 +182,7 @@ bool TakeSettingsFileAnswer(SettingsFile& f, uint8_t area, int32_t address,
     const int32_t r = mem::DaylightSaving.IndexOf(address);
     if (r >= 0 && address == mem::DaylightSaving.Record(r).address &&
         b.size() >= mem::DaylightSaving.recordSize) {
-        const DaylightSavingDates dates{At(b, 0), At(b, 1), At(b, 2), At(b, 3),
+        const FileDaylightSaving dates{At(b, 0), At(b, 1), At(b, 2), At(b, 3),
                                         At(b, 5), At(b, 6), At(b, 7)};
         if (dates.Plausible())
             f.daylightSaving[size_t(r)] = dates;
@@ -204,7 +204,7 @@ std::vector<MemoryBlock> SettingsFileWrites(const SettingsFile& f) {
         writes.push_back({mem::Area::External, mem::SlotAttenuations.Record(d).address, atts});
     }
     for (int r = 0; r < DaylightSavingRecords; ++r) {
-        const DaylightSavingDates& t = f.daylightSaving[size_t(r)];
+        const FileDaylightSaving& t = f.daylightSaving[size_t(r)];
         const char rec[8] = {char(t.year),     char(t.startMonth), char(t.startDay),
                              char(DaylightSavingStartHour),        char(t.year),
                              char(t.endMonth), char(t.endDay),     char(DaylightSavingEndHour)};

@@ -45,20 +45,20 @@ enum class FileSetting {
 };
 
 // One daylight-saving record as the file keeps it.
-struct DaylightSavingDates {
+struct FileDaylightSaving {
     uint8_t year = 0; // year - 2000
     uint8_t startMonth = 0, startDay = 0, startHour = 0;
     uint8_t endMonth = 0, endDay = 0, endHour = 0;
 
     // Months 1 to 12 and days 1 to 31: a record the limiter can use.
     bool Plausible() const;
-    bool operator==(const DaylightSavingDates&) const = default;
+    bool operator==(const FileDaylightSaving&) const = default;
 };
 
 struct SettingsFile {
     std::array<uint8_t, 7> settings{}; // by FileSetting
     Week week{};
-    std::array<DaylightSavingDates, DaylightSavingRecords> daylightSaving{};
+    std::array<FileDaylightSaving, DaylightSavingRecords> daylightSaving{};
     std::array<uint8_t, 3> graduation{};
 
     uint8_t Setting(FileSetting s) const { return settings[size_t(s)]; }

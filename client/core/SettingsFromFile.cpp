@@ -51,7 +51,6 @@ void SettingsFromFile::Start(const SettingsFile& file, int watchdogMs) {
     ++run_;
     differing_.reset();
     readBack_.clear();
-    historyRecorded_ = false;
     written_ = {ConfigMarkerWrite(mem::settings::ConfigWriting)};
     const std::vector<MemoryBlock> blocks = SettingsFileWrites(file);
     written_.insert(written_.end(), blocks.begin(), blocks.end());
@@ -64,9 +63,11 @@ void SettingsFromFile::Start(const SettingsFile& file, int watchdogMs) {
     record_(Marks, [self, run, watchdogMs](bool recorded) {
         if (!self || self->run_ != run || self->phase_ != Phase::Recording)
             return;
-        self->historyRecorded_ = recorded;
-        if (!recorded)
+        if (!recorded) {
             qCWarning(lcFromFile) << "the upload history could not be recorded";
+            self->Finish(Outcome::NotRecorded);
+            return;
+        }
         self->phase_ = Phase::ReadingBack;
         self->reader_.Start(SettingsFileReadBack(), watchdogMs);
     });

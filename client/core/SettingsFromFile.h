@@ -20,7 +20,9 @@ class ClientCore;
 // written and the change is recorded in the upload history. Before the marker
 // goes back to 74 every written block is read back and compared: a limiter
 // that did not store everything keeps its marker at 64 and the first block
-// that differs is named, so a failed load never looks like a success.
+// that differs is named, so a failed load never looks like a success. A load
+// whose history entry could not be recorded is not complete either: its
+// marker stays at 64.
 // Activating the new settings (81) is the caller's question.
 class SettingsFromFile : public QObject {
     Q_OBJECT
@@ -32,6 +34,7 @@ public:
         Mismatch, // Differing() names the first block that did not read back
         Aborted,  // the user stopped waiting for the read-back
         Lost,     // the connection or the limiter went away
+        NotRecorded, // the upload history could not be recorded; nothing was read back
     };
     // The marks of the history entry: system settings, DST table and time slots.
     static const uint8_t Marks;
@@ -43,7 +46,6 @@ public:
     // Every write of the load in order, the 64 marker first (74 not included).
     const std::vector<MemoryBlock>& Written() const { return written_; }
     const std::optional<MemoryBlock>& Differing() const { return differing_; }
-    bool HistoryRecorded() const { return historyRecorded_; }
     BlockReader& Reader() { return reader_; }
 
 Q_SIGNALS:
@@ -62,7 +64,6 @@ private:
     std::vector<MemoryBlock> written_;
     QHash<quint64, uint8_t> readBack_; // area << 32 | address -> byte
     std::optional<MemoryBlock> differing_;
-    bool historyRecorded_ = false;
 };
 
 } // namespace lmt::client

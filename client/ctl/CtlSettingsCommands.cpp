@@ -82,7 +82,7 @@ std::vector<Item> Items(const SettingsFile& f) {
                              QStringLiteral(", ") + SlotText(day, 2)});
     }
     for (int r = 0; r < DaylightSavingRecords; ++r) {
-        const DaylightSavingDates& t = f.daylightSaving[size_t(r)];
+        const FileDaylightSaving& t = f.daylightSaving[size_t(r)];
         if (!t.Plausible())
             continue; // as the limiter: a record it cannot use is no year
         const int year = 2000 + t.year;
@@ -267,6 +267,10 @@ void SettingsCommand::Loaded(SettingsFromFile::Outcome outcome) {
                                      "marked invalid")
                           .arg(BlockName(*fromFile_.Differing(), English)));
         return;
+    case SettingsFromFile::Outcome::NotRecorded:
+        Finish(false, QStringLiteral("the change could not be recorded in the upload history; "
+                                     "the configuration stays marked invalid"));
+        return;
     case SettingsFromFile::Outcome::Aborted:
     case SettingsFromFile::Outcome::Lost:
         Finish(false, QStringLiteral("the device stopped answering before the settings were "
@@ -274,9 +278,7 @@ void SettingsCommand::Loaded(SettingsFromFile::Outcome outcome) {
         return;
     }
     output_ << QStringLiteral("Loaded: ") + command_.files.value(0);
-    output_ << (fromFile_.HistoryRecorded()
-                    ? QStringLiteral("Upload history: recorded")
-                    : QStringLiteral("Upload history: could not be recorded"));
+    output_ << QStringLiteral("Upload history: recorded");
     if (command_.activate) {
         core_.QueueCommand(Cmd::ReInit);
         output_ << QStringLiteral("Activated");

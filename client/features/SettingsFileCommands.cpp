@@ -117,6 +117,8 @@ void SettingsFileCommands::FromFileFinished(SettingsFromFile::Outcome outcome) {
     case SettingsFromFile::Outcome::Lost:
         ctx_.prompts.Error(ctx_.Text(txt::Error), ctx_.Text(txt::settingsfile::NotChecked));
         break;
+    case SettingsFromFile::Outcome::NotRecorded:
+        break; // recording the change has told the user
     }
     Q_EMIT Finished();
 }

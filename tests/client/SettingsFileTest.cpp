@@ -217,9 +217,9 @@ TEST(SettingsFile, ReadsFillTheFileAndSkipImplausibleRecords) {
     EXPECT_TRUE(TakeSettingsFileAnswer(f, 0, 32, QByteArray::fromHex("1A061E")));
     EXPECT_FALSE(TakeSettingsFileAnswer(f, 1, 0x3000, QByteArray("abcde")));
     EXPECT_EQ(f.settings, (std::array<uint8_t, 7>{100, 0xB9, 0xC0, 0x84, 20, 30, 10}));
-    EXPECT_EQ(f.daylightSaving[0], (DaylightSavingDates{25, 3, 30, 2, 10, 26, 3}));
-    EXPECT_EQ(f.daylightSaving[1], DaylightSavingDates{}); // month 13
-    EXPECT_EQ(f.daylightSaving[2], DaylightSavingDates{}); // erased
+    EXPECT_EQ(f.daylightSaving[0], (FileDaylightSaving{25, 3, 30, 2, 10, 26, 3}));
+    EXPECT_EQ(f.daylightSaving[1], FileDaylightSaving{}); // month 13
+    EXPECT_EQ(f.daylightSaving[2], FileDaylightSaving{}); // erased
     EXPECT_EQ(f.graduation, (std::array<uint8_t, 3>{26, 6, 30}));
 }
 

@@ -151,7 +151,6 @@ TEST(FromFile, WritesInOrderReadsBackThenMarksValid) {
     ASSERT_TRUE(run.Load(rig, load));
     EXPECT_EQ(*run.outcome, SettingsFromFile::Outcome::Loaded);
     EXPECT_EQ(run.marks, QList<uint8_t>{0x07}); // system settings, DST table, time slots
-    EXPECT_TRUE(load.HistoryRecorded());
 
     // 64, the 49 blocks, the reads of the check, and 74 last.
     const QList<LimiterMessage>& got = rig.limiter.received;
@@ -199,16 +198,28 @@ TEST(FromFile, NoReadBackAnswerAsksAndNoLeavesTheMarkerAt64) {
     run.watchdogMs = 100;
     // The limiter stores the writes but answers no read.
     rig.IgnoreReads();
-    SettingsFromFile load(*rig.core, [&](uint8_t, std::function<void(bool)> done) {
-        done(false); // and the history could not be recorded either
-    });
+    SettingsFromFile load(*rig.core, run.Recorder());
     rig.prompts.Script(Prompts::No);
     ASSERT_TRUE(run.Load(rig, load));
     EXPECT_EQ(*run.outcome, SettingsFromFile::Outcome::Aborted);
-    EXPECT_FALSE(load.HistoryRecorded());
     ASSERT_EQ(rig.prompts.Log().size(), 1);
     EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Do you want to wait?"));
     EXPECT_EQ(rig.limiter.area1.value(3), 64);
+}
+
+TEST(FromFile, AChangeTheHistoryCouldNotRecordStaysIncomplete) {
+    TransferRig rig;
+    ASSERT_TRUE(rig.Ready());
+    LoadRun run;
+    run.recordAnswer = false;
+    SettingsFromFile load(*rig.core, run.Recorder());
+    ASSERT_TRUE(run.Load(rig, load));
+    EXPECT_EQ(*run.outcome, SettingsFromFile::Outcome::NotRecorded);
+    EXPECT_EQ(rig.limiter.area1.value(3), 64);
+    EXPECT_EQ(rig.limiter.area1.value(0), 100); // the writes themselves went out
+    EXPECT_EQ(rig.Received(0x88).size(), 0);    // and nothing was read back
+    for (const LimiterMessage& m : rig.limiter.received)
+        EXPECT_FALSE(IsMarker(m, 74));
 }
 
 } // namespace

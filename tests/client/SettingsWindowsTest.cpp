@@ -10,6 +10,10 @@
 #include <features/TimeSlotsDialog.h>
 #include <features/UpDownAdjuster.h>
 
+#include <core/UploadHistory.h>
+
+#include <MemoryMap.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +32,31 @@ namespace {
 struct SettingsRig : WindowRig {
     FakeLimiter limiter{server};
 
-    SettingsRig() { lmt::test::HoldSample(limiter); }
+    SettingsRig() {
+        lmt::test::HoldSample(limiter);
+        InstallerIdentity who;
+        who.company = QStringLiteral("Soundcheck");
+        settings.StoreInstaller(who);
+    }
+    static bool HistoryWrite(const LimiterMessage& m) {
+        const int at = m.Data[4] << 8 | m.Data[5];
+        return m.Command() == 0x87 && m.Data[3] == 1 && mem::UploadHistory.Whole().Contains(at);
+    }
+    // The marks the change wrote into the history: the limiter's five entries
+    // are erased, so the first one is taken.
+    int HistoryMarks() {
+        Settle();
+        for (const LimiterMessage& m : limiter.received)
+            if (HistoryWrite(m) && (m.Data[4] << 8 | m.Data[5]) == 0x2002 + 8)
+                return m.Data[6];
+        return -1;
+    }
+    // Closes a window whose upload waits for the history to load.
+    bool CloseAndWait(QWidget& window) {
+        window.close();
+        return WaitForSignal(&main->Context().history, &UploadHistory::LoadingChanged, 3000,
+                             [&] { return !window.isVisible(); });
+    }
 
     bool Ready() {
         if (!ConnectFromMenu() || !LimiterAppears() || !Settle())
@@ -41,7 +69,7 @@ struct SettingsRig : WindowRig {
         Settle();
         QList<LimiterMessage> out;
         for (const LimiterMessage& m : limiter.received)
-            if (m.Command() != 0x88 && m.Command() != 0x85)
+            if (m.Command() != 0x88 && m.Command() != 0x85 && !HistoryWrite(m))
                 out << m;
         return out;
     }
@@ -128,8 +156,7 @@ TEST(SettingsDialog, AChangeIsWrittenBetweenTheMarkersAndActivated) {
     EXPECT_EQ(rig.Label("ToSanction"), QStringLiteral("9.5 s"));
     rig.prompts.Script(Prompts::Yes); // upload
     rig.prompts.Script(Prompts::Yes); // activate
-    rig.form().close();
-    EXPECT_FALSE(rig.form().isVisible());
+    ASSERT_TRUE(rig.CloseAndWait(rig.form()));
     ASSERT_EQ(rig.prompts.Log().size(), 2);
     EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Settings changed!"));
     EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Upload new settings?"));
@@ -138,6 +165,7 @@ TEST(SettingsDialog, AChangeIsWrittenBetweenTheMarkersAndActivated) {
     EXPECT_EQ(rig.SentPayloads(), (QStringList{"87 01 01 00 03 40", "87 02 01 00 00 66 C0",
                                                "87 06 01 00 04 B9 84 00 1E 13 0A",
                                                "87 01 01 00 03 4A", "81"}));
+    EXPECT_EQ(rig.HistoryMarks(), HistoryMark::SystemSettings);
 }
 
 TEST(SettingsDialog, ClosingWhileReadingAsksAndNoKeepsItOpen) {
@@ -251,8 +279,7 @@ TEST(TimeSlotsDialog, AnInvalidDayKeepsTheTabAndTheDialog) {
     rig.Type("TS2Time", "12:30");
     rig.prompts.Script(Prompts::Yes);
     rig.prompts.Script(Prompts::No); // not activated
-    rig.form().close();
-    EXPECT_FALSE(rig.form().isVisible());
+    ASSERT_TRUE(rig.CloseAndWait(rig.form()));
     const QStringList sent = rig.SentPayloads();
     ASSERT_EQ(sent.size(), 1 + 14 + 1);
     EXPECT_EQ(sent[3], QStringLiteral("87 08 01 01 10 08 00 0C 1E 17 02 00 00"));
@@ -269,7 +296,7 @@ TEST(TimeSlotsDialog, OneChangedDayWritesTheWholeWeek) {
     EXPECT_EQ(rig.Text("TS3Att"), QStringLiteral("-12dB"));
     rig.prompts.Script(Prompts::Yes);
     rig.prompts.Script(Prompts::Yes);
-    rig.form().close();
+    ASSERT_TRUE(rig.CloseAndWait(rig.form()));
     const QStringList sent = rig.SentPayloads();
     ASSERT_EQ(sent.size(), 1 + 14 + 1 + 1);
     EXPECT_EQ(sent[0], QStringLiteral("87 01 01 00 03 40"));
@@ -283,6 +310,7 @@ TEST(TimeSlotsDialog, OneChangedDayWritesTheWholeWeek) {
     EXPECT_EQ(sent[14], QStringLiteral("87 04 01 01 50 06 00 0C 00"));
     EXPECT_EQ(sent[15], QStringLiteral("87 01 01 00 03 4A"));
     EXPECT_EQ(sent[16], QStringLiteral("81"));
+    EXPECT_EQ(rig.HistoryMarks(), HistoryMark::TimeSlots);
 }
 
 // --- To file and From file -------------------------------------------------------------
@@ -380,6 +408,7 @@ TEST(SettingsFiles, FromFileLoadsChecksAndActivates) {
     EXPECT_EQ(rig.limiter.area1.value(6), 255);
     EXPECT_EQ(rig.limiter.area1.value(0x203), 2);
     EXPECT_EQ(rig.limiter.area1.value(0x207), 3);
+    EXPECT_EQ(rig.HistoryMarks(), 0x07); // system settings, DST table, time slots
     EXPECT_TRUE(rig.main->isEnabled());
     EXPECT_FALSE(rig.main->Busy().isVisible());
 }
