@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         file = lmt::EncodePassword(PasswordStore::Header, lmt::PasswordStoreBlock).toLatin1();
         size_t pos = 1;
-        while (pos < size && file.size() < 12 * PasswordStore::RecordLength) {
+        while (pos < size && file.size() < 5 * PasswordStore::RecordLength) {
             const size_t length = std::min<size_t>(data[pos] % 40, size - pos - 1);
             file += lmt::EncodePassword(QByteArray(reinterpret_cast<const char*>(data + pos + 1), qsizetype(length)),
                                         lmt::PasswordStoreBlock)

@@ -175,3 +175,16 @@ TEST(IniFile, AnUnreadableSettingsFileIsReportedInTheProgramsLanguage) {
                                                  " kon niet worden gelezen (not a text file)."))
         << qPrintable(prompts.Log()[0].text);
 }
+
+// A section name left open would swallow the lines below it: such a file is
+// not read (and so never written over).
+TEST(IniFile, ASectionNameWithoutItsBracketIsNotRead) {
+    lmt::test::TempDir dir;
+    const QByteArray content = "[Logging]\nSyslogIP=10.0.0.5\n[Network\nBindToIP1=10.0.0.2\n[Security]\nMasterWord=x]\n";
+    const QString path = dir.Write("LMT9Server.ini", content);
+    IniFile ini(path);
+    EXPECT_EQ(ini.LoadError(), "line 3: a section name without its closing ]");
+    ini.WriteString("Logging", "SyslogIP", "10.0.0.6");
+    EXPECT_FALSE(ini.Save());
+    EXPECT_EQ(ReadFile(path), content);
+}

@@ -96,7 +96,7 @@ TEST(ServerStartup, AnOfflineServerSaysWhy) {
         QByteArray ini;
         QString reason;
     } rows[] = {
-        {"[LMT9 server]\nInit=TRUE\n[Netw", "no BindToIP address in [Network] of "},
+        {"[LMT9 server]\nInit=TRUE\n[Network]\nBindT", "no BindToIP address in [Network] of "},
         {"[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\n",
          "no BindToIP address (192.0.2.77) is an address of this computer"},
     };
