@@ -22,17 +22,17 @@
 #include <Wait.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -44,7 +44,9 @@ constexpr double kBaud = 38400.0;
 constexpr double kBitsPerByte = 10.0; // 8N1
 constexpr int kAck = 1;
 
-double WireMs(int bytes) { return bytes * kBitsPerByte * 1000.0 / kBaud; }
+double WireMs(int bytes) {
+    return bytes * kBitsPerByte * 1000.0 / kBaud;
+}
 
 // Boxes would stop the measurement: every question gets its default answer.
 class QuietPrompts : public Prompts {
@@ -111,9 +113,9 @@ int main(int argc, char** argv) {
     QProcess server;
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(bin.filePath("lmtserver"), {"--headless", "--port", pty, "--config-dir",
-                                             dir.path(), "--net-port", QString::number(port),
-                                             "--log-level", "0"});
+    server.start(bin.filePath("lmtserver"),
+                 {"--headless", "--port", pty, "--config-dir", dir.path(), "--net-port",
+                  QString::number(port), "--log-level", "0"});
     if (!server.waitForStarted()) {
         std::fprintf(stderr, "lmtserver did not start\n");
         return 1;

@@ -12,7 +12,7 @@ QByteArray MakeStream(int frames) {
         lmt::LimiterMessage m;
         m.Length = uint8_t(1 + i % 16);
         for (int j = 1; j <= m.Length; ++j)
-            m.Data[size_t(j)] = uint8_t((i * 31 + j * 17) % 256);  // hits F8..FF often
+            m.Data[size_t(j)] = uint8_t((i * 31 + j * 17) % 256); // hits F8..FF often
         lmt::CalculateCRC(m);
         stream += lmt::EncodeFrame(m);
         stream += char(lmt::ACK);

@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     options.netPort = line.NetPort();
     ClientCore core(language, prompts, options);
     MainWindow main(MainWindow::Services{.core = core,
-                                       .prompts = prompts,
-                                       .clock = lmt::SystemClock::Instance(),
-                                       .settings = settings});
+                                         .prompts = prompts,
+                                         .clock = lmt::SystemClock::Instance(),
+                                         .settings = settings});
     prompts.SetParent(&main);
     main.show();
     QTimer::singleShot(0, &main, [&] {

@@ -8,7 +8,7 @@ namespace lmt {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual QDateTime Now() const = 0;  // local time
+    virtual QDateTime Now() const = 0; // local time
 };
 
 class SystemClock : public Clock {

@@ -17,7 +17,9 @@ namespace {
 // Ini files are small; anything bigger is not one of ours and is not read.
 constexpr qint64 MaxIniBytes = 4 * 1024 * 1024;
 
-std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
+std::string Bytes(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 } // namespace
 
 struct IniFile::Impl {
@@ -76,10 +78,12 @@ bool IniFile::LoadBytes(const QByteArray& data) {
             continue;
         const qsizetype close = t.indexOf(']');
         if (close < 0)
-            return fail(QStringLiteral("line %1: a section name without its closing ]").arg(number));
+            return fail(
+                QStringLiteral("line %1: a section name without its closing ]").arg(number));
         const QByteArray name = t.mid(1, close - 1);
         const QByteArray rest = t.mid(close + 1).trimmed();
-        if (name.trimmed().isEmpty() || name.contains('[') || name.contains(';') || name.contains('#') ||
+        if (name.trimmed().isEmpty() || name.contains('[') || name.contains(';') ||
+            name.contains('#') ||
             (!rest.isEmpty() && !rest.startsWith(';') && !rest.startsWith('#')))
             return fail(QStringLiteral("line %1: not a section name").arg(number));
     }

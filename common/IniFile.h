@@ -5,7 +5,6 @@
 
 #include <memory>
 
-
 namespace lmt {
 
 // An ini file in the syntax of Windows programs ("[Section]", "key=value"),
@@ -56,7 +55,7 @@ public:
     void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);
     QStringList Sections() const;
-    QStringList Keys(const QString& section) const;  // in file order
+    QStringList Keys(const QString& section) const; // in file order
 
     // Why the file at path cannot be read as an ini file; empty when it can or does not exist.
     static QString ReadProblem(const QString& path);

@@ -11,10 +11,17 @@ QString SetLanguage(const LanguageEntry& entry, int language) {
 int LanguageFromLocale(const QLocale& locale, int count) {
     int index = English;
     switch (locale.language()) {
-    case QLocale::Dutch: index = Dutch; break;
-    case QLocale::French: index = French; break;
-    case QLocale::German: index = German; break;
-    default: break;
+    case QLocale::Dutch:
+        index = Dutch;
+        break;
+    case QLocale::French:
+        index = French;
+        break;
+    case QLocale::German:
+        index = German;
+        break;
+    default:
+        break;
     }
     return index < count ? index : English;
 }

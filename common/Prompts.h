@@ -10,8 +10,17 @@ namespace lmt {
 class Prompts {
 public:
     enum class Kind { Question, Information, Warning, Error };
-    enum Button { NoButton = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
-    using Buttons = int;  // OR of Button
+    enum Button {
+        NoButton = 0,
+        Ok = 1,
+        Cancel = 2,
+        Yes = 4,
+        No = 8,
+        Abort = 16,
+        Retry = 32,
+        Ignore = 64
+    };
+    using Buttons = int; // OR of Button
 
     virtual ~Prompts() = default;
 

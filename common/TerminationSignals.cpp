@@ -37,7 +37,7 @@ void ClosePipe() {
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (g_taken.exchange(true))
-        return;  // another instance owns the handlers
+        return; // another instance owns the handlers
     if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         g_taken = false;
         return;
@@ -81,7 +81,7 @@ void TerminationSignals::Drain() {
         }
         if (n < 0 && errno == EINTR)
             continue;
-        return;  // empty (EAGAIN)
+        return; // empty (EAGAIN)
     }
 }
 

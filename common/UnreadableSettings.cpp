@@ -14,8 +14,9 @@ bool ReportUnreadableSettings(const QString& path, int language, Prompts* prompt
     if (why.isEmpty())
         return false;
     const QString shown = QDir::toNativeSeparators(path);
-    std::fprintf(stderr, "%s\n",
-                 SetLanguage(UnreadableSettingsText, English).arg(shown, why).toLocal8Bit().constData());
+    std::fprintf(
+        stderr, "%s\n",
+        SetLanguage(UnreadableSettingsText, English).arg(shown, why).toLocal8Bit().constData());
     if (prompts)
         prompts->Warning(SetLanguage(UnreadableSettingsCaption, language),
                          SetLanguage(UnreadableSettingsText, language).arg(shown, why));

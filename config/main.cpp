@@ -8,8 +8,8 @@
 #include <CommandLine.h>
 #include <MessageBoxPrompts.h>
 #include <ProgramIcon.h>
-#include <UnreadableSettings.h>
 #include <QtSerialLine.h>
+#include <UnreadableSettings.h>
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
         buf.resize(rng() % 600);
         // Mostly bytes from a small alphabet that parsers care about, some wholly random.
         const bool wild = rng() % 4 == 0;
-        static const uint8_t alphabet[] = {0xFD, 0xFF, 0xF8, 0xF9, 0xFA, 0x00, 0x01, 0x10, 0x11,
-                                           '0', '9', 'A', 'F', 'a', 'f', ':', '$', ' ', '\r', '\n'};
+        static const uint8_t alphabet[] = {0xFD, 0xFF, 0xF8, 0xF9, 0xFA, 0x00, 0x01,
+                                           0x10, 0x11, '0',  '9',  'A',  'F',  'a',
+                                           'f',  ':',  '$',  ' ',  '\r', '\n'};
         for (auto& b : buf)
             b = wild ? uint8_t(rng()) : alphabet[rng() % sizeof(alphabet)];
         LLVMFuzzerTestOneInput(buf.data(), buf.size());

@@ -1,7 +1,7 @@
 #include "Cipher.h"
 
-#include "FixedValues.h"
 #include "Conversions.h"
+#include "FixedValues.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -43,7 +43,9 @@ uint8_t HexPair(QChar high, QChar low) {
     return (h < 0 || l < 0) ? 0 : uint8_t(h * 16 + l);
 }
 
-QByteArray HexUpper(const QByteArray& bytes) { return bytes.toHex().toUpper(); }
+QByteArray HexUpper(const QByteArray& bytes) {
+    return bytes.toHex().toUpper();
+}
 
 void XorRow(QByteArray& block, int row) {
     const auto& table = fixed::CipherXorTable[size_t(row)];
@@ -51,7 +53,9 @@ void XorRow(QByteArray& block, int row) {
         block[i] = char(uint8_t(block[i]) ^ table[size_t(i)]);
 }
 
-uint32_t SystemRandom(uint32_t bound) { return QRandomGenerator::system()->bounded(bound); }
+uint32_t SystemRandom(uint32_t bound) {
+    return QRandomGenerator::system()->bounded(bound);
+}
 
 } // namespace
 

@@ -31,6 +31,8 @@ QChar ShuffleData(QChar letter, int number);
 QString Calculatepass(const QString& challenge);
 // The same with another key (tests of the mixing rule).
 QString Calculatepass(const QString& challenge, const QString& key);
-inline QString CalculatePassword(const QString& challenge) { return Calculatepass(challenge); }
+inline QString CalculatePassword(const QString& challenge) {
+    return Calculatepass(challenge);
+}
 
 } // namespace lmt

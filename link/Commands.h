@@ -36,25 +36,25 @@ inline constexpr uint8_t DisplayReadAnswer = 0x9C;
 // Memory banks (Data[3] of reads and writes).
 namespace Bank {
 inline constexpr uint8_t Internal = 0x00;
-inline constexpr uint8_t External1 = 0x01;  // external EEPROM banks 01..04, 64 KiB each
+inline constexpr uint8_t External1 = 0x01; // external EEPROM banks 01..04, 64 KiB each
 inline constexpr uint8_t External4 = 0x04;
 inline constexpr uint8_t Nvram = 0x05;
 } // namespace Bank
 
 // What the server does with a frame of this command received from the serial line.
 enum class Route {
-    None,       // not expected from the device (commands to the device)
-    All,        // relayed to every logged-in client with read rights
-    Requester,  // relayed to the client whose read request was sent last
-    Server,     // consumed by the server
+    None,      // not expected from the device (commands to the device)
+    All,       // relayed to every logged-in client with read rights
+    Requester, // relayed to the client whose read request was sent last
+    Server,    // consumed by the server
 };
 
 struct CommandInfo {
     uint8_t code;
-    const char* monitorText;  // fixed part of the monitor text
-    bool fromDevice;          // the device sends it (the others go to the device)
+    const char* monitorText; // fixed part of the monitor text
+    bool fromDevice;         // the device sends it (the others go to the device)
     Route route;
-    bool needsWrite;          // a client may send it only with write rights
+    bool needsWrite; // a client may send it only with write rights
 };
 
 // The entry of a known command, or nullptr for a byte outside the table.

@@ -78,7 +78,9 @@ void FrameReader::Start() {
     state_ = State::Length;
 }
 
-void FrameReader::AppendTrace(uint8_t byte) { trace_ += HexToString(byte); }
+void FrameReader::AppendTrace(uint8_t byte) {
+    trace_ += HexToString(byte);
+}
 
 void FrameReader::Finish(FrameEvent::Kind kind, std::vector<FrameEvent>& out) {
     FrameEvent ev;
@@ -155,7 +157,8 @@ void FrameReader::Feed(const uint8_t* bytes, int count, std::vector<FrameEvent>&
             if (b != EOT)
                 Finish(FrameEvent::Kind::MissingEot, out);
             else
-                Finish(CheckCRC(message_) ? FrameEvent::Kind::Frame : FrameEvent::Kind::BadCrc, out);
+                Finish(CheckCRC(message_) ? FrameEvent::Kind::Frame : FrameEvent::Kind::BadCrc,
+                       out);
             break;
         }
     }

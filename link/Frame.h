@@ -18,18 +18,18 @@ QByteArray EncodeFrame(const LimiterMessage& message);
 // What the frame reader found in the byte stream.
 struct FrameEvent {
     enum class Kind {
-        Ack,                  // a lone F9 outside a frame
-        Nack,                 // a lone FA outside a frame
-        Frame,                // a complete frame with a correct CRC: answer ACK
-        BadCrc,               // a complete frame with a wrong CRC: answer NACK
-        RxBuffersFull,        // SOF seen but the owner had no free receive record
-        InterruptedDataflow,  // the stream stopped (or a new SOF came) inside a frame
-        DataTooLong,          // length byte 0 or above 16
-        MissingEot,           // the last byte of the frame was not EOT
+        Ack,                 // a lone F9 outside a frame
+        Nack,                // a lone FA outside a frame
+        Frame,               // a complete frame with a correct CRC: answer ACK
+        BadCrc,              // a complete frame with a wrong CRC: answer NACK
+        RxBuffersFull,       // SOF seen but the owner had no free receive record
+        InterruptedDataflow, // the stream stopped (or a new SOF came) inside a frame
+        DataTooLong,         // length byte 0 or above 16
+        MissingEot,          // the last byte of the frame was not EOT
     };
     Kind kind = Kind::Frame;
-    LimiterMessage message;   // valid for Frame and BadCrc
-    QString trace;            // "RX: $FD ..." as read from the wire
+    LimiterMessage message; // valid for Frame and BadCrc
+    QString trace;          // "RX: $FD ..." as read from the wire
 
     // True for the reports that light the receive-fault indicator.
     bool IsFault() const;
@@ -77,8 +77,8 @@ private:
     SlotCheck hasFreeSlot_;
     State state_ = State::Idle;
     LimiterMessage message_;
-    int remaining_ = 0;   // body bytes (unstuffed) still due: payload + 2 CRC
-    int taken_ = 0;       // body bytes taken so far
+    int remaining_ = 0; // body bytes (unstuffed) still due: payload + 2 CRC
+    int taken_ = 0;     // body bytes taken so far
     QString trace_;
 };
 

@@ -23,9 +23,13 @@ uint16_t MessageCrc(const LimiterMessage& m) {
 }
 } // namespace
 
-void CalculateCRC(LimiterMessage& message) { message.CRC = MessageCrc(message); }
+void CalculateCRC(LimiterMessage& message) {
+    message.CRC = MessageCrc(message);
+}
 
-bool CheckCRC(const LimiterMessage& message) { return MessageCrc(message) == message.CRC; }
+bool CheckCRC(const LimiterMessage& message) {
+    return MessageCrc(message) == message.CRC;
+}
 
 LimiterMessage LimiterMessage::Make(std::initializer_list<uint8_t> payload) {
     LimiterMessage m;

@@ -14,8 +14,8 @@ inline constexpr uint8_t ACK = 0xF9;
 inline constexpr uint8_t NACK = 0xFA;
 inline constexpr uint8_t BootProbe = 0xF0;
 
-inline constexpr int MaxPayload = 16;       // longest payload on the wire
-inline constexpr int MaxWireFrame = 39;     // SOF + length + 2 x (16 + 2) + EOT
+inline constexpr int MaxPayload = 16;   // longest payload on the wire
+inline constexpr int MaxWireFrame = 39; // SOF + length + 2 x (16 + 2) + EOT
 
 // One limiter message, independent of its transport. Data is 1-based like
 // the protocol documents it: Data[1] is the command byte, Data[2..Length] its

@@ -46,9 +46,9 @@ int RunUploadCommand(const QString& file, const QStringList& ports, int linkWait
         std::fflush(stdout);
     });
     QObject::connect(&session, &FirmwareSession::CouldNotBegin, [&] {
-        std::fprintf(stderr, "lmtserver: the upload did not begin: %s\n",
-                     qPrintable(upload.ErrorText().isEmpty() ? OpenErrorText(file)
-                                                             : upload.ErrorText()));
+        std::fprintf(
+            stderr, "lmtserver: the upload did not begin: %s\n",
+            qPrintable(upload.ErrorText().isEmpty() ? OpenErrorText(file) : upload.ErrorText()));
         QCoreApplication::exit(1);
     });
     QObject::connect(&session, &FirmwareSession::Finished, [&](bool ok) {
@@ -83,8 +83,9 @@ int RunUploadCommand(const QString& file, const QStringList& ports, int linkWait
         options.Start = FirmwareUpload::Entry::Reset;
         options.ServiceMode = !connected;
         if (!connected)
-            std::fprintf(stderr, "lmtserver: no limiter answers on %s; looking for a waiting "
-                                 "bootloader\n",
+            std::fprintf(stderr,
+                         "lmtserver: no limiter answers on %s; looking for a waiting "
+                         "bootloader\n",
                          qPrintable(engine.PortName()));
         session.Start(file, options);
     };

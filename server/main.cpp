@@ -25,7 +25,7 @@ namespace {
 
 struct Arguments {
     bool headless = false;
-    QString firmwareFile;  // --upload-firmware
+    QString firmwareFile; // --upload-firmware
     int logLevel = 1;
     lmt::server::ServerOptions options;
 };
@@ -54,7 +54,8 @@ std::optional<int> Parse(int argc, char** argv, Arguments& args) {
     if (const auto rc = line.Parse(argc, argv))
         return rc;
     args.firmwareFile = line.Value(QStringLiteral("upload-firmware"));
-    if (line.IsSet(QStringLiteral("upload-firmware")) && line.Values(QStringLiteral("port")).isEmpty())
+    if (line.IsSet(QStringLiteral("upload-firmware")) &&
+        line.Values(QStringLiteral("port")).isEmpty())
         return line.UsageError(QStringLiteral("--upload-firmware needs --port DEVICE"));
     args.headless = line.IsSet(QStringLiteral("headless"));
     args.logLevel = int(line.Number(QStringLiteral("log-level")));
@@ -107,13 +108,14 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
 
     QObject::connect(&stopSignals, &lmt::server::ShutdownSignals::Requested, &server,
                      &lmt::server::Server::Shutdown);
-    QObject::connect(&server, &lmt::server::Server::ShutdownComplete, &app, &QCoreApplication::quit);
+    QObject::connect(&server, &lmt::server::Server::ShutdownComplete, &app,
+                     &QCoreApplication::quit);
     // The main window's status fields, for the operator, on standard error.
     QObject::connect(&server.Engine(), &lmt::server::SerialEngine::StatusChanged, &app,
                      [](const QString& text) { ToErrorOutput(text); });
-    QObject::connect(&server.Clients(), &lmt::server::ClientHub::ClientsChanged, &app, [](int count) {
-        ToErrorOutput(QStringLiteral("Connected clients: %1").arg(count));
-    });
+    QObject::connect(
+        &server.Clients(), &lmt::server::ClientHub::ClientsChanged, &app,
+        [](int count) { ToErrorOutput(QStringLiteral("Connected clients: %1").arg(count)); });
 
     if (!server.Start())
         return 2;
@@ -125,7 +127,8 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
                           .arg(server.ServerStatus(), bound.join(QStringLiteral(", ")))
                           .arg(args.options.netPort));
     else
-        ToErrorOutput(QStringLiteral("Server status: %1: %2").arg(server.ServerStatus(), server.OfflineReason()));
+        ToErrorOutput(QStringLiteral("Server status: %1: %2")
+                          .arg(server.ServerStatus(), server.OfflineReason()));
     return app.exec();
 }
 

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
         if (::fcntl(fd, F_GETFD) < 0)
             ::open("/dev/null", O_RDWR);
-    std::signal(SIGPIPE, SIG_IGN);  // a reader of our output that went away is no reason to die
+    std::signal(SIGPIPE, SIG_IGN); // a reader of our output that went away is no reason to die
 
     // The device's own parser sees "lmtsim DEVICE" as its program name.
     if (!std::strcmp(argv[1], "lmt9"))

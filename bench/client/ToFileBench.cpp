@@ -34,7 +34,9 @@ using namespace lmt::client;
 constexpr double kBaud = 38400.0;
 constexpr double kBitsPerByte = 10.0; // 8N1
 
-double WireMs(int bytes) { return bytes * kBitsPerByte * 1000.0 / kBaud; }
+double WireMs(int bytes) {
+    return bytes * kBitsPerByte * 1000.0 / kBaud;
+}
 
 // The bench answers no question: waiting is the default.
 class DefaultPrompts : public Prompts {
@@ -100,9 +102,9 @@ int main(int argc, char** argv) {
     QProcess server;
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(bin.filePath("lmtserver"), {"--headless", "--port", pty, "--config-dir",
-                                             dir.path(), "--net-port", QString::number(port),
-                                             "--log-level", "0"});
+    server.start(bin.filePath("lmtserver"),
+                 {"--headless", "--port", pty, "--config-dir", dir.path(), "--net-port",
+                  QString::number(port), "--log-level", "0"});
     if (!server.waitForStarted()) {
         std::fprintf(stderr, "lmtserver did not start\n");
         return 1;
@@ -149,11 +151,11 @@ int main(int argc, char** argv) {
         wireBytes = 0;
         bool finished = false;
         BlockReader::Result result = BlockReader::Result::Lost;
-        const auto conn = QObject::connect(&toFile, &SettingsToFile::Finished,
-                                           [&](BlockReader::Result r) {
-                                               finished = true;
-                                               result = r;
-                                           });
+        const auto conn =
+            QObject::connect(&toFile, &SettingsToFile::Finished, [&](BlockReader::Result r) {
+                finished = true;
+                result = r;
+            });
         QElapsedTimer t;
         t.start();
         toFile.Start();

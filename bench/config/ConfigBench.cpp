@@ -30,8 +30,10 @@ using namespace lmt::config;
 constexpr double CharMs = 10.0 * 1000.0 / LineBaud; // 8N1
 
 // Characters on the line: the commands sent and the replies received.
-constexpr int DownloadChars = (4 + 5 + 5) + (IdentificationReplyLength + TableReplyLength + DateReplyLength);
-constexpr int UploadChars = (4 + WriteTableLength + WriteDateLength) + (IdentificationReplyLength + 5 + 5);
+constexpr int DownloadChars =
+    (4 + 5 + 5) + (IdentificationReplyLength + TableReplyLength + DateReplyLength);
+constexpr int UploadChars =
+    (4 + WriteTableLength + WriteDateLength) + (IdentificationReplyLength + 5 + 5);
 
 struct Sim {
     QProcess process;
@@ -103,11 +105,14 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("lmtconfig transfer times at 300 baud"));
     parser.addHelpOption();
-    const QCommandLineOption binOpt(QStringLiteral("bin"), QStringLiteral("Folder of lmtsim and lmtconfig."),
+    const QCommandLineOption binOpt(QStringLiteral("bin"),
+                                    QStringLiteral("Folder of lmtsim and lmtconfig."),
                                     QStringLiteral("DIR"), QStringLiteral(LMT_BENCH_BIN_DIR));
-    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Runs of each (default 1)."),
+    const QCommandLineOption runsOpt(QStringLiteral("runs"),
+                                     QStringLiteral("Runs of each (default 1)."),
                                      QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption noBatchOpt(QStringLiteral("no-batch"), QStringLiteral("Only the in-process runs."));
+    const QCommandLineOption noBatchOpt(QStringLiteral("no-batch"),
+                                        QStringLiteral("Only the in-process runs."));
     parser.addOptions({binOpt, runsOpt, noBatchOpt});
     parser.process(app);
     const QString bin = parser.value(binOpt);
@@ -122,7 +127,8 @@ int main(int argc, char** argv) {
     lmt::QtSerialLine line;
     CommandLink link(line); // paced at 300 baud, as in the window
     ConfigImage image;
-    ResetToDefaults(image, TodayUtc(lmt::SystemClock::Instance()), QStringLiteral("LUMOR Default settings"));
+    ResetToDefaults(image, TodayUtc(lmt::SystemClock::Instance()),
+                    QStringLiteral("LUMOR Default settings"));
     image.OperatorName = QStringLiteral("bench");
     lmt::ConsolePrompts prompts;
     lmt::ProgramLanguage language;
@@ -130,7 +136,8 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.lmt"));
-    const QStringList common = {QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"), sim.pty};
+    const QStringList common = {QStringLiteral("--config-dir"), dir.path(),
+                                QStringLiteral("--port"), sim.pty};
 
     std::vector<Result> results;
     for (int r = 0; r < runs; ++r) {
@@ -154,8 +161,8 @@ int main(int argc, char** argv) {
         const double ratio = r.ms / lineMs;
         const bool good = r.ok && ratio <= 1.05;
         pass = pass && good;
-        std::printf("%-18s %6d %10.3f %10.3f %7.3f%s\n", r.name, r.chars, lineMs / 1000.0, r.ms / 1000.0,
-                    ratio, r.ok ? (good ? "" : "  SLOW") : "  FAILED");
+        std::printf("%-18s %6d %10.3f %10.3f %7.3f%s\n", r.name, r.chars, lineMs / 1000.0,
+                    r.ms / 1000.0, ratio, r.ok ? (good ? "" : "  SLOW") : "  FAILED");
     }
     return pass ? 0 : 1;
 }

@@ -34,8 +34,8 @@ namespace {
 struct Block {
     uint8_t count, bank;
     uint16_t address;
-    QByteArray reference;  // learnt: two equal answers in a row
-    QByteArray suspect;    // an answer that differed, until the next tells
+    QByteArray reference; // learnt: two equal answers in a row
+    QByteArray suspect;   // an answer that differed, until the next tells
     QByteArray lastLearn;
 };
 
@@ -108,13 +108,14 @@ private:
     }
     void OnFrame(const QString& line) {
         const lmt::DecodedFrameLine f = lmt::DecodeFrameLine(line, lmt::FrameLineRules::Receive);
-        if (f.status != lmt::FrameLineStatus::Accepted || f.message.Command() != 0x89 || !timer_.isActive())
+        if (f.status != lmt::FrameLineStatus::Accepted || f.message.Command() != 0x89 ||
+            !timer_.isActive())
             return;
         Block& b = blocks_[block_];
         const lmt::LimiterMessage& m = f.message;
         if (m.Length != 5 + b.count || m.Data[2] != b.count || m.Data[3] != b.bank ||
             m.Data[4] != (b.address >> 8) || m.Data[5] != (b.address & 0xFF))
-            return;  // not the answer to this request
+            return; // not the answer to this request
         QByteArray data;
         for (int i = 0; i < b.count; ++i)
             data.append(char(m.Data[size_t(6 + i)]));
@@ -151,7 +152,8 @@ private:
     void CountWrong(Block& b) {
         ++totals_.wrongAnswers;
         for (int i = 0; i < b.suspect.size(); ++i)
-            totals_.wrongBytes += (i >= b.reference.size() || b.suspect[i] != b.reference[i]) ? 1 : 0;
+            totals_.wrongBytes +=
+                (i >= b.reference.size() || b.suspect[i] != b.reference[i]) ? 1 : 0;
         std::fprintf(stderr, "fault soak: wrong answer for bank %d address %d: %s (expected %s)\n",
                      b.bank, b.address, b.suspect.toHex(' ').constData(),
                      b.reference.toHex(' ').constData());
@@ -182,20 +184,24 @@ quint16 FreePort() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Fault soak of lmtserver against a faulty lmtsim line."));
+    parser.setApplicationDescription(
+        QStringLiteral("Fault soak of lmtserver against a faulty lmtsim line."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("bin"), QStringLiteral("Folder of lmtserver and lmtsim."), QStringLiteral("DIR"),
-         QStringLiteral(LMT_BENCH_BIN_DIR)},
-        {QStringLiteral("seconds"), QStringLiteral("Length of the run."), QStringLiteral("N"), QStringLiteral("60")},
-        {QStringLiteral("minutes"), QStringLiteral("Length of the run (instead of --seconds)."), QStringLiteral("N")},
-        {QStringLiteral("drop"), QStringLiteral("Frames the line loses."), QStringLiteral("P"), QStringLiteral("0.01")},
-        {QStringLiteral("corrupt"), QStringLiteral("Frames the line corrupts."), QStringLiteral("P"),
+        {QStringLiteral("bin"), QStringLiteral("Folder of lmtserver and lmtsim."),
+         QStringLiteral("DIR"), QStringLiteral(LMT_BENCH_BIN_DIR)},
+        {QStringLiteral("seconds"), QStringLiteral("Length of the run."), QStringLiteral("N"),
+         QStringLiteral("60")},
+        {QStringLiteral("minutes"), QStringLiteral("Length of the run (instead of --seconds)."),
+         QStringLiteral("N")},
+        {QStringLiteral("drop"), QStringLiteral("Frames the line loses."), QStringLiteral("P"),
          QStringLiteral("0.01")},
+        {QStringLiteral("corrupt"), QStringLiteral("Frames the line corrupts."),
+         QStringLiteral("P"), QStringLiteral("0.01")},
         {QStringLiteral("unplug"), QStringLiteral("Cable pulls in seconds, spread over the run."),
          QStringLiteral("S,S,..."), QStringLiteral("1,2,20")},
-        {QStringLiteral("timeout"), QStringLiteral("A client's wait for each answer."), QStringLiteral("MS"),
-         QStringLiteral("4000")},
+        {QStringLiteral("timeout"), QStringLiteral("A client's wait for each answer."),
+         QStringLiteral("MS"), QStringLiteral("4000")},
     });
     parser.process(app);
     const double seconds = parser.isSet(QStringLiteral("minutes"))
@@ -203,15 +209,17 @@ int main(int argc, char** argv) {
                                : parser.value(QStringLiteral("seconds")).toDouble();
     const QString bin = parser.value(QStringLiteral("bin"));
     QList<int> unplugs;
-    for (const QString& s : parser.value(QStringLiteral("unplug")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString& s :
+         parser.value(QStringLiteral("unplug")).split(QLatin1Char(','), Qt::SkipEmptyParts))
         unplugs << s.toInt();
     const int timeoutMs = parser.value(QStringLiteral("timeout")).toInt();
 
     QTemporaryDir dir;
     QProcess sim;
     sim.start(bin + QStringLiteral("/lmtsim"),
-              {QStringLiteral("lmt9"), QStringLiteral("--drop"), parser.value(QStringLiteral("drop")),
-               QStringLiteral("--corrupt"), parser.value(QStringLiteral("corrupt")), QStringLiteral("--seed"),
+              {QStringLiteral("lmt9"), QStringLiteral("--drop"),
+               parser.value(QStringLiteral("drop")), QStringLiteral("--corrupt"),
+               parser.value(QStringLiteral("corrupt")), QStringLiteral("--seed"),
                QStringLiteral("18")});
     QByteArray simOut;
     if (!lmt::WaitForSignal(&sim, &QProcess::readyReadStandardOutput, 5000, [&] {
@@ -231,19 +239,22 @@ int main(int argc, char** argv) {
     QProcess server;
     server.setStandardOutputFile(QProcess::nullDevice());
     server.start(bin + QStringLiteral("/lmtserver"),
-                 {QStringLiteral("--headless"), QStringLiteral("--port"), pty, QStringLiteral("--config-dir"),
-                  dir.path(), QStringLiteral("--net-port"), QString::number(port), QStringLiteral("--log-level"),
-                  QStringLiteral("0")});
+                 {QStringLiteral("--headless"), QStringLiteral("--port"), pty,
+                  QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--net-port"),
+                  QString::number(port), QStringLiteral("--log-level"), QStringLiteral("0")});
     QByteArray serverErr;
     if (!lmt::WaitForSignal(&server, &QProcess::readyReadStandardError, 15000, [&] {
             serverErr += server.readAllStandardError();
             return serverErr.contains("Connected to LMT:");
         })) {
-        std::fprintf(stderr, "fault soak: lmtserver did not find the limiter: %s\n", serverErr.constData());
+        std::fprintf(stderr, "fault soak: lmtserver did not find the limiter: %s\n",
+                     serverErr.constData());
         return 2;
     }
-    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] { sim.readAllStandardOutput(); });
-    QObject::connect(&server, &QProcess::readyReadStandardError, [&] { server.readAllStandardError(); });
+    QObject::connect(&sim, &QProcess::readyReadStandardOutput,
+                     [&] { sim.readAllStandardOutput(); });
+    QObject::connect(&server, &QProcess::readyReadStandardError,
+                     [&] { server.readAllStandardError(); });
 
     std::vector<Block> blocks;
     for (uint16_t a = 0; a + 11 <= 0x60; a += 11)
@@ -279,16 +290,18 @@ int main(int argc, char** argv) {
     for (auto& r : readers)
         lost = lost || r->Lost();
     const bool recovered = totals.lastAnswerMs > lastUnplugEndMs;
-    std::printf("fault soak: %.0f s, lmtsim lmt9 --drop %s --corrupt %s, unplugs %s s, 3 clients, %zu blocks (%ld learnt)\n",
+    std::printf("fault soak: %.0f s, lmtsim lmt9 --drop %s --corrupt %s, unplugs %s s, 3 clients, "
+                "%zu blocks (%ld learnt)\n",
                 seconds, qPrintable(parser.value(QStringLiteral("drop"))),
-                qPrintable(parser.value(QStringLiteral("corrupt"))), qPrintable(parser.value(QStringLiteral("unplug"))),
-                blocks.size(), learnt);
-    std::printf("reads %ld, answered %ld, ended by the client's time-out %ld, wrong answers %ld, wrong bytes %ld, "
+                qPrintable(parser.value(QStringLiteral("corrupt"))),
+                qPrintable(parser.value(QStringLiteral("unplug"))), blocks.size(), learnt);
+    std::printf("reads %ld, answered %ld, ended by the client's time-out %ld, wrong answers %ld, "
+                "wrong bytes %ld, "
                 "blocks the device changed %ld\n",
-                totals.requests, totals.answered, totals.timeouts, totals.wrongAnswers, totals.wrongBytes,
-                totals.changed);
-    std::printf("reads answered after the last unplug: %s; connections lost: %s\n", recovered ? "yes" : "no",
-                lost ? "yes" : "no");
+                totals.requests, totals.answered, totals.timeouts, totals.wrongAnswers,
+                totals.wrongBytes, totals.changed);
+    std::printf("reads answered after the last unplug: %s; connections lost: %s\n",
+                recovered ? "yes" : "no", lost ? "yes" : "no");
     const bool pass = totals.wrongBytes == 0 && recovered && !lost && learnt == long(blocks.size());
     std::printf("%d passed, %d failed\n", pass ? 1 : 0, pass ? 0 : 1);
     server.terminate();

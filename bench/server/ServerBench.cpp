@@ -22,9 +22,11 @@
 namespace {
 
 constexpr double kBaud = 38400.0;
-constexpr double kBitsPerByte = 10.0;  // 8N1
+constexpr double kBitsPerByte = 10.0; // 8N1
 
-double WireMs(int bytes) { return bytes * kBitsPerByte * 1000.0 / kBaud; }
+double WireMs(int bytes) {
+    return bytes * kBitsPerByte * 1000.0 / kBaud;
+}
 
 // Waits without polling: a plain nested loop for the given time.
 void Idle(int ms) {
@@ -89,7 +91,8 @@ double CpuSeconds(qint64 pid) {
     const QByteArray s = f.readAll();
     const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
     // utime and stime are fields 14 and 15 of the whole line (11, 12 here).
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) /
+           double(sysconf(_SC_CLK_TCK));
 }
 
 QByteArray StatusValue(qint64 pid, const QByteArray& key) {
@@ -114,11 +117,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR", LMT_BENCH_BIN_DIR);
+    const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
+                                    LMT_BENCH_BIN_DIR);
     const QCommandLineOption readsOpt("reads", "Pipelined reads.", "N", "1000");
     const QCommandLineOption samplesOpt("samples", "Round trips for the latency.", "N", "200");
     const QCommandLineOption idleOpt("idle-secs", "Idle CPU window.", "N", "60");
-    const QCommandLineOption delayOpt("answer-delay", "lmtsim answers MS after its ACK.", "MS", "0");
+    const QCommandLineOption delayOpt("answer-delay", "lmtsim answers MS after its ACK.", "MS",
+                                      "0");
     const QCommandLineOption minRatioOpt("min-ratio",
                                          "Exit 1 when a pipelined run falls below this share of "
                                          "the line, or three clients differ by more than 5 %.",
@@ -147,8 +152,9 @@ int main(int argc, char** argv) {
     QProcess server;
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(bin.filePath("lmtserver"), {"--headless", "--port", pty, "--config-dir", dir.path(),
-                                             "--net-port", QString::number(port), "--log-level", "0"});
+    server.start(bin.filePath("lmtserver"),
+                 {"--headless", "--port", pty, "--config-dir", dir.path(), "--net-port",
+                  QString::number(port), "--log-level", "0"});
     if (!server.waitForStarted()) {
         std::fprintf(stderr, "lmtserver did not start\n");
         return 1;
@@ -221,7 +227,8 @@ int main(int argc, char** argv) {
             bool done = true;
             for (int k = 0; k < count; ++k) {
                 Client& cl = *clients[size_t(k)];
-                const QByteArray own = "$FD $10 $89 $0B $01 $0" + QByteArray::number(1 + k) + " $00 ";
+                const QByteArray own =
+                    "$FD $10 $89 $0B $01 $0" + QByteArray::number(1 + k) + " $00 ";
                 while (!cl.lines.isEmpty()) {
                     const QByteArray l = cl.lines.takeFirst();
                     if (!l.startsWith("$FD $10 $89"))
@@ -287,7 +294,8 @@ int main(int argc, char** argv) {
     const QByteArray rss = StatusValue(server.processId(), "VmRSS:");
     const QByteArray hwm = StatusValue(server.processId(), "VmHWM:");
 
-    std::printf("line: 38400 baud 8N1; read of 11 bytes = request %d + ACK 1 + answer %d + ACK 1 bytes = %.2f ms\n",
+    std::printf("line: 38400 baud 8N1; read of 11 bytes = request %d + ACK 1 + answer %d + ACK 1 "
+                "bytes = %.2f ms\n",
                 requestBytes, answerBytes, perReadMs);
     // lmtsim paces both directions like the cable; the line is full duplex, so
     // the server's request may travel while the device sends an answer.
@@ -300,13 +308,16 @@ int main(int argc, char** argv) {
                 "ratio %.3f; spread %.1f %%; misrouted %d\n",
                 reads, threeRates[0], threeRates[1], threeRates[2], rate3, rate3 / lineLimit,
                 spread * 100.0, wrongThree);
-    std::printf("(full duplex: the device's own direction, ACK + answer = %.2f ms, allows %.1f reads/s)\n",
-                devicePaced, 1000.0 / devicePaced);
-    std::printf("round trip beyond the nominal wire time (request + ACK + answer, %.2f ms): median %.2f ms, "
+    std::printf(
+        "(full duplex: the device's own direction, ACK + answer = %.2f ms, allows %.1f reads/s)\n",
+        devicePaced, 1000.0 / devicePaced);
+    std::printf("round trip beyond the nominal wire time (request + ACK + answer, %.2f ms): median "
+                "%.2f ms, "
                 "90th %.2f ms over %zu requests\n",
                 oneWayWire, median, p90, extra.size());
-    std::printf("round trip beyond the paced time (ACK + answer, %.2f ms): median %.2f ms, 90th %.2f ms\n",
-                devicePaced, median + oneWayWire - devicePaced, p90 + oneWayWire - devicePaced);
+    std::printf(
+        "round trip beyond the paced time (ACK + answer, %.2f ms): median %.2f ms, 90th %.2f ms\n",
+        devicePaced, median + oneWayWire - devicePaced, p90 + oneWayWire - devicePaced);
     std::printf("idle CPU, link up, 3 clients, %d s: %.3f %% of a core\n", idleSecs, cpu * 100.0);
     std::printf("resident memory: %s (peak %s)\n", rss.constData(), hwm.constData());
 

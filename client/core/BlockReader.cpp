@@ -37,8 +37,8 @@ void BlockReader::Listen(const mem::Span& span) {
         RouteMemoryAnswer(wire->bank, uint16_t(wire->high << 8 | wire->low), uint8_t(span.size));
     if (!routes_.insert(int(route)).second)
         return;
-    core_.Dispatch().AddMemoryConsumer(route, this, [this] { return running_; },
-                                       [this](const MemoryAnswer& a) { OnAnswer(a); });
+    core_.Dispatch().AddMemoryConsumer(
+        route, this, [this] { return running_; }, [this](const MemoryAnswer& a) { OnAnswer(a); });
 }
 
 void BlockReader::Start(std::vector<mem::Span> reads, int watchdogMs) {
@@ -82,12 +82,12 @@ void BlockReader::OnAnswer(const MemoryAnswer& a) {
                r.span.address == a.LinearAddress() && r.span.size == a.count;
     });
     if (it == requests_.end())
-        return;  // not ours, or a second answer to the same request
+        return; // not ours, or a second answer to the same request
     it->done = true;
     --inFlight_;
     Q_EMIT BlockArrived({it->span.area, it->span.address, a.data});
     if (!running_)
-        return;  // stopped from a slot of BlockArrived
+        return; // stopped from a slot of BlockArrived
     reading_.Step();
     if (Outstanding() == 0)
         Finish(Result::Complete);

@@ -70,8 +70,7 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
         prompts_.Error(Text(txt::Error), Text(txt::MaximumClients));
         Q_EMIT Refused(QStringLiteral("the maximum number of clients is connected"));
     });
-    connect(&session_, &ClientSession::PasswordWindow, this,
-            &ClientCore::PasswordWindowRequested);
+    connect(&session_, &ClientSession::PasswordWindow, this, &ClientCore::PasswordWindowRequested);
     connect(&session_, &ClientSession::ServerStatusReceived, this, &ClientCore::OnServerStatus);
     connect(&session_, &ClientSession::FreeSlots, this, &ClientCore::OnFreeSlots);
     connect(&session_, &ClientSession::FrameDropped, this, &ClientCore::OnFrameDropped);
@@ -114,13 +113,16 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
             case 4:
                 index = French;
                 break;
-            default: break;
+            default:
+                break;
             }
             SetLimiterLanguage(index);
         });
 }
 
-ClientCore::~ClientCore() { session_.Close(); }
+ClientCore::~ClientCore() {
+    session_.Close();
+}
 
 QString ClientCore::Text(const LanguageEntry& entry) const {
     return txt::Text(entry, language_.Index());
@@ -443,7 +445,9 @@ void ClientCore::StoreDataToEEPROM(uint8_t area, int32_t address, const uint8_t*
     queue_.Queue(*m);
 }
 
-void ClientCore::RequestServerStatus() { session_.WriteLine("STATUS"); }
+void ClientCore::RequestServerStatus() {
+    session_.WriteLine("STATUS");
+}
 
 void ClientCore::SendPassword(const QString& password) {
     // Single-byte text, as the server's password store keeps it.

@@ -20,7 +20,7 @@
 namespace lmt {
 class Prompts;
 class ProgramLanguage;
-}
+} // namespace lmt
 
 namespace lmt::client {
 

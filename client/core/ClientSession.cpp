@@ -46,7 +46,7 @@ void ClientSession::Open(const QString& host, quint16 port, int timeoutMs) {
     connect(s, &QTcpSocket::errorOccurred, this, [this, s](QAbstractSocket::SocketError) {
         if (s != socket_)
             return;
-        if (connectTimer_.isActive()) {  // still connecting: the attempt failed
+        if (connectTimer_.isActive()) { // still connecting: the attempt failed
             const QString error = s->errorString();
             connectTimer_.stop();
             Close();
@@ -150,7 +150,9 @@ bool ClientSession::TakeLine(QString& line, bool& tooLong) {
     return true;
 }
 
-void ClientSession::OnReadyRead() { Feed(QByteArray()); }
+void ClientSession::OnReadyRead() {
+    Feed(QByteArray());
+}
 
 void ClientSession::Feed(const QByteArray& bytes) {
     buffer_ += bytes;
@@ -169,7 +171,7 @@ void ClientSession::Feed(const QByteArray& bytes) {
             break;
         if (tooLong) {
             qCWarning(lcSession) << "over-long line from the server dropped";
-            statusLinesLeft_ = 0;  // the rest of a status block is read as ordinary lines
+            statusLinesLeft_ = 0; // the rest of a status block is read as ordinary lines
             continue;
         }
         if (statusLinesLeft_ > 0)

@@ -41,8 +41,8 @@ inline constexpr const char* ServerGreeting = "LUMOR LMT9 communications server"
 class ClientSession : public QObject {
     Q_OBJECT
 public:
-    static constexpr int LineLimit = 500;        // ordinary lines
-    static constexpr int StatusLineLimit = 200;  // the lines of the status block
+    static constexpr int LineLimit = 500;       // ordinary lines
+    static constexpr int StatusLineLimit = 200; // the lines of the status block
 
     explicit ClientSession(ReceiveSlots& receiveSlots, QObject* parent = nullptr);
     ~ClientSession() override;
@@ -68,15 +68,15 @@ Q_SIGNALS:
     void ConnectFailed(const QString& error);
     void ClosedByPeer();
 
-    void GreetingReceived();       // "LOGIN" has been written
-    void LoginRetry();             // "You must login first!": "LOGIN" written again
-    void LoginAccepted();          // "Welcome!"
-    void FarewellReceived();       // "See you later....": the socket is closed
-    void LoginRejected();          // "You didn't login. Goodbye...."
-    void MaximumClients();         // the refusal line
-    void PasswordWindow(bool show);  // "SHOWBOX: PASSWORD" / "DESTROY: PASSWORD"
+    void GreetingReceived();        // "LOGIN" has been written
+    void LoginRetry();              // "You must login first!": "LOGIN" written again
+    void LoginAccepted();           // "Welcome!"
+    void FarewellReceived();        // "See you later....": the socket is closed
+    void LoginRejected();           // "You didn't login. Goodbye...."
+    void MaximumClients();          // the refusal line
+    void PasswordWindow(bool show); // "SHOWBOX: PASSWORD" / "DESTROY: PASSWORD"
     void ServerStatusReceived(const lmt::client::ServerStatus& status);
-    void FreeSlots(int free, int total);  // "FDS: " line
+    void FreeSlots(int free, int total); // "FDS: " line
     // A frame line that was dropped with a diagnostic (service mode boxes).
     void FrameDropped(lmt::client::FrameLineResult result, const QString& dump);
 
@@ -93,9 +93,9 @@ private:
     QTcpSocket* socket_ = nullptr;
     QTimer connectTimer_;
     QByteArray buffer_;
-    bool discarding_ = false;    // inside an over-long line, dropping up to its LF
-    bool reading_ = false;       // inside OnReadyRead (guards re-entry from nested loops)
-    int statusLinesLeft_ = 0;    // lines of the status block still due
+    bool discarding_ = false; // inside an over-long line, dropping up to its LF
+    bool reading_ = false;    // inside OnReadyRead (guards re-entry from nested loops)
+    int statusLinesLeft_ = 0; // lines of the status block still due
     ServerStatus status_;
 };
 

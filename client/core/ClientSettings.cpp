@@ -38,10 +38,14 @@ bool IsDigitOrLower(QChar c) {
 
 QString ClientSettings::LanguageName(int index) {
     switch (index) {
-    case 1: return QStringLiteral("Dutch");
-    case 2: return QStringLiteral("French");
-    case 3: return QStringLiteral("German");
-    default: return QStringLiteral("English");
+    case 1:
+        return QStringLiteral("Dutch");
+    case 2:
+        return QStringLiteral("French");
+    case 3:
+        return QStringLiteral("German");
+    default:
+        return QStringLiteral("English");
     }
 }
 
@@ -113,7 +117,8 @@ QString ClientSettings::ServiceCode() const {
     if (code.size() == 12 && AllOf(code, IsAsciiLetter))
         return code;
     if (!code.isEmpty())
-        qCWarning(lcSettings) << "[Security] ServiceCode must be 12 letters; the built-in one is used";
+        qCWarning(lcSettings)
+            << "[Security] ServiceCode must be 12 letters; the built-in one is used";
     return QString::fromLatin1(DefaultServiceCode);
 }
 
@@ -122,8 +127,8 @@ QString ClientSettings::ResetCode() const {
     if (code.size() == 13 && AllOf(code, IsDigitOrLower))
         return code;
     if (!code.isEmpty())
-        qCWarning(lcSettings)
-            << "[Security] ResetCode must be 13 digits or lower-case letters; the built-in one is used";
+        qCWarning(lcSettings) << "[Security] ResetCode must be 13 digits or lower-case letters; "
+                                 "the built-in one is used";
     return QString::fromLatin1(DefaultResetCode);
 }
 

@@ -14,8 +14,8 @@ namespace lmt::client {
 class ClientSettings {
 public:
     // Built-in values of the two hidden key sequences; the ini may replace them.
-    static constexpr const char* DefaultServiceCode = "Installerkey";   // 12 letters
-    static constexpr const char* DefaultResetCode = "reset2006lmt9";    // 13 digits/letters
+    static constexpr const char* DefaultServiceCode = "Installerkey"; // 12 letters
+    static constexpr const char* DefaultResetCode = "reset2006lmt9";  // 13 digits/letters
 
     explicit ClientSettings(QString iniPath) : path_(std::move(iniPath)) {}
     const QString& Path() const { return path_; }
@@ -34,8 +34,7 @@ public:
     // "Connection"/"RemoteIPAddress" (default empty).
     QString RemoteIPAddress() const;
     // What the Communications dialog stores on closing.
-    void StoreConnection(bool local, const QString& addressWithoutBlanks,
-                         bool addressTyped) const;
+    void StoreConnection(bool local, const QString& addressWithoutBlanks, bool addressTyped) const;
 
     // [Security] ServiceCode: exactly 12 letters; ResetCode: exactly 13 digits or
     // lower-case letters. A missing or malformed value gives the built-in one.

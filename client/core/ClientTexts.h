@@ -36,12 +36,10 @@ inline constexpr E CoverOpened = {"Audio muted: Cover opened", "Audio gedempt: d
 inline constexpr E MemoryFull = {"Memory full", "Geheugen vol", "Mémoire pleine", "Speicher voll"};
 inline constexpr E OperatingCorrectly = {"LMT operating correctly", "LMT werkt correct",
                                          "LMT fonctionne correctement", "LMT arbeitet korrekt"};
-inline constexpr E NoDevice = {"No device connected to server...",
-                               "Geen apparaat aangesloten op de server...",
-                               "Aucun appareil connecté au serveur...",
-                               "Kein Gerät am Server angeschlossen..."};
-inline constexpr E ServerReady = {"Server ready", "Server gereed", "Serveur prêt",
-                                  "Server bereit"};
+inline constexpr E NoDevice = {
+    "No device connected to server...", "Geen apparaat aangesloten op de server...",
+    "Aucun appareil connecté au serveur...", "Kein Gerät am Server angeschlossen..."};
+inline constexpr E ServerReady = {"Server ready", "Server gereed", "Serveur prêt", "Server bereit"};
 inline constexpr E NotConnected = {"Not connected", "Geen verbinding", "Non connecté",
                                    "Nicht verbunden"};
 inline constexpr E Empty = {"", "", "", ""};
@@ -49,31 +47,43 @@ inline constexpr E Working = {"Working...", "Bezig...", "En cours...", "In Arbei
 inline constexpr E ConfigurationInvalid = {"Configuration invalid", "Configuratie ongeldig",
                                            "Configuration invalide", "Konfiguration ungültig"};
 inline constexpr E TestMode = {"TEST-MODE", "TESTMODUS", "MODE TEST", "TEST-MODUS"};
-inline constexpr E HardwareFailure = {"Hardware failure!", "Hardwarefout!",
-                                      "Panne matérielle !", "Hardwarefehler!"};
-inline constexpr E NotGraduated = {"Not graduated", "Niet geijkt", "Non étalonné",
-                                   "Nicht geeicht"};
+inline constexpr E HardwareFailure = {"Hardware failure!", "Hardwarefout!", "Panne matérielle !",
+                                      "Hardwarefehler!"};
+inline constexpr E NotGraduated = {"Not graduated", "Niet geijkt", "Non étalonné", "Nicht geeicht"};
 inline constexpr E ServerReadOnly = {"Server ready; Read only", "Server gereed; alleen lezen",
-                                     "Serveur prêt ; lecture seule",
-                                     "Server bereit; nur Lesen"};
-inline constexpr E ServerReadWrite = {"Server ready; Read/ write",
-                                      "Server gereed; lezen/ schrijven",
-                                      "Serveur prêt ; lecture/ écriture",
-                                      "Server bereit; Lesen/ Schreiben"};
+                                     "Serveur prêt ; lecture seule", "Server bereit; nur Lesen"};
+inline constexpr E ServerReadWrite = {
+    "Server ready; Read/ write", "Server gereed; lezen/ schrijven",
+    "Serveur prêt ; lecture/ écriture", "Server bereit; Lesen/ Schreiben"};
 inline constexpr E SanctionActive = {"Sanction active", "Sanctie actief", "Sanction en cours",
                                      "Sanktion aktiv"};
 inline constexpr E ConnectedToDisplay = {"Connected to LMT display", "Verbonden met LMT-display",
-                                         "Connecté à l'afficheur LMT",
-                                         "Mit LMT-Display verbunden"};
+                                         "Connecté à l'afficheur LMT", "Mit LMT-Display verbunden"};
 
 // The texts the status bar can show, in the order the language switch tries them.
-inline constexpr std::array<const E*, 23> StatusBarList = {
-    &Connecting,         &Negotiating,      &FailedToConnect,      &Connected,
-    &PowerSupplyDefective, &MicrophoneFailed, &VcaFailed,          &CoverOpened,
-    &MemoryFull,         &OperatingCorrectly, &NoDevice,           &ServerReady,
-    &NotConnected,       &Empty,            &Working,              &ConfigurationInvalid,
-    &TestMode,           &HardwareFailure,  &NotGraduated,         &ServerReadOnly,
-    &ServerReadWrite,    &SanctionActive,   &ConnectedToDisplay};
+inline constexpr std::array<const E*, 23> StatusBarList = {&Connecting,
+                                                           &Negotiating,
+                                                           &FailedToConnect,
+                                                           &Connected,
+                                                           &PowerSupplyDefective,
+                                                           &MicrophoneFailed,
+                                                           &VcaFailed,
+                                                           &CoverOpened,
+                                                           &MemoryFull,
+                                                           &OperatingCorrectly,
+                                                           &NoDevice,
+                                                           &ServerReady,
+                                                           &NotConnected,
+                                                           &Empty,
+                                                           &Working,
+                                                           &ConfigurationInvalid,
+                                                           &TestMode,
+                                                           &HardwareFailure,
+                                                           &NotGraduated,
+                                                           &ServerReadOnly,
+                                                           &ServerReadWrite,
+                                                           &SanctionActive,
+                                                           &ConnectedToDisplay};
 
 // --- Common words and message boxes ----------------------------------------
 inline constexpr E English = {"English", "Engels", "Anglais", "Englisch"};
@@ -97,10 +107,9 @@ inline constexpr E Cancel = {"Cancel", "Annuleren", "Annuler", "Abbrechen"};
 inline constexpr E Test = {"Test", "Test", "Tester", "Testen"};
 inline constexpr E ServerFoundBox = {"LMT server found!", "LMT-server gevonden!",
                                      "Serveur LMT trouvé !", "LMT-Server gefunden!"};
-inline constexpr E ServerNotFoundBox = {"Unable to find LMT server!",
-                                        "Kan de LMT-server niet vinden!",
-                                        "Impossible de trouver le serveur LMT !",
-                                        "LMT-Server nicht gefunden!"};
+inline constexpr E ServerNotFoundBox = {
+    "Unable to find LMT server!", "Kan de LMT-server niet vinden!",
+    "Impossible de trouver le serveur LMT !", "LMT-Server nicht gefunden!"};
 inline constexpr E ServerFoundAt = {"LMT9 server found at ", "LMT9-server gevonden op ",
                                     "Serveur LMT9 trouvé à l'adresse ",
                                     "LMT9-Server gefunden unter "};
@@ -124,13 +133,13 @@ inline constexpr E CommunicationsError = {"Communications error", "Communicatief
                                           "Erreur de communication", "Kommunikationsfehler"};
 inline constexpr E BadlyFormedMessage = {"Badly formed message: ", "Onjuist bericht: ",
                                          "Message mal formé : ", "Fehlerhafte Nachricht: "};
-inline constexpr E InvalidToken = {"Invalid token in data: ", "Ongeldig teken in gegevens: ",
-                                   "Élément invalide dans les données : ",
-                                   "Ungültiges Zeichen in Daten: "};
-inline constexpr E UnknownData = {"Unknown data: ", "Onbekende gegevens: ",
-                                  "Données inconnues : ", "Unbekannte Daten: "};
-inline constexpr E IllegalCommand = {"Illegal command: ", "Ongeldig commando: ",
-                                     "Commande illégale : ", "Unzulässiger Befehl: "};
+inline constexpr E InvalidToken = {
+    "Invalid token in data: ", "Ongeldig teken in gegevens: ",
+    "Élément invalide dans les données : ", "Ungültiges Zeichen in Daten: "};
+inline constexpr E UnknownData = {
+    "Unknown data: ", "Onbekende gegevens: ", "Données inconnues : ", "Unbekannte Daten: "};
+inline constexpr E IllegalCommand = {
+    "Illegal command: ", "Ongeldig commando: ", "Commande illégale : ", "Unzulässiger Befehl: "};
 inline constexpr E SettingsChangedBang = {"Settings changed!", "Instellingen gewijzigd!",
                                           "Paramètres modifiés !", "Einstellungen geändert!"};
 inline constexpr E UploadNewSettings = {"Upload new settings?", "Nieuwe instellingen versturen?",
@@ -142,8 +151,7 @@ inline constexpr E GraduationDisabled = {"Graduation disabled", "IJking uitgesch
                                          "Étalonnage désactivé", "Eichung deaktiviert"};
 inline constexpr E DisplayNoData = {"No data", "Geen gegevens", "Pas de données", "Keine Daten"};
 inline constexpr E DisplayMicrophone = {"Microphone", "Microfoon", "Microphone", "Mikrofon"};
-inline constexpr E DisplayLmtLinked = {"LMT linked", "LMT gekoppeld", "LMT relié",
-                                       "LMT verbunden"};
+inline constexpr E DisplayLmtLinked = {"LMT linked", "LMT gekoppeld", "LMT relié", "LMT verbunden"};
 inline constexpr E DisplayLedTest = {"LED Test", "LED-test", "Test des LED", "LED-Test"};
 inline constexpr E UnitYears = {" y ", " j ", " a ", " J "};
 inline constexpr E UnitMonths = {" m ", " m ", " m ", " M "};
@@ -152,7 +160,9 @@ inline constexpr E UnitHours = {" h ", " h ", " h ", " S "};
 inline constexpr E UnitMinutes = {" m ", " m ", " m ", " M "};
 
 // The text of an entry in a language (0 English .. 3 German).
-inline QString Text(const E& entry, int language) { return lmt::SetLanguage(entry, language); }
+inline QString Text(const E& entry, int language) {
+    return lmt::SetLanguage(entry, language);
+}
 
 // The status-bar rule of the language switch: a panel text that equals an entry
 // of the list in the previous language becomes that entry in the current one.

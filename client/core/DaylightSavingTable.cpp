@@ -8,9 +8,15 @@
 namespace lmt::client {
 
 namespace {
-bool ValidMonth(uint8_t m) { return m >= 1 && m <= 12; }
-bool ValidDay(uint8_t d) { return d >= 1 && d <= 31; }
-bool InRange(int index) { return index >= 0 && index < DstRecordCount; }
+bool ValidMonth(uint8_t m) {
+    return m >= 1 && m <= 12;
+}
+bool ValidDay(uint8_t d) {
+    return d >= 1 && d <= 31;
+}
+bool InRange(int index) {
+    return index >= 0 && index < DstRecordCount;
+}
 } // namespace
 
 std::optional<DstRecord> DecodeDstRecord(const DstBytes& b) {
@@ -47,7 +53,9 @@ std::optional<std::pair<QDate, QDate>> SummerTimeDates(const QTimeZone& zone, in
     return std::make_pair(*start, *end);
 }
 
-void DaylightSavingTable::Clear() { *this = DaylightSavingTable{}; }
+void DaylightSavingTable::Clear() {
+    *this = DaylightSavingTable{};
+}
 
 bool DaylightSavingTable::Take(int index, const DstBytes& bytes) {
     if (!InRange(index))

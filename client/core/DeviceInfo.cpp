@@ -61,11 +61,16 @@ QString GraduationText(uint8_t year, uint8_t month, uint8_t day, const QLocale& 
 
 const lmt::LanguageEntry* DisplayStateEntry(int stateCode) {
     switch (stateCode) {
-    case 1: return &txt::DisplayNoData;
-    case 2: return &txt::DisplayMicrophone;
-    case 4: return &txt::DisplayLmtLinked;
-    case 8: return &txt::DisplayLedTest;
-    default: return nullptr;
+    case 1:
+        return &txt::DisplayNoData;
+    case 2:
+        return &txt::DisplayMicrophone;
+    case 4:
+        return &txt::DisplayLmtLinked;
+    case 8:
+        return &txt::DisplayLedTest;
+    default:
+        return nullptr;
     }
 }
 

@@ -38,13 +38,15 @@ QString GraduationText(uint8_t year, uint8_t month, uint8_t day, const QLocale& 
                        int language);
 
 // A 24-bit number, high byte first.
-inline uint32_t Be24(const uint8_t* b) { return uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2]; }
+inline uint32_t Be24(const uint8_t* b) {
+    return uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+}
 
 // What the display unit last reported (95).
 struct DisplayStatusRecord {
-    int stateCode = 0;  // 1 no data, 2 microphone, 4 LMT linked, 8 LED test
+    int stateCode = 0; // 1 no data, 2 microphone, 4 LMT linked, 8 LED test
     bool microphoneConnected = false;
-    std::array<uint8_t, 4> values{};  // Data[4..7], kept for the display dialog
+    std::array<uint8_t, 4> values{}; // Data[4..7], kept for the display dialog
 };
 
 // Display state code to its text entry (nullptr for codes other than 1, 2, 4, 8).

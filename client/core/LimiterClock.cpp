@@ -5,9 +5,13 @@
 namespace lmt::client {
 
 namespace {
-uint8_t Bcd(int value) { return ByteToDallasFormat(uint8_t(value)); }
+uint8_t Bcd(int value) {
+    return ByteToDallasFormat(uint8_t(value));
+}
 
-QDateTime Wall(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+QDateTime Wall(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
 } // namespace
 
 std::optional<QDateTime> DecodeClockRegisters(QByteArrayView r) {
@@ -37,8 +41,14 @@ std::array<uint8_t, 8> ClockRegisterBytes(const QDateTime& t) {
     const QTime time = t.time();
     // Qt counts Monday 1 to Sunday 7; the limiter Sunday 1 to Saturday 7.
     const int weekday = d.dayOfWeek() % 7 + 1;
-    return {Bcd(time.second()), Bcd(time.minute()), Bcd(time.hour()), Bcd(weekday),
-            Bcd(d.day()),       Bcd(d.month()),     Bcd((d.year() - 2000) % 100), 0};
+    return {Bcd(time.second()),
+            Bcd(time.minute()),
+            Bcd(time.hour()),
+            Bcd(weekday),
+            Bcd(d.day()),
+            Bcd(d.month()),
+            Bcd((d.year() - 2000) % 100),
+            0};
 }
 
 qint64 ClockOffsetSeconds(const QDateTime& limiterTime, const QDateTime& localTime) {

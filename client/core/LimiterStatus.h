@@ -12,10 +12,10 @@ namespace lmt::client {
 struct LimiterStatus {
     uint8_t status1 = 0;
     uint8_t status2 = 0;
-    uint8_t attenuation = 0;  // level code
-    uint8_t left = 0;         // level code
-    uint8_t right = 0;        // level code
-    uint8_t microphone = 0;   // dBA - 50
+    uint8_t attenuation = 0; // level code
+    uint8_t left = 0;        // level code
+    uint8_t right = 0;       // level code
+    uint8_t microphone = 0;  // dBA - 50
     uint8_t status3 = 0;
 
     // Status byte 2 bit 0x20: daylight saving time is active in the limiter.
@@ -28,7 +28,7 @@ std::optional<LimiterStatus> LimiterStatusFromMessage(const LimiterMessage& mess
 enum class CoverMute { Unchanged, Muted, NotMuted };
 
 struct StatusVerdict {
-    const lmt::LanguageEntry* text;  // the status bar text
+    const lmt::LanguageEntry* text; // the status bar text
     CoverMute cover;
 };
 

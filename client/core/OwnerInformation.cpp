@@ -22,7 +22,8 @@ std::vector<MemoryBlock> OwnerInformationWrites(const OwnerFields& fields) {
         const mem::Span field = mem::OwnerFields.Record(i);
         const QByteArray bytes = LimiterFieldBytes(fields[size_t(i)], OwnerFieldLength, '\0');
         for (int offset = 0; offset < OwnerFieldLength; offset += OwnerReadBlock)
-            writes.push_back({field.area, field.address + offset, bytes.mid(offset, OwnerReadBlock)});
+            writes.push_back(
+                {field.area, field.address + offset, bytes.mid(offset, OwnerReadBlock)});
     }
     return writes;
 }

@@ -17,7 +17,9 @@ ReadingData::ReadingData(NoDataWatchdog& watchdog, int order, QObject* parent)
     watchdog_.Register(this);
 }
 
-ReadingData::~ReadingData() { watchdog_.Unregister(this); }
+ReadingData::~ReadingData() {
+    watchdog_.Unregister(this);
+}
 
 void ReadingData::SetVisible(bool visible) {
     if (visible_ == visible)
@@ -49,10 +51,11 @@ bool ReadingData::Step() {
     return false;
 }
 
-void ReadingData::Hide() { SetVisible(false); }
+void ReadingData::Hide() {
+    SetVisible(false);
+}
 
-NoDataWatchdog::NoDataWatchdog(Prompts& prompts, const ProgramLanguage& language,
-                               QObject* parent)
+NoDataWatchdog::NoDataWatchdog(Prompts& prompts, const ProgramLanguage& language, QObject* parent)
     : QObject(parent), prompts_(prompts), language_(language) {
     timer_.setSingleShot(false);
     timer_.setInterval(8000);

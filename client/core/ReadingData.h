@@ -9,7 +9,7 @@
 namespace lmt {
 class Prompts;
 class ProgramLanguage;
-}
+} // namespace lmt
 
 namespace lmt::client {
 
@@ -23,8 +23,16 @@ class ReadingData : public QObject {
     Q_OBJECT
 public:
     // The dialogs the no-data watchdog asks about, in the order it asks.
-    enum Order { Owners = 1, Settings, TimeSlots, DaylightSaving, SampleData, SampleGraph,
-                 Graduation, Other = 100 };
+    enum Order {
+        Owners = 1,
+        Settings,
+        TimeSlots,
+        DaylightSaving,
+        SampleData,
+        SampleGraph,
+        Graduation,
+        Other = 100
+    };
 
     ReadingData(NoDataWatchdog& watchdog, int order, QObject* parent = nullptr);
     ~ReadingData() override;
@@ -89,7 +97,7 @@ private:
     const ProgramLanguage& language_;
     QTimer timer_;
     bool readAbort_ = false;
-    std::vector<ReadingData*> readings_;  // sorted by watch order
+    std::vector<ReadingData*> readings_; // sorted by watch order
 };
 
 } // namespace lmt::client

@@ -12,10 +12,10 @@ namespace lmt::client {
 
 // One received frame waiting for the dispatcher.
 struct RXMessageSlot {
-    std::array<uint8_t, 50> RawFrame{};  // SOF, Length, stuffed payload, stuffed CRC, EOT
-    int RawCount = 0;                    // bytes stored in RawFrame
-    LimiterMessage Message;              // unstuffed; CRC as received
-    bool Full = false;                   // waits for the dispatcher, which clears it
+    std::array<uint8_t, 50> RawFrame{}; // SOF, Length, stuffed payload, stuffed CRC, EOT
+    int RawCount = 0;                   // bytes stored in RawFrame
+    LimiterMessage Message;             // unstuffed; CRC as received
+    bool Full = false;                  // waits for the dispatcher, which clears it
 };
 
 inline constexpr int ReceiveSlotCount = 10;

@@ -37,8 +37,8 @@ std::optional<LimiterMessage> MakeReadRequest(uint8_t area, int32_t address, uin
     return m;
 }
 
-std::optional<LimiterMessage> MakeWriteRequest(uint8_t area, int32_t address,
-                                               const uint8_t* data, uint8_t count, bool display) {
+std::optional<LimiterMessage> MakeWriteRequest(uint8_t area, int32_t address, const uint8_t* data,
+                                               uint8_t count, bool display) {
     const auto place = PlaceOf(area, address, count, display);
     if (!place || !data)
         return std::nullopt;

@@ -11,7 +11,7 @@
 
 namespace lmt::client {
 
-inline constexpr int MaxRequestBytes = 11;  // data bytes per read or write request
+inline constexpr int MaxRequestBytes = 11; // data bytes per read or write request
 
 // The read request (88, or 9B to the display unit) for count bytes of an area (mem::Area),
 // or nothing when the request cannot be expressed (area above 2, address out
@@ -19,8 +19,8 @@ inline constexpr int MaxRequestBytes = 11;  // data bytes per read or write requ
 std::optional<LimiterMessage> MakeReadRequest(uint8_t area, int32_t address, uint8_t count,
                                               bool display);
 // The write request (87, or 9A) with the first count bytes of data.
-std::optional<LimiterMessage> MakeWriteRequest(uint8_t area, int32_t address,
-                                               const uint8_t* data, uint8_t count, bool display);
+std::optional<LimiterMessage> MakeWriteRequest(uint8_t area, int32_t address, const uint8_t* data,
+                                               uint8_t count, bool display);
 
 // The frame line of a message: "$FD $LL ... $FF " and CR LF.
 QByteArray FrameLine(const LimiterMessage& message);

@@ -17,7 +17,9 @@ ServerProbe::ServerProbe(QObject* parent) : QObject(parent) {
     });
 }
 
-ServerProbe::~ServerProbe() { Cancel(); }
+ServerProbe::~ServerProbe() {
+    Cancel();
+}
 
 void ServerProbe::Start(const QString& host, quint16 port, int connectTimeoutMs) {
     Cancel();

@@ -22,7 +22,9 @@ ServerSearch::ServerSearch(quint16 port, QHostAddress target, QObject* parent)
     });
 }
 
-ServerSearch::~ServerSearch() { Deactivate(); }
+ServerSearch::~ServerSearch() {
+    Deactivate();
+}
 
 bool ServerSearch::Activate(QString* error) {
     if (socket_)

@@ -74,8 +74,7 @@ QByteArray SettingsFile::ToBytes() const {
     return out;
 }
 
-std::optional<SettingsFile> ParseSettingsFile(const QByteArray& bytes,
-                                              SettingsFileDefect* defect) {
+std::optional<SettingsFile> ParseSettingsFile(const QByteArray& bytes, SettingsFileDefect* defect) {
     auto fail = [defect](SettingsFileDefect d) {
         if (defect)
             *defect = d;
@@ -147,8 +146,7 @@ std::vector<mem::Span> SettingsFileReads() {
     return reads;
 }
 
-bool TakeSettingsFileAnswer(SettingsFile& f, uint8_t area, int32_t address,
-                            const QByteArray& b) {
+bool TakeSettingsFileAnswer(SettingsFile& f, uint8_t area, int32_t address, const QByteArray& b) {
     auto set = [&f](FileSetting s, uint8_t v) { f.settings[size_t(s)] = v; };
     if (area == mem::Area::Internal) {
         if (address != mem::GraduationDate.address || b.size() < 3)
@@ -183,7 +181,7 @@ bool TakeSettingsFileAnswer(SettingsFile& f, uint8_t area, int32_t address,
     if (r >= 0 && address == mem::DaylightSaving.Record(r).address &&
         b.size() >= mem::DaylightSaving.recordSize) {
         const FileDaylightSaving dates{At(b, 0), At(b, 1), At(b, 2), At(b, 3),
-                                        At(b, 5), At(b, 6), At(b, 7)};
+                                       At(b, 5), At(b, 6), At(b, 7)};
         if (dates.Plausible())
             f.daylightSaving[size_t(r)] = dates;
         return true;
@@ -205,9 +203,9 @@ std::vector<MemoryBlock> SettingsFileWrites(const SettingsFile& f) {
     }
     for (int r = 0; r < DaylightSavingRecords; ++r) {
         const FileDaylightSaving& t = f.daylightSaving[size_t(r)];
-        const char rec[8] = {char(t.year),     char(t.startMonth), char(t.startDay),
-                             char(DaylightSavingStartHour),        char(t.year),
-                             char(t.endMonth), char(t.endDay),     char(DaylightSavingEndHour)};
+        const char rec[8] = {
+            char(t.year), char(t.startMonth), char(t.startDay), char(DaylightSavingStartHour),
+            char(t.year), char(t.endMonth),   char(t.endDay),   char(DaylightSavingEndHour)};
         writes.push_back(
             {mem::Area::External, mem::DaylightSaving.Record(r).address, QByteArray(rec, 8)});
     }
@@ -248,8 +246,8 @@ QString BlockName(const MemoryBlock& block, int language) {
         name = text(T::DaylightSavingRecord) +
                QStringLiteral(" %1").arg(mem::DaylightSaving.IndexOf(block.address) + 1);
     }
-    const QString where = text(T::AtAddress) + QStringLiteral(" 0x") +
-                          QString::number(block.address, 16).toUpper();
+    const QString where =
+        text(T::AtAddress) + QStringLiteral(" 0x") + QString::number(block.address, 16).toUpper();
     return name.isEmpty() ? where : name + QStringLiteral(" (") + where + QLatin1Char(')');
 }
 

@@ -11,7 +11,9 @@ namespace lmt::client {
 Q_LOGGING_CATEGORY(lcFromFile, "lmt.client.fromfile")
 
 namespace {
-quint64 Key(uint8_t area, int32_t address) { return quint64(area) << 32 | quint32(address); }
+quint64 Key(uint8_t area, int32_t address) {
+    return quint64(area) << 32 | quint32(address);
+}
 } // namespace
 
 const uint8_t SettingsFromFile::Marks =

@@ -30,10 +30,10 @@ public:
     // Records the change in the upload history, then calls done(recorded).
     using RecordChange = std::function<void(uint8_t marks, std::function<void(bool)> done)>;
     enum class Outcome {
-        Loaded,   // everything read back as written; 74 is queued
-        Mismatch, // Differing() names the first block that did not read back
-        Aborted,  // the user stopped waiting for the read-back
-        Lost,     // the connection or the limiter went away
+        Loaded,      // everything read back as written; 74 is queued
+        Mismatch,    // Differing() names the first block that did not read back
+        Aborted,     // the user stopped waiting for the read-back
+        Lost,        // the connection or the limiter went away
         NotRecorded, // the upload history could not be recorded; nothing was read back
     };
     // The marks of the history entry: system settings, DST table and time slots.

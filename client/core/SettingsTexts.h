@@ -40,17 +40,15 @@ inline constexpr const E* Days[7] = {&Sunday,   &Monday, &Tuesday, &Wednesday,
                                      &Thursday, &Friday, &Saturday};
 
 // The blocks a settings file puts into the limiter, as a failed check names them.
-inline constexpr E SettingsBlock = {"system settings", "systeeminstellingen",
-                                    "paramètres système", "Systemeinstellungen"};
+inline constexpr E SettingsBlock = {"system settings", "systeeminstellingen", "paramètres système",
+                                    "Systemeinstellungen"};
 inline constexpr E SlotTimesBlock = {"time-slot times", "begintijden van de tijdsloten",
                                      "heures des plages horaires", "Zeiten der Zeitfenster"};
-inline constexpr E SlotAttenuationsBlock = {"time-slot attenuations",
-                                            "demping van de tijdsloten",
+inline constexpr E SlotAttenuationsBlock = {"time-slot attenuations", "demping van de tijdsloten",
                                             "atténuations des plages horaires",
                                             "Dämpfungen der Zeitfenster"};
 inline constexpr E DaylightSavingRecord = {"daylight-saving record", "zomertijdrecord",
-                                           "enregistrement heure d'été",
-                                           "Sommerzeit-Datensatz"};
+                                           "enregistrement heure d'été", "Sommerzeit-Datensatz"};
 inline constexpr E GraduationBlock = {"graduation date", "ijkdatum", "date d'étalonnage",
                                       "Eichdatum"};
 inline constexpr E AtAddress = {"address", "adres", "adresse", "Adresse"};

@@ -28,12 +28,20 @@ const FieldInfo kFields[SettingFieldCount] = {
     {{2, 60, 4}, &S::PowerUpMute, &txt::settings::PowerUpMute},
 };
 
-const FieldInfo& Info(SettingField f) { return kFields[size_t(f)]; }
+const FieldInfo& Info(SettingField f) {
+    return kFields[size_t(f)];
+}
 } // namespace
 
-SettingRange RangeOf(SettingField field) { return Info(field).range; }
-const mem::Span& SpanOf(SettingField field) { return *Info(field).span; }
-const LanguageEntry& LabelOf(SettingField field) { return *Info(field).label; }
+SettingRange RangeOf(SettingField field) {
+    return Info(field).range;
+}
+const mem::Span& SpanOf(SettingField field) {
+    return *Info(field).span;
+}
+const LanguageEntry& LabelOf(SettingField field) {
+    return *Info(field).label;
+}
 
 QString HalfSecondsText(uint8_t halfSeconds) {
     return QStringLiteral("%1%2 s")
@@ -81,9 +89,9 @@ void SystemSettings::TakeSecondBlock(const QByteArray& bytes) {
 std::vector<MemoryBlock> SettingsWrites(const SystemSettings& s, uint8_t reserved) {
     using F = SettingField;
     const char first[] = {char(s[F::Threshold]), char(s[F::MicCorrection])};
-    const char second[] = {char(s[F::OutputLevel]),      char(s[F::MaxAttenuation]),
-                           char(reserved),               char(s[F::SanctionDuration]),
-                           char(s[F::TimeBeforeSanction]), char(s[F::PowerUpMute])};
+    const char second[] = {
+        char(s[F::OutputLevel]),      char(s[F::MaxAttenuation]),     char(reserved),
+        char(s[F::SanctionDuration]), char(s[F::TimeBeforeSanction]), char(s[F::PowerUpMute])};
     return {{mem::Area::External, S::Threshold.address, QByteArray(first, 2)},
             {mem::Area::External, S::OutputLevel.address, QByteArray(second, 6)}};
 }

@@ -26,9 +26,8 @@ enum class SettingField {
 };
 inline constexpr int SettingFieldCount = 7;
 inline constexpr std::array<SettingField, SettingFieldCount> AllSettingFields = {
-    SettingField::Threshold,        SettingField::OutputLevel,
-    SettingField::MicCorrection,    SettingField::MaxAttenuation,
-    SettingField::SanctionDuration, SettingField::TimeBeforeSanction,
+    SettingField::Threshold,      SettingField::OutputLevel,      SettingField::MicCorrection,
+    SettingField::MaxAttenuation, SettingField::SanctionDuration, SettingField::TimeBeforeSanction,
     SettingField::PowerUpMute};
 
 // What a field's adjuster allows, and where it stands before any data arrived.

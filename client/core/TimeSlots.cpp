@@ -5,7 +5,9 @@
 
 namespace lmt::client {
 
-int PreviousDayIndex(int tab) { return tab <= 0 ? DaysPerWeek - 1 : tab - 1; }
+int PreviousDayIndex(int tab) {
+    return tab <= 0 ? DaysPerWeek - 1 : tab - 1;
+}
 
 uint8_t MidnightAttenuation(const Week& week, int tab) {
     return week[size_t(PreviousDayIndex(tab))].Attenuation(SlotsPerDay - 1);

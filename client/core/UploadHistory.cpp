@@ -36,7 +36,9 @@ constexpr Field kFields[] = {
     {&InstallerIdentity::telephone, InstallerIdentity::TelephoneLength},
 };
 
-uint8_t At(QByteArrayView b, int i) { return i < b.size() ? uint8_t(b[i]) : 0xFF; }
+uint8_t At(QByteArrayView b, int i) {
+    return i < b.size() ? uint8_t(b[i]) : 0xFF;
+}
 
 // A wall time without a zone, so that two of them differ by what the clock
 // faces show whatever the computer's daylight saving did in between.
@@ -44,7 +46,9 @@ QDateTime Wall(const QDate& date, const QTime& time) {
     return QDateTime(date, time, Qt::UTC);
 }
 
-int32_t EntryAddress(int entry) { return mem::UploadHistory.Record(entry).address; }
+int32_t EntryAddress(int entry) {
+    return mem::UploadHistory.Record(entry).address;
+}
 
 } // namespace
 
@@ -68,7 +72,8 @@ HistoryEntry DecodeHistoryEntry(QByteArrayView b) {
     e.marks = At(b, H::Flags) & HistoryMark::All;
     int at = H::Identity;
     for (const Field& f : kFields) {
-        const QByteArrayView field = at + f.width <= b.size() ? b.sliced(at, f.width) : QByteArrayView();
+        const QByteArrayView field =
+            at + f.width <= b.size() ? b.sliced(at, f.width) : QByteArrayView();
         e.identity.*f.text = LimiterFieldText(field);
         if (f.text == &InstallerIdentity::company)
             e.companyBytes = field.toByteArray();
@@ -110,11 +115,13 @@ std::vector<MemoryBlock> HistoryEntryWrites(int entry, QByteArrayView b) {
     const int32_t f = EntryAddress(entry);
     std::vector<MemoryBlock> writes;
     writes.push_back({mem::Area::External, f + H::Date, b.sliced(H::Date, 5).toByteArray()});
-    writes.push_back({mem::Area::External, f + H::Installer, b.sliced(H::Installer, 3).toByteArray()});
+    writes.push_back(
+        {mem::Area::External, f + H::Installer, b.sliced(H::Installer, 3).toByteArray()});
     writes.push_back({mem::Area::External, f + H::Flags, b.sliced(H::Flags, 1).toByteArray()});
     for (int offset = 0; offset < HistoryIdentitySize; offset += kIdentityWriteBlock) {
         const int n = std::min(kIdentityWriteBlock, HistoryIdentitySize - offset);
-        writes.push_back({mem::Area::External, f + H::Identity + offset, b.sliced(H::Identity + offset, n).toByteArray()});
+        writes.push_back({mem::Area::External, f + H::Identity + offset,
+                          b.sliced(H::Identity + offset, n).toByteArray()});
     }
     return writes;
 }
@@ -161,8 +168,8 @@ std::optional<HistoryEntryList> UploadHistory::Entries() const {
     const QByteArray& image = *core_.Device().uploadHistory;
     HistoryEntryList entries;
     for (int k = 0; k < HistoryEntries; ++k)
-        entries[size_t(k)] =
-            DecodeHistoryEntry(QByteArrayView(image).sliced(k * HistoryEntrySize, HistoryEntrySize));
+        entries[size_t(k)] = DecodeHistoryEntry(
+            QByteArrayView(image).sliced(k * HistoryEntrySize, HistoryEntrySize));
     return entries;
 }
 
@@ -260,9 +267,9 @@ void UploadHistory::Record(const Request& request) {
         entry[H::Installer] = char(number >> 16);
         entry[H::Installer + 1] = char(number >> 8);
         entry[H::Installer + 2] = char(number);
-        const uint8_t marks =
-            choice.update ? uint8_t(entries[size_t(choice.entry)].marks | request.marks)
-                          : request.marks;
+        const uint8_t marks = choice.update
+                                  ? uint8_t(entries[size_t(choice.entry)].marks | request.marks)
+                                  : request.marks;
         entry[H::Flags] = char(marks);
         entry.replace(H::Identity, HistoryIdentitySize, HistoryIdentityBytes(request.identity));
         image.replace(choice.entry * HistoryEntrySize, HistoryEntrySize, entry);

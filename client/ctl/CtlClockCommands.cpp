@@ -22,7 +22,9 @@ namespace {
 // writes take to reach it and the read to come back.
 constexpr qint64 kSetClockToleranceSecs = 5;
 
-QString Iso(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString Iso(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QString Signed(qint64 secs) {
     return (secs > 0 ? QStringLiteral("+") : QString()) + QString::number(secs);
@@ -71,12 +73,14 @@ ClockCommand::ClockCommand(ClientCore& core, const Command& command, QString con
       clock_(clock) {
     timeout_.setSingleShot(true);
     timeout_.setInterval(timeoutMs);
-    connect(&timeout_, &QTimer::timeout, this,
-            [this] { Finish(false, QStringLiteral("time-out waiting for the limiter's answers")); });
+    connect(&timeout_, &QTimer::timeout, this, [this] {
+        Finish(false, QStringLiteral("time-out waiting for the limiter's answers"));
+    });
     history_ = std::make_unique<UploadHistory>(core_, clock_);
     history_->SetLoadTimeout(timeoutMs);
     core_.Dispatch().AddMemoryConsumer(
-        MemoryRoute::Clock, this, [this] { return step_ == Step::Reading || step_ == Step::Verifying; },
+        MemoryRoute::Clock, this,
+        [this] { return step_ == Step::Reading || step_ == Step::Verifying; },
         [this](const MemoryAnswer& a) { OnAnswer(a); });
     core_.Dispatch().AddMemoryConsumer(
         MemoryRoute::SettingsFirstBlock, this, [this] { return step_ == Step::Verifying; },
@@ -97,7 +101,9 @@ ClockCommand::ClockCommand(ClientCore& core, const Command& command, QString con
 
 ClockCommand::~ClockCommand() = default;
 
-void ClockCommand::Watch() { timeout_.start(); }
+void ClockCommand::Watch() {
+    timeout_.start();
+}
 
 void ClockCommand::Start() {
     switch (command_.kind) {
@@ -161,7 +167,8 @@ void ClockCommand::OnAnswer(const MemoryAnswer& a) {
             const char* names[OwnerFieldCount] = {"Name", "Address", "ZIP-code", "Place",
                                                   "Telephone"};
             for (int i = 0; i < OwnerFieldCount; ++i)
-                output_ << QStringLiteral("%1: %2").arg(QString::fromLatin1(names[i]), f[size_t(i)]);
+                output_ << QStringLiteral("%1: %2").arg(QString::fromLatin1(names[i]),
+                                                        f[size_t(i)]);
             Finish(true);
         }
         return;
@@ -177,8 +184,8 @@ void ClockCommand::ShowClock() {
         return;
     const auto limiter = DecodeClockRegisters(*registers_);
     if (!limiter) {
-        Finish(false, QStringLiteral("the clock registers hold no time: %1")
-                          .arg(HexLine(*registers_)));
+        Finish(false,
+               QStringLiteral("the clock registers hold no time: %1").arg(HexLine(*registers_)));
         return;
     }
     output_ << QStringLiteral("Limiter clock: %1 (standard time)").arg(Iso(*limiter));
@@ -280,8 +287,8 @@ void ClockCommand::ShowHistory() {
                            .arg(e.minute, 2, 10, QLatin1Char('0'))
                            .arg(MarkNames(e.marks));
             QStringList fields;
-            for (const QString& s : {who.company, who.contact, who.address, who.zip, who.place,
-                                     who.country})
+            for (const QString& s :
+                 {who.company, who.contact, who.address, who.zip, who.place, who.country})
                 fields << s.trimmed();
             fields << QStringLiteral("Tel. ") + who.telephone.trimmed();
             fields << QStringLiteral("installer %1").arg(who.number);
@@ -299,8 +306,7 @@ void ClockCommand::ReadOwner() {
     Watch();
     for (int i = 0; i < ownerMissing_; ++i)
         core_.GetDataFromEEPROM(mem::Area::External,
-                                mem::OwnerInformation.address + OwnerReadBlock * i,
-                                OwnerReadBlock);
+                                mem::OwnerInformation.address + OwnerReadBlock * i, OwnerReadBlock);
 }
 
 void ClockCommand::Finish(bool ok, const QString& error) {

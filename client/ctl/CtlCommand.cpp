@@ -27,7 +27,9 @@ bool Fail(QString* error, const QString& why) {
 bool ParsePlace(const QStringList& words, Command& c, QString* error) {
     const auto area = ParseNumber(words.value(1));
     if (!area || *area > 2)
-        return Fail(error, QStringLiteral("AREA must be 0 (internal EEPROM), 1 (external EEPROM) or 2 (clock NVRAM)"));
+        return Fail(
+            error, QStringLiteral(
+                       "AREA must be 0 (internal EEPROM), 1 (external EEPROM) or 2 (clock NVRAM)"));
     c.area = uint8_t(*area);
     const auto address = ParseNumber(words.value(2));
     if (!address || *address >= AreaSize(c.area))
@@ -61,8 +63,9 @@ std::optional<Command> ParseCommand(const QStringList& words, QString* error) {
         const auto count = ParseNumber(words[3]);
         if (!count || *count < 1 || *count > MaxReadCount ||
             c.address + *count > AreaSize(c.area)) {
-            Fail(error, QStringLiteral("COUNT must be 1 to %1 and stay inside the area")
-                            .arg(MaxReadCount));
+            Fail(
+                error,
+                QStringLiteral("COUNT must be 1 to %1 and stay inside the area").arg(MaxReadCount));
             return std::nullopt;
         }
         c.count = int(*count);
@@ -79,7 +82,8 @@ std::optional<Command> ParseCommand(const QStringList& words, QString* error) {
         for (int i = 3; i < words.size(); ++i) {
             const auto b = ParseNumber(words[i]);
             if (!b || *b > 255) {
-                Fail(error, QStringLiteral("'%1' is not a byte (0-255, or hex as 0xFF)").arg(words[i]));
+                Fail(error,
+                     QStringLiteral("'%1' is not a byte (0-255, or hex as 0xFF)").arg(words[i]));
                 return std::nullopt;
             }
             c.bytes.append(char(*b));
@@ -108,7 +112,8 @@ std::optional<QString> PasswordFromFileText(const QByteArray& bytes, QString* er
         return std::nullopt;
     }
     if (line.size() > MaxPasswordLength) {
-        Fail(error, QStringLiteral("the password is longer than %1 characters").arg(MaxPasswordLength));
+        Fail(error,
+             QStringLiteral("the password is longer than %1 characters").arg(MaxPasswordLength));
         return std::nullopt;
     }
     for (char c : line)
@@ -122,12 +127,15 @@ std::optional<QString> PasswordFromFileText(const QByteArray& bytes, QString* er
 std::optional<QString> ReadPasswordFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Fail(error, QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString()));
+        Fail(error,
+             QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
     const QByteArray bytes = file.read(MaxPasswordFile + 1);
     if (bytes.size() > MaxPasswordFile) {
-        Fail(error, QStringLiteral("the password file %1 is over %2 bytes").arg(path).arg(MaxPasswordFile));
+        Fail(
+            error,
+            QStringLiteral("the password file %1 is over %2 bytes").arg(path).arg(MaxPasswordFile));
         return std::nullopt;
     }
     return PasswordFromFileText(bytes, error);

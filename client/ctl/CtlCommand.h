@@ -11,14 +11,26 @@ namespace lmt::client::ctl {
 
 // One lmtctl command, checked against the memory map before anything is sent.
 struct Command {
-    enum class Kind { Status, Info, Read, Write, SaveSettings, LoadSettings, ShowSettings,
-                      DiffSettings, Clock, SetClock, History, Owner };
+    enum class Kind {
+        Status,
+        Info,
+        Read,
+        Write,
+        SaveSettings,
+        LoadSettings,
+        ShowSettings,
+        DiffSettings,
+        Clock,
+        SetClock,
+        History,
+        Owner
+    };
     Kind kind = Kind::Status;
     uint8_t area = 0;
     int32_t address = 0;
-    int count = 0;     // read
-    QByteArray bytes;  // write
-    QStringList files; // the settings-file commands
+    int count = 0;         // read
+    QByteArray bytes;      // write
+    QStringList files;     // the settings-file commands
     bool activate = false; // load-settings --activate
 };
 
@@ -35,7 +47,7 @@ std::optional<Command> ParseCommand(const QStringList& words, QString* error);
 // in the process list: the file's first line (its line end dropped), 1 to
 // MaxPasswordLength characters without control characters. A file over
 // MaxPasswordFile bytes is not read.
-inline constexpr int MaxPasswordLength = 28;  // what the password line carries
+inline constexpr int MaxPasswordLength = 28; // what the password line carries
 inline constexpr qint64 MaxPasswordFile = 4096;
 std::optional<QString> PasswordFromFileText(const QByteArray& bytes, QString* error);
 std::optional<QString> ReadPasswordFile(const QString& path, QString* error);

@@ -13,9 +13,11 @@
 namespace lmt::client::ctl {
 
 namespace {
-constexpr int kReadWindow = 8;  // reads in flight at once
+constexpr int kReadWindow = 8; // reads in flight at once
 // The English texts: lmtctl's output is for scripts.
-QString En(const LanguageEntry& entry) { return txt::Text(entry, 0); }
+QString En(const LanguageEntry& entry) {
+    return txt::Text(entry, 0);
+}
 
 void Read(ClientCore& core, const mem::Span& span) {
     core.GetDataFromEEPROM(span.area, span.address, uint8_t(span.size));
@@ -67,7 +69,8 @@ CtlRunner::CtlRunner(ClientCore& core, Options options, Command command, QObject
         if (phase_ != Phase::Command || command_.kind != Command::Kind::Status)
             return;
         output_ << QStringLiteral("Status: ") + En(*EvaluateLimiterStatus(s).text);
-        output_ << QStringLiteral("Reduction level: %1 dB").arg(ConvertLMTLevelToString(s.attenuation));
+        output_
+            << QStringLiteral("Reduction level: %1 dB").arg(ConvertLMTLevelToString(s.attenuation));
         output_ << QStringLiteral("Left: %1 dB").arg(ConvertLMTLevelToString(s.left));
         output_ << QStringLiteral("Right: %1 dB").arg(ConvertLMTLevelToString(s.right));
         output_ << QStringLiteral("Microphone level: %1 dB").arg(int(s.microphone) + 50);
@@ -84,13 +87,20 @@ CtlRunner::~CtlRunner() = default;
 
 QString CtlRunner::PhaseText() const {
     switch (phase_) {
-    case Phase::Connecting: return QStringLiteral("connecting to the server");
-    case Phase::LoggingIn: return QStringLiteral("logging in to the server");
-    case Phase::Rights: return QStringLiteral("waiting for the server status");
-    case Phase::Device: return QStringLiteral("waiting for the device to answer");
-    case Phase::Command: return QStringLiteral("waiting for the device's answers");
-    case Phase::Syncing: return QStringLiteral("waiting for the server to send the writes");
-    case Phase::Verifying: return QStringLiteral("reading the written bytes back");
+    case Phase::Connecting:
+        return QStringLiteral("connecting to the server");
+    case Phase::LoggingIn:
+        return QStringLiteral("logging in to the server");
+    case Phase::Rights:
+        return QStringLiteral("waiting for the server status");
+    case Phase::Device:
+        return QStringLiteral("waiting for the device to answer");
+    case Phase::Command:
+        return QStringLiteral("waiting for the device's answers");
+    case Phase::Syncing:
+        return QStringLiteral("waiting for the server to send the writes");
+    case Phase::Verifying:
+        return QStringLiteral("reading the written bytes back");
     }
     return {};
 }
@@ -141,7 +151,7 @@ void CtlRunner::OnServerStatus(const ServerStatus& status) {
         return;
     }
     if (phase_ != Phase::Rights || !statusWanted_.empty())
-        return;  // the answer after the password line decides
+        return; // the answer after the password line decides
     if (status.rights == ServerStatus::Rights::None) {
         Fail(passwordSent_ ? QStringLiteral("refused: the server did not accept the password")
                            : QStringLiteral("refused: the server wants a password (--password)"));
@@ -271,8 +281,8 @@ void CtlRunner::RunClockCommand() {
     }
     // The command watches its own answers.
     timeout_.stop();
-    clock_ = std::make_unique<ClockCommand>(core_, command_, options_.configDir,
-                                            options_.timeoutMs, SystemClock::Instance());
+    clock_ = std::make_unique<ClockCommand>(core_, command_, options_.configDir, options_.timeoutMs,
+                                            SystemClock::Instance());
     connect(clock_.get(), &ClockCommand::Done, this,
             [this](bool ok, const QStringList& output, const QString& error) {
                 output_ << output;
@@ -357,7 +367,7 @@ void CtlRunner::OnMemoryAnswer(const MemoryAnswer& a) {
             continue;
         c.done = true;
         --outstanding_;
-        timeout_.start(options_.timeoutMs);  // answers keep coming
+        timeout_.start(options_.timeoutMs); // answers keep coming
         readBuffer_.replace(c.address - readAddress_, c.count, a.data);
         break;
     }

@@ -18,10 +18,10 @@ namespace lmt::client::ctl {
 struct Options {
     QString host;
     quint16 netPort = 10001;
-    QString password;   // empty: none given
-    int timeoutMs = 5000;  // for each step: connect, login, device, answers
-    QString configDir;     // LMT9.ini's folder: the installer identity of load-settings
-                           // and set-clock
+    QString password;     // empty: none given
+    int timeoutMs = 5000; // for each step: connect, login, device, answers
+    QString configDir;    // LMT9.ini's folder: the installer identity of load-settings
+                          // and set-clock
 };
 
 class ClockCommand;

@@ -18,7 +18,9 @@ namespace lmt::client::ctl {
 
 namespace {
 // lmtctl speaks English: its output is for scripts.
-QString En(const LanguageEntry& entry) { return SetLanguage(entry, English); }
+QString En(const LanguageEntry& entry) {
+    return SetLanguage(entry, English);
+}
 
 const char* const kSave = "save-settings";
 const char* const kLoad = "load-settings";
@@ -54,7 +56,9 @@ struct Item {
     QString value;
 };
 
-QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString Two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 QString SlotText(const DayRecord& day, int slot) {
     const int att = day.Attenuation(slot);
@@ -190,17 +194,17 @@ int RunOfflineSettingsCommand(const Command& command, QStringList& output, QStri
 
 SettingsCommand::SettingsCommand(ClientCore& core, Command command, QString configDir,
                                  int timeoutMs, QObject* parent)
-    : QObject(parent), core_(core), command_(std::move(command)),
-      configDir_(std::move(configDir)), timeoutMs_(timeoutMs),
-      history_(core, SystemClock::Instance()), toFile_(core),
+    : QObject(parent), core_(core), command_(std::move(command)), configDir_(std::move(configDir)),
+      timeoutMs_(timeoutMs), history_(core, SystemClock::Instance()), toFile_(core),
       fromFile_(core, [this](uint8_t marks, std::function<void(bool)> done) {
           const ClientSettings settings(QDir(configDir_).filePath(QStringLiteral("LMT9.ini")));
           history_.StoreInstallerInfo(marks, settings.Installer(), std::move(done));
       }) {
     quiet_.setSingleShot(true);
     connect(&quiet_, &QTimer::timeout, this, [this] {
-        Finish(false, syncing_ ? QStringLiteral("time-out waiting for the server to send the writes")
-                               : QStringLiteral("time-out waiting for the device's answers"));
+        Finish(false, syncing_
+                          ? QStringLiteral("time-out waiting for the server to send the writes")
+                          : QStringLiteral("time-out waiting for the device's answers"));
     });
     // Every answer shows the limiter is still there.
     connect(&core_, &ClientCore::MemoryAnswerArrived, this, [this] {

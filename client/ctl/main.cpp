@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     const QString passwordFile = line.Value(QStringLiteral("password-file"));
     if (!passwordFile.isEmpty()) {
         if (line.IsSet(QStringLiteral("password")))
-            return line.UsageError(QStringLiteral("--password and --password-file exclude each other"));
+            return line.UsageError(
+                QStringLiteral("--password and --password-file exclude each other"));
         QString why;
         const auto password = ctl::ReadPasswordFile(passwordFile, &why);
         if (!password)

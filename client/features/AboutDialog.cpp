@@ -106,19 +106,17 @@ AboutDialog::AboutDialog(FeatureContext& context)
         if (isVisible())
             fwVer_->setText(FirmwareText(v));
     });
-    connect(&core, &ClientCore::DisplayFirmwareInfoArrived, this,
-            [this](const FirmwareVersion& v) {
-                if (isVisible())
-                    dispFwVer_->setText(FirmwareText(v));
-            });
-    connect(&core, &ClientCore::DisplayStatusArrived, this,
-            [this](const DisplayStatusRecord& r) {
-                if (!isVisible())
-                    return;
-                if (const LanguageEntry* state = DisplayStateEntry(r.stateCode))
-                    dStat_->setText(Text(*state));
-                mConn_->setText(Text(r.microphoneConnected ? txt::Yes : txt::No));
-            });
+    connect(&core, &ClientCore::DisplayFirmwareInfoArrived, this, [this](const FirmwareVersion& v) {
+        if (isVisible())
+            dispFwVer_->setText(FirmwareText(v));
+    });
+    connect(&core, &ClientCore::DisplayStatusArrived, this, [this](const DisplayStatusRecord& r) {
+        if (!isVisible())
+            return;
+        if (const LanguageEntry* state = DisplayStateEntry(r.stateCode))
+            dStat_->setText(Text(*state));
+        mConn_->setText(Text(r.microphoneConnected ? txt::Yes : txt::No));
+    });
     auto closeIfVisible = [this] {
         if (isVisible())
             close();
@@ -129,7 +127,7 @@ AboutDialog::AboutDialog(FeatureContext& context)
 
 void AboutDialog::About1Click() {
     if (isVisible())
-        Refresh();  // read afresh
+        Refresh(); // read afresh
     show();
     raise();
     activateWindow();

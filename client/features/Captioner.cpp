@@ -50,7 +50,7 @@ void Captioner::Add(std::function<void(const QString&)> setter, const LanguageEn
 
 void Captioner::Apply(int language) const {
     if (language < 0 || language > 3)
-        return;  // the captions stay as they are
+        return; // the captions stay as they are
     for (const Item& item : items_)
         item.set(SetLanguage(*item.entry, language));
 }

@@ -121,8 +121,8 @@ void ClockDialog::ShowTime() {
     if (offset_)
         offsetLabel_->setText(Text(txt::clock::Offset) +
                               QStringLiteral("%1%2 s")
-                                                  .arg(*offset_ > 0 ? QStringLiteral("+") : QString())
-                                                  .arg(*offset_));
+                                  .arg(*offset_ > 0 ? QStringLiteral("+") : QString())
+                                  .arg(*offset_));
 }
 
 void ClockDialog::closeEvent(QCloseEvent* event) {
@@ -137,9 +137,9 @@ void ClockDialog::Clock2Click() {
                          Prompts::Ok) != Prompts::Ok)
         return;
     const auto registers = ClockRegisterBytes(StandardTimeOf(ctx_.clock.Now()));
-    const MemoryBlock clock{mem::ClockArea.area, mem::ClockArea.address,
-                            QByteArray(reinterpret_cast<const char*>(registers.data()),
-                                       int(registers.size()))};
+    const MemoryBlock clock{
+        mem::ClockArea.area, mem::ClockArea.address,
+        QByteArray(reinterpret_cast<const char*>(registers.data()), int(registers.size()))};
     UploadMarked(ctx_, nullptr, {clock}, HistoryMark::Clock, Activation::Always);
 }
 

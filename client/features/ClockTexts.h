@@ -10,10 +10,9 @@ using E = lmt::LanguageEntry;
 
 inline constexpr E Caption = {"LMT9 System clock", "LMT9-systeemklok", "Horloge système LMT9",
                               "LMT9-Systemuhr"};
-inline constexpr E Offset = {"Offset from this computer's clock: ",
-                             "Afwijking van de klok van deze computer: ",
-                             "Écart avec l'horloge de cet ordinateur : ",
-                             "Abweichung von der Uhr dieses Computers: "};
+inline constexpr E Offset = {
+    "Offset from this computer's clock: ", "Afwijking van de klok van deze computer: ",
+    "Écart avec l'horloge de cet ordinateur : ", "Abweichung von der Uhr dieses Computers: "};
 inline constexpr E AdjustSystemClock = {"Adjust system clock?", "Systeemklok instellen?",
                                         "Régler l'horloge système ?", "Systemuhr stellen?"};
 inline constexpr E SetToSystemClock = {

@@ -1,8 +1,8 @@
 #include <features/DaylightSavingDialog.h>
 
-#include <features/UploadTexts.h>
 #include <features/DaylightSavingTexts.h>
 #include <features/MarkedUpload.h>
+#include <features/UploadTexts.h>
 
 #include <core/ClientTexts.h>
 
@@ -94,8 +94,12 @@ DaylightSavingDialog::DaylightSavingDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnRecord(a); });
 }
 
-void DaylightSavingDialog::Daylightsavingtable1Click() { Open(Mode::View); }
-void DaylightSavingDialog::Daylightsavingtimes1Click() { Open(Mode::Adjust); }
+void DaylightSavingDialog::Daylightsavingtable1Click() {
+    Open(Mode::View);
+}
+void DaylightSavingDialog::Daylightsavingtimes1Click() {
+    Open(Mode::Adjust);
+}
 
 void DaylightSavingDialog::Open(Mode mode) {
     if (isVisible())
@@ -231,8 +235,9 @@ void DaylightSavingDialog::Upload() {
     for (int i = 0; i < DstRecordCount; ++i) {
         const DstBytes bytes = table_.BytesToWrite(i);
         const mem::Span r = mem::DaylightSaving.Record(i);
-        blocks.push_back({r.area, r.address,
-                          QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()))});
+        blocks.push_back(
+            {r.area, r.address,
+             QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()))});
     }
     recording_ = true;
     UploadMarked(ctx_, this, blocks, HistoryMark::DaylightSaving, Activation::Ask, [this](bool) {

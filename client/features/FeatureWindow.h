@@ -19,7 +19,8 @@ namespace lmt::client {
 //     for each row of the routing table it consumes;
 //   - ctx_.core.GetDataFromEEPROM / StoreDataToEEPROM / QueueCommand to talk;
 //   - OpenAsTool() / CloseTool() for the main window's enabled state, Caption()
-//     for its texts, ctx_.prompts for every box, ctx_.clock for dates. A window of its own (no parent), so disabling the main window never
+//     for its texts, ctx_.prompts for every box, ctx_.clock for dates. A window of its own (no
+//     parent), so disabling the main window never
 // disables it. Captions registered with Caption() follow the program language.
 class FeatureWindow : public QWidget {
     Q_OBJECT

@@ -68,10 +68,16 @@ GraduationDialog::GraduationDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnDate(a); });
 }
 
-QDate GraduationDialog::TodayUtc() const { return ctx_.clock.Now().toUTC().date(); }
+QDate GraduationDialog::TodayUtc() const {
+    return ctx_.clock.Now().toUTC().date();
+}
 
-void GraduationDialog::Graduate2Click() { Open(Mode::View); }
-void GraduationDialog::Graduate1Click() { Open(Mode::Adjust); }
+void GraduationDialog::Graduate2Click() {
+    Open(Mode::View);
+}
+void GraduationDialog::Graduate1Click() {
+    Open(Mode::Adjust);
+}
 
 void GraduationDialog::Open(Mode mode) {
     mode_ = mode;
@@ -103,7 +109,7 @@ void GraduationDialog::OnDate(const MemoryAnswer& a) {
         validUntilDate_->setEnabled(false);
         newGradDate_->setEnabled(false);
         nextYear_->setEnabled(false);
-        asRead_ = TodayUtc();  // the calendars keep what they showed
+        asRead_ = TodayUtc(); // the calendars keep what they showed
         return;
     }
     disable_->setChecked(false);

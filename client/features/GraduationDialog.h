@@ -26,8 +26,8 @@ public:
 
     explicit GraduationDialog(FeatureContext& context);
 
-    void Graduate2Click();  // "Read settings" > "Read graduation date"
-    void Graduate1Click();  // "Adjust settings" > "Set graduation date"
+    void Graduate2Click(); // "Read settings" > "Read graduation date"
+    void Graduate1Click(); // "Adjust settings" > "Set graduation date"
 
     Mode CurrentMode() const { return mode_; }
     std::optional<QDate> AsRead() const { return asRead_; }

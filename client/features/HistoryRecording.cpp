@@ -45,9 +45,9 @@ void Store(FeatureContext& ctx, const CallerLock& lock, uint8_t marks,
                 lock.Set(true);
             }
             if (!recorded)
-                ctx.prompts.Error(ctx.Text(txt::Error), ctx.Text(marks != 0
-                                                                     ? txt::upload::ChangeNotRecorded
-                                                                     : txt::upload::HistoryNotRead));
+                ctx.prompts.Error(ctx.Text(txt::Error),
+                                  ctx.Text(marks != 0 ? txt::upload::ChangeNotRecorded
+                                                      : txt::upload::HistoryNotRead));
             if (done)
                 done(recorded);
         });

@@ -1,8 +1,8 @@
 #include <features/OwnersDialog.h>
 
-#include <features/UploadTexts.h>
 #include <features/MarkedUpload.h>
 #include <features/OwnersTexts.h>
+#include <features/UploadTexts.h>
 
 #include <core/ClientTexts.h>
 
@@ -159,7 +159,8 @@ void OwnersDialog::Upload(const OwnerFields& fields) {
     const std::vector<MemoryBlock> blocks = OwnerInformationWrites(fields);
     for (const MemoryBlock& w : blocks)
         if (auto& buffer = ctx_.core.Device().ownerInformation)
-            buffer->replace(w.address - mem::OwnerInformation.address, int(w.bytes.size()), w.bytes);
+            buffer->replace(w.address - mem::OwnerInformation.address, int(w.bytes.size()),
+                            w.bytes);
     recording_ = true;
     UploadMarked(ctx_, this, blocks, HistoryMark::SystemSettings, Activation::None, [this](bool) {
         recording_ = false;

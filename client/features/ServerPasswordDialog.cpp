@@ -48,6 +48,8 @@ void ServerPasswordDialog::showEvent(QShowEvent* event) {
     FeatureWindow::showEvent(event);
 }
 
-void ServerPasswordDialog::Button1Click() { ctx_.core.SendPassword(passwordEdit_->text()); }
+void ServerPasswordDialog::Button1Click() {
+    ctx_.core.SendPassword(passwordEdit_->text());
+}
 
 } // namespace lmt::client

@@ -23,9 +23,12 @@ struct Names {
 };
 // By SettingField.
 constexpr Names kNames[SettingFieldCount] = {
-    {"THLDVal", "THLDUpDown"},          {"OutputLevel", "OutputUpDown"},
-    {"MicrophoneCal", "MicrophoneCalUpDown"}, {"MaxAttLabel", "MaxAttUpDown"},
-    {"SancDur", "SancDurUpDown"},       {"ToSanction", "TimeToSancUpDown"},
+    {"THLDVal", "THLDUpDown"},
+    {"OutputLevel", "OutputUpDown"},
+    {"MicrophoneCal", "MicrophoneCalUpDown"},
+    {"MaxAttLabel", "MaxAttUpDown"},
+    {"SancDur", "SancDurUpDown"},
+    {"ToSanction", "TimeToSancUpDown"},
     {"PwrupDel", "PwrUpDown"},
 };
 } // namespace
@@ -44,8 +47,8 @@ SettingsDialog::SettingsDialog(FeatureContext& context)
         values_[i] = new QLabel(this);
         values_[i]->setObjectName(QString::fromLatin1(kNames[i].value));
         values_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        values_[i]->setMinimumWidth(values_[i]->fontMetrics().horizontalAdvance(
-            QStringLiteral("-50.0 dB  ")));
+        values_[i]->setMinimumWidth(
+            values_[i]->fontMetrics().horizontalAdvance(QStringLiteral("-50.0 dB  ")));
         const SettingRange range = RangeOf(f);
         adjusters_[i] = new UpDownAdjuster(range.minimum, range.maximum, this);
         adjusters_[i]->setObjectName(QString::fromLatin1(kNames[i].adjuster));
@@ -93,8 +96,12 @@ SettingsDialog::SettingsDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnSecondBlock(a); });
 }
 
-void SettingsDialog::Audiosettings1Click() { Open(Mode::View); }
-void SettingsDialog::Systemsettings1Click() { Open(Mode::Adjust); }
+void SettingsDialog::Audiosettings1Click() {
+    Open(Mode::View);
+}
+void SettingsDialog::Systemsettings1Click() {
+    Open(Mode::Adjust);
+}
 
 void SettingsDialog::Open(Mode mode) {
     if (isVisible())
@@ -160,7 +167,9 @@ bool SettingsDialog::Changed() const {
     return false;
 }
 
-void SettingsDialog::OwnerInfoClosed() { setEnabled(true); }
+void SettingsDialog::OwnerInfoClosed() {
+    setEnabled(true);
+}
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
     event->ignore();

@@ -26,8 +26,7 @@ SettingsFileCommands::SettingsFileCommands(FeatureContext& context, BusyWindow& 
           });
       }) {
     connect(&toFile_, &SettingsToFile::Finished, this, &SettingsFileCommands::ToFileFinished);
-    connect(&fromFile_, &SettingsFromFile::Finished, this,
-            &SettingsFileCommands::FromFileFinished);
+    connect(&fromFile_, &SettingsFromFile::Finished, this, &SettingsFileCommands::FromFileFinished);
 }
 
 SettingsFileCommands::~SettingsFileCommands() = default;
@@ -51,8 +50,7 @@ void SettingsFileCommands::End() {
 void SettingsFileCommands::ofile1Click() {
     if (Running())
         return;
-    const auto path =
-        chooser_->SaveFileName(main_, QString::fromLatin1(ProposedName), Filter());
+    const auto path = chooser_->SaveFileName(main_, QString::fromLatin1(ProposedName), Filter());
     if (!path)
         return;
     path_ = *path;
@@ -79,8 +77,7 @@ void SettingsFileCommands::ToFileFinished(BlockReader::Result result) {
 void SettingsFileCommands::Fromfile1Click() {
     if (Running())
         return;
-    const auto path =
-        chooser_->OpenFileName(main_, QString::fromLatin1(ProposedName), Filter());
+    const auto path = chooser_->OpenFileName(main_, QString::fromLatin1(ProposedName), Filter());
     if (!path)
         return;
     Begin();

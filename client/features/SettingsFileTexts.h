@@ -15,14 +15,12 @@ inline constexpr E InvalidFile = {"Invalid configuration file!", "Ongeldig confi
                                   "Fichier de configuration non valide !",
                                   "Ungültige Konfigurationsdatei!"};
 inline constexpr E Failure = {"Failure.", "Mislukt.", "Échec.", "Fehlgeschlagen."};
-inline constexpr E CannotOpen = {"The file could not be opened: ",
-                                 "Het bestand kan niet worden geopend: ",
-                                 "Impossible d'ouvrir le fichier : ",
-                                 "Die Datei kann nicht geöffnet werden: "};
-inline constexpr E CannotSave = {"The file could not be saved: ",
-                                 "Het bestand kan niet worden opgeslagen: ",
-                                 "Impossible d'enregistrer le fichier : ",
-                                 "Die Datei kann nicht gespeichert werden: "};
+inline constexpr E CannotOpen = {
+    "The file could not be opened: ", "Het bestand kan niet worden geopend: ",
+    "Impossible d'ouvrir le fichier : ", "Die Datei kann nicht geöffnet werden: "};
+inline constexpr E CannotSave = {
+    "The file could not be saved: ", "Het bestand kan niet worden opgeslagen: ",
+    "Impossible d'enregistrer le fichier : ", "Die Datei kann nicht gespeichert werden: "};
 inline constexpr E NotAllRead = {"The LMT stopped answering; no file was written.",
                                  "De LMT antwoordt niet meer; er is geen bestand geschreven.",
                                  "Le LMT ne répond plus ; aucun fichier n'a été écrit.",

@@ -23,7 +23,9 @@ QLabel* ValueLabel(QWidget* parent, const char* name) {
     label->setFont(font);
     return label;
 }
-QString LevelText(uint8_t code) { return ConvertLMTLevelToString(code) + QStringLiteral(" dB"); }
+QString LevelText(uint8_t code) {
+    return ConvertLMTLevelToString(code) + QStringLiteral(" dB");
+}
 } // namespace
 
 SystemStatusDialog::SystemStatusDialog(FeatureContext& context)

@@ -24,7 +24,9 @@ namespace lmt::client {
 
 namespace {
 // Tab t shows limiter day t + 1.
-int DayOfTab(int tab) { return ConvertNumberToDay(uint8_t(tab + 1)); }
+int DayOfTab(int tab) {
+    return ConvertNumberToDay(uint8_t(tab + 1));
+}
 
 QLineEdit* Edit(QWidget* parent, const QString& name, bool readOnly) {
     auto* e = new QLineEdit(parent);
@@ -57,9 +59,8 @@ TimeSlotsDialog::TimeSlotsDialog(FeatureContext& context)
     Caption(attCaption, txt::timeslots::Attenuation);
     grid->addWidget(startCaption, 0, 1, Qt::AlignCenter);
     grid->addWidget(attCaption, 0, 2, Qt::AlignCenter);
-    const LanguageEntry* slotNames[SlotsPerDay] = {&txt::timeslots::Timeslot1,
-                                                   &txt::timeslots::Timeslot2,
-                                                   &txt::timeslots::Timeslot3};
+    const LanguageEntry* slotNames[SlotsPerDay] = {
+        &txt::timeslots::Timeslot1, &txt::timeslots::Timeslot2, &txt::timeslots::Timeslot3};
     for (int k = 0; k < SlotsPerDay; ++k) {
         const QString n = QString::number(k + 1);
         auto* label = new QLabel(page_);
@@ -105,8 +106,12 @@ TimeSlotsDialog::TimeSlotsDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnAttenuations(a); });
 }
 
-void TimeSlotsDialog::TimeSlots1Click() { Open(Mode::View); }
-void TimeSlotsDialog::imeSlots2Click() { Open(Mode::Adjust); }
+void TimeSlotsDialog::TimeSlots1Click() {
+    Open(Mode::View);
+}
+void TimeSlotsDialog::imeSlots2Click() {
+    Open(Mode::Adjust);
+}
 
 void TimeSlotsDialog::Open(Mode mode) {
     if (isVisible())

@@ -83,12 +83,11 @@ UploadHistoryDialog::UploadHistoryDialog(FeatureContext& context)
 QString UploadHistoryDialog::EntryText(const HistoryEntry& e, const QLocale& locale) {
     const QDate date(e.year, e.month, e.day);
     // A day the month does not have still gets a line: the date as stored.
-    const QString day = date.isValid()
-                            ? locale.toString(date, QStringLiteral("dddd d MMMM yyyy"))
-                            : QStringLiteral("%1 %2 %3")
-                                  .arg(e.day)
-                                  .arg(locale.monthName(e.month, QLocale::LongFormat))
-                                  .arg(e.year);
+    const QString day = date.isValid() ? locale.toString(date, QStringLiteral("dddd d MMMM yyyy"))
+                                       : QStringLiteral("%1 %2 %3")
+                                             .arg(e.day)
+                                             .arg(locale.monthName(e.month, QLocale::LongFormat))
+                                             .arg(e.year);
     return day + QLatin1Char(' ') + QString::number(e.hour) + QLatin1Char(':') +
            IntToStrWTrailZero(uint8_t(e.minute));
 }
@@ -140,7 +139,7 @@ void UploadHistoryDialog::DateSelectSelect(int item) {
         return;
     const HistoryEntry& e = (*entries)[size_t(k)];
     const InstallerIdentity& who = e.identity;
-    const QString texts[7] = {who.company, who.contact, who.address, who.zip,
+    const QString texts[7] = {who.company, who.contact, who.address,  who.zip,
                               who.place,   who.country, who.telephone};
     for (size_t i = 0; i < identity_.size(); ++i)
         identity_[i]->setText(texts[i].trimmed());

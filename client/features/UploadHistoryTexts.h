@@ -14,8 +14,8 @@ inline constexpr E SelectADate = {"Select a date", "Kies een datum", "Choisissez
                                   "Datum auswählen"};
 inline constexpr E Installer = {"Installer", "Installateur", "Installateur", "Installateur"};
 inline constexpr E Modified = {"Modified:", "Gewijzigd:", "Modifié :", "Geändert:"};
-inline constexpr E SystemSettings = {"System settings", "Systeeminstellingen",
-                                     "Paramètres système", "Systemeinstellungen"};
+inline constexpr E SystemSettings = {"System settings", "Systeeminstellingen", "Paramètres système",
+                                     "Systemeinstellungen"};
 inline constexpr E DstTable = {"DST Table", "Zomertijdtabel", "Table heure d'été",
                                "Sommerzeittabelle"};
 inline constexpr E Timeslots = {"Timeslots", "Tijdsloten", "Plages horaires", "Zeitfenster"};

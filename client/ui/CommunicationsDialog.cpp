@@ -99,7 +99,9 @@ CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress
     UpdateEnabled();
 }
 
-void CommunicationsDialog::Communications1Click() { OpenAsTool(); }
+void CommunicationsDialog::Communications1Click() {
+    OpenAsTool();
+}
 
 QString CommunicationsDialog::AddressWithoutBlanks() const {
     QString text = address_->displayText();
@@ -141,7 +143,7 @@ void CommunicationsDialog::showEvent(QShowEvent* event) {
 }
 
 void CommunicationsDialog::TstButtonClick() {
-    if (testing_) {  // "Cancel": the running test ends without a message
+    if (testing_) { // "Cancel": the running test ends without a message
         testing_ = false;
         test_->setText(Text(txt::Test));
         probe_.Cancel();
@@ -174,8 +176,8 @@ void CommunicationsDialog::OnProbeFinished(ServerProbe::Result result, const QSt
 
 void CommunicationsDialog::AutoSearchClick() {
     search_.Start([this](const QString& address) {
-        const QString text = Text(txt::ServerFoundAt) + address + QLatin1Char('\r') +
-                             Text(txt::UseThisServer);
+        const QString text =
+            Text(txt::ServerFoundAt) + address + QLatin1Char('\r') + Text(txt::UseThisServer);
         return ctx_.prompts.Ask(Prompts::Kind::Information, Text(txt::ServerFound), text,
                                 Prompts::Yes | Prompts::No, Prompts::Yes) == Prompts::Yes;
     });

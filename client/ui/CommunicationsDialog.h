@@ -21,7 +21,7 @@ public:
     // searchTarget: where the search request goes (the broadcast address; a
     // single host in tests).
     CommunicationsDialog(FeatureContext& context,
-              QHostAddress searchTarget = QHostAddress(QHostAddress::Broadcast));
+                         QHostAddress searchTarget = QHostAddress(QHostAddress::Broadcast));
 
     // Menu "Communications": shown with the main window disabled.
     void Communications1Click();
@@ -52,7 +52,7 @@ private:
     QLineEdit* address_;
     QPushButton* autoSearch_;
     QPushButton* test_;
-    bool testing_ = false;  // the test button says "Cancel"
+    bool testing_ = false; // the test button says "Cancel"
     ServerProbe probe_;
     ServerSearch search_;
 };

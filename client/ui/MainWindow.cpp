@@ -6,16 +6,16 @@
 #include <features/BusyWindow.h>
 #include <features/ClockDialog.h>
 #include <features/DaylightSavingDialog.h>
+#include <features/GraduationDialog.h>
 #include <features/InstallerIdentityDialog.h>
 #include <features/InstallerIdentityTexts.h>
 #include <features/OwnersDialog.h>
-#include <features/UploadHistoryDialog.h>
-#include <features/GraduationDialog.h>
 #include <features/ServerPasswordDialog.h>
 #include <features/SettingsDialog.h>
 #include <features/SettingsFileCommands.h>
 #include <features/SystemStatusDialog.h>
 #include <features/TimeSlotsDialog.h>
+#include <features/UploadHistoryDialog.h>
 
 #include <core/ClientTexts.h>
 
@@ -40,12 +40,12 @@ inline constexpr E Exit = {"Exit", "Afsluiten", "Quitter", "Beenden"};
 inline constexpr E Connection = {"Connection", "Verbinding", "Connexion", "Verbindung"};
 inline constexpr E Connect = {"Connect", "Verbinden", "Connecter", "Verbinden"};
 inline constexpr E Disconnect = {"Disconnect", "Verbreken", "Déconnecter", "Trennen"};
-inline constexpr E SetLmtLanguage = {"Set LMT Language", "LMT-taal instellen",
-                                     "Langue du LMT", "LMT-Sprache einstellen"};
+inline constexpr E SetLmtLanguage = {"Set LMT Language", "LMT-taal instellen", "Langue du LMT",
+                                     "LMT-Sprache einstellen"};
 inline constexpr E ReadSettings = {"Read settings", "Instellingen lezen", "Lire les paramètres",
                                    "Einstellungen lesen"};
-inline constexpr E SystemSettings = {"System settings", "Systeeminstellingen",
-                                     "Paramètres système", "Systemeinstellungen"};
+inline constexpr E SystemSettings = {"System settings", "Systeeminstellingen", "Paramètres système",
+                                     "Systemeinstellungen"};
 inline constexpr E TimeSlots = {"TimeSlots", "Tijdsloten", "Plages horaires", "Zeitfenster"};
 inline constexpr E DaylightSavingTable = {"Daylight saving table", "Zomertijdtabel",
                                           "Table de l'heure d'été", "Sommerzeittabelle"};
@@ -66,8 +66,8 @@ inline constexpr E LoadDataFromFile = {"Load data from file", "Gegevens laden ui
                                        "Charger depuis un fichier", "Daten aus Datei laden"};
 inline constexpr E SystemInfo = {"LMT system info", "LMT-systeeminfo", "Infos système LMT",
                                  "LMT-Systeminfo"};
-inline constexpr E UploadHistory = {"Upload history", "Uploadgeschiedenis",
-                                    "Historique des envois", "Upload-Verlauf"};
+inline constexpr E UploadHistory = {"Upload history", "Uploadgeschiedenis", "Historique des envois",
+                                    "Upload-Verlauf"};
 inline constexpr E SystemStatus = {"System status", "Systeemstatus", "État du système",
                                    "Systemstatus"};
 inline constexpr E ReadSampleData = {"Read sound-sample data", "Geluidsmetingen lezen",
@@ -91,9 +91,10 @@ inline constexpr E AboutMenu = {"About", "Info", "À propos", "Über"};
 
 MainWindow::MainWindow(Services services)
     : services_(std::move(services)),
-      history_(services_.core, services_.clock),
-      context_{services_.core, services_.prompts, services_.clock, services_.settings, registry_,
-               *this, history_},
+      history_(services_.core, services_.clock), context_{services_.core,  services_.prompts,
+                                                          services_.clock, services_.settings,
+                                                          registry_,       *this,
+                                                          history_},
       keys_(services_.settings.ServiceCode(), services_.settings.ResetCode()) {
     setObjectName(QStringLiteral("TMainForm"));
     if (!services_.quit)
@@ -146,7 +147,8 @@ MainWindow::MainWindow(Services services)
     // given back when the owners window closes.
     connect(settingsForm_.get(), &SettingsDialog::OwnerInfoRequested, this,
             [this](bool editable) { owners_->OwnerInfoClick(settingsForm_.get(), editable); });
-    connect(owners_.get(), &OwnersDialog::Closed, this, [this] { settingsForm_->OwnerInfoClosed(); });
+    connect(owners_.get(), &OwnersDialog::Closed, this,
+            [this] { settingsForm_->OwnerInfoClosed(); });
 
     connect(&core, &ClientCore::PanelChanged, this,
             [this](StatusPanel panel, const QString& text) { Panel(panel)->setText(text); });
@@ -213,7 +215,7 @@ void MainWindow::BuildMenus() {
     connect(connect_, &QAction::triggered, this, &MainWindow::Connect1Click);
     connect(disconnect_, &QAction::triggered, this, &MainWindow::Disconnect1Click);
 
-    lmtMenu_ = top("LMT1", nullptr);  // "LMT" is the same in every language
+    lmtMenu_ = top("LMT1", nullptr); // "LMT" is the same in every language
     lmtMenuAction_ = lmtMenu_->menuAction();
     QMenu* lmtLanguage = SubMenu(lmtMenu_, "SetLMTLanguage1", txt::SetLmtLanguage);
     const std::pair<const char*, int> limiterItems[] = {
@@ -276,9 +278,8 @@ void MainWindow::BuildMenus() {
     for (auto [name, index] : programItems) {
         QAction* a = Action(program, name, *names[index]);
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, index = index] {
-            SetProgramLanguageFromMenu(index);
-        });
+        connect(a, &QAction::triggered, this,
+                [this, index = index] { SetProgramLanguageFromMenu(index); });
         programLanguage_[size_t(index)] = a;
     }
     programLanguage_[German]->setEnabled(false); // German only through LMT9.ini
@@ -318,7 +319,7 @@ void MainWindow::ApplyMenus(const MenuState& m) {
     communications_->setEnabled(m.communications);
     lmtMenuAction_->setEnabled(m.lmt);
     lmtMenu_->setEnabled(m.lmt);
-    display_->setEnabled(false);  // no display dialog yet; the state is m.display
+    display_->setEnabled(false); // no display dialog yet; the state is m.display
 }
 
 void MainWindow::BringMainToFront() {
@@ -377,9 +378,13 @@ void MainWindow::SetProgramLanguageFromMenu(int index) {
     SetProgramLanguage(previous);
 }
 
-void MainWindow::Connect1Click() { services_.core.Connect(services_.settings.IPAddress()); }
+void MainWindow::Connect1Click() {
+    services_.core.Connect(services_.settings.IPAddress());
+}
 
-void MainWindow::Disconnect1Click() { services_.core.Disconnect(); }
+void MainWindow::Disconnect1Click() {
+    services_.core.Disconnect();
+}
 
 bool MainWindow::ConfirmQuit() {
     ClientCore& core = services_.core;
@@ -397,7 +402,7 @@ void MainWindow::Exit1Click() {
     if (!ConfirmQuit())
         return;
     if (services_.core.DisconnectPending()) {
-        quitAfterDisconnect_ = true;  // quits once the server's queue is empty
+        quitAfterDisconnect_ = true; // quits once the server's queue is empty
         return;
     }
     services_.quit();

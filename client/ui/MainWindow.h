@@ -67,7 +67,7 @@ public:
     void Connect1Click();
     void Disconnect1Click();
     void Exit1Click();
-    void SetProgramLanguageFromMenu(int index);  // English2Click ... French2Click
+    void SetProgramLanguageFromMenu(int index); // English2Click ... French2Click
     // Applies the program language to every window; `previous` is the
     // language the status panels are in now.
     void SetProgramLanguage(int previous);
@@ -123,8 +123,8 @@ private:
     QAction* disconnect_ = nullptr;
     QAction* communications_ = nullptr;
     QAction* resetStatus_ = nullptr;
-    std::array<QAction*, 4> programLanguage_{};  // by language index
-    std::array<QAction*, 4> limiterLanguage_{};  // by language index
+    std::array<QAction*, 4> programLanguage_{}; // by language index
+    std::array<QAction*, 4> limiterLanguage_{}; // by language index
 
     std::unique_ptr<CommunicationsDialog> comm_;
     std::unique_ptr<AboutDialog> about_;

@@ -12,7 +12,8 @@ QIcon ProgramIcon(const QString& name) {
     const QDir root(QStringLiteral(":/icons"));
     for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const int side = folder.section(QLatin1Char('x'), 0, 0).toInt();
-        const QString file = root.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        const QString file =
+            root.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
         if (side > 0 && QFileInfo::exists(file))
             icon.addFile(file, QSize(side, side));
     }

@@ -24,7 +24,9 @@ QtSerialLine::QtSerialLine(QObject* parent) : SerialLine(parent) {
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialLine::OnError);
 }
 
-QtSerialLine::~QtSerialLine() { port_.close(); }
+QtSerialLine::~QtSerialLine() {
+    port_.close();
+}
 
 bool QtSerialLine::Open(const QString& name, int baud) {
     Close();
@@ -52,7 +54,9 @@ void QtSerialLine::Close() {
         port_.close();
 }
 
-bool QtSerialLine::SetBaudRate(int baud) { return port_.isOpen() && port_.setBaudRate(baud); }
+bool QtSerialLine::SetBaudRate(int baud) {
+    return port_.isOpen() && port_.setBaudRate(baud);
+}
 
 qint64 QtSerialLine::Write(const QByteArray& bytes) {
     if (!port_.isOpen())
@@ -60,7 +64,9 @@ qint64 QtSerialLine::Write(const QByteArray& bytes) {
     return port_.write(bytes);
 }
 
-QByteArray QtSerialLine::ReadAll() { return port_.isOpen() ? port_.readAll() : QByteArray(); }
+QByteArray QtSerialLine::ReadAll() {
+    return port_.isOpen() ? port_.readAll() : QByteArray();
+}
 
 void QtSerialLine::Clear() {
     if (port_.isOpen())

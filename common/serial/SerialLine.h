@@ -24,7 +24,7 @@ public:
     virtual qint64 Write(const QByteArray& bytes) = 0;
     virtual qint64 BytesAvailable() const = 0;
     virtual QByteArray ReadAll() = 0;
-    virtual void Clear() = 0;  // drops what waits in both directions
+    virtual void Clear() = 0; // drops what waits in both directions
     virtual QString ErrorString() const = 0;
 
 Q_SIGNALS:

@@ -21,10 +21,18 @@ Prompts::Button MessageBoxPrompts::Ask(Kind kind, const QString& caption, const 
                                        Buttons buttons, Button defaultButton) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
-    case Kind::Question: icon = QMessageBox::Question; break;
-    case Kind::Information: icon = QMessageBox::Information; break;
-    case Kind::Warning: icon = QMessageBox::Warning; break;
-    case Kind::Error: icon = QMessageBox::Critical; break;
+    case Kind::Question:
+        icon = QMessageBox::Question;
+        break;
+    case Kind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case Kind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case Kind::Error:
+        icon = QMessageBox::Critical;
+        break;
     }
     QMessageBox::StandardButtons qtButtons;
     QMessageBox::StandardButton qtDefault = QMessageBox::NoButton;

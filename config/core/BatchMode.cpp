@@ -77,10 +77,11 @@ int RunBatch(const BatchOptions& o, SerialLine& line, const Clock& clock) {
         transfer.Download(o.Port);
     else
         transfer.Upload(o.Port);
-    if (!finished &&
-        !WaitForSignal(&transfer, &ConfigTransfer::Finished, OperationLimitMs, [&] { return finished; })) {
+    if (!finished && !WaitForSignal(&transfer, &ConfigTransfer::Finished, OperationLimitMs,
+                                    [&] { return finished; })) {
         link.Close();
-        return Fail(QStringLiteral("the limiter on %1 kept the line busy for too long").arg(o.Port));
+        return Fail(
+            QStringLiteral("the limiter on %1 kept the line busy for too long").arg(o.Port));
     }
     if (!ok)
         return 1; // the message is already on standard error

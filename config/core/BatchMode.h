@@ -5,18 +5,18 @@
 namespace lmt {
 class Clock;
 class SerialLine;
-}
+} // namespace lmt
 
 // lmtconfig without windows: one download to a configuration file, or one
 // upload from a file, on a given port. Installers run it for a row of limiters.
 namespace lmt::config {
 
 struct BatchOptions {
-    QString ConfigDir;    // folder of LMT67.ini
-    QString Port;         // serial device
-    QString DownloadFile; // download: the file to write
-    QString UploadFile;   // upload: the file to read
-    QString OperatorName; // upload: the name the limiter keeps
+    QString ConfigDir;        // folder of LMT67.ini
+    QString Port;             // serial device
+    QString DownloadFile;     // download: the file to write
+    QString UploadFile;       // upload: the file to read
+    QString OperatorName;     // upload: the name the limiter keeps
     bool HasOperator = false; // otherwise [Program] OperatorName of LMT67.ini
 };
 

@@ -22,7 +22,7 @@ namespace lmt::config {
 // send goes out at once, for a line that takes it at once (the simulator
 // unpaced).
 struct LinkTiming {
-    int CharWindowMs = 550; // one read of one character: 500 ms + 50 ms per character
+    int CharWindowMs = 550;    // one read of one character: 500 ms + 50 ms per character
     int PacingBaud = LineBaud; // character-by-character sends keep to this rate; 0: at once
 };
 

@@ -33,7 +33,7 @@ QDate FileDate(const QByteArray& b, int at) {
     return QDate(year, month, day); // invalid when the day does not exist
 }
 
-const char* const DayNames[DayCount] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+const char* const DayNames[DayCount] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                         "Thursday", "Friday", "Saturday"};
 
 // The first time slot field out of range, named; empty when all are in range.
@@ -41,7 +41,8 @@ QString SlotFault(const QByteArray& b) {
     for (int d = 0; d < DayCount; ++d) {
         const int at = DaysOffset + DayBytes * d;
         for (int s = 0; s < 3; ++s) {
-            const QString slot = QStringLiteral("%1 time slot %2").arg(QLatin1String(DayNames[d])).arg(s + 1);
+            const QString slot =
+                QStringLiteral("%1 time slot %2").arg(QLatin1String(DayNames[d])).arg(s + 1);
             const int att = std::uint8_t(b[at + 4 * s]);
             const int hour = std::uint8_t(b[at + 4 * s + 2]);
             const int minute = std::uint8_t(b[at + 4 * s + 3]);
@@ -67,8 +68,8 @@ QByteArray EncodeConfigFile(const ConfigImage& image) {
     for (int d = 0; d < DayCount; ++d) {
         const DaySlots& day = image.Days[size_t(d)];
         const int at = DaysOffset + DayBytes * d;
-        const std::uint8_t values[] = {day.Att1, day.Start1, day.Att2, day.Start2, day.Att3,
-                                       day.Start3};
+        const std::uint8_t values[] = {day.Att1,   day.Start1, day.Att2,
+                                       day.Start2, day.Att3,   day.Start3};
         for (int s = 0; s < 3; ++s) {
             b[at + 4 * s] = char(values[2 * s]);
             b[at + 4 * s + 2] = char(QuarterHour(values[2 * s + 1]));
@@ -112,8 +113,8 @@ bool DecodeConfigFile(const QByteArray& b, ConfigImage& image, const QDate& toda
         const int at = DaysOffset + DayBytes * d;
         auto att = [&](int s) { return std::uint8_t(b[at + 4 * s]); };
         auto start = [&](int s) {
-            return std::uint8_t(QuarterFromTime(std::uint8_t(b[at + 4 * s + 2]),
-                                                std::uint8_t(b[at + 4 * s + 3])));
+            return std::uint8_t(
+                QuarterFromTime(std::uint8_t(b[at + 4 * s + 2]), std::uint8_t(b[at + 4 * s + 3])));
         };
         day.Att1 = att(0);
         day.Start1 = start(0);

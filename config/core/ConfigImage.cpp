@@ -7,8 +7,8 @@ void ResetToDefaults(ConfigImage& image, const QDate& todayUtc, const QString& d
     image.Bypass.fill(BypassPeriod{todayUtc, todayUtc, false});
     image.DstBaseYear = todayUtc.year();
     image.Dst.fill(DstRule{});
-    image.Device = DeviceInfo{defaultDeviceText, todayUtc.year(), todayUtc.month(), todayUtc.day(),
-                              255};
+    image.Device =
+        DeviceInfo{defaultDeviceText, todayUtc.year(), todayUtc.month(), todayUtc.day(), 255};
 }
 
 } // namespace lmt::config

@@ -10,7 +10,7 @@
 // edits, downloads, uploads and keeps in files.
 namespace lmt::config {
 
-constexpr int DayCount = 7;      // index 0..6 = Sunday..Saturday
+constexpr int DayCount = 7; // index 0..6 = Sunday..Saturday
 constexpr int BypassCount = 20;
 constexpr int DstRuleCount = 35;
 constexpr int QuarterCount = 96; // quarter hours in a day
@@ -72,8 +72,14 @@ struct ConfigImage {
 void ResetToDefaults(ConfigImage& image, const QDate& todayUtc, const QString& defaultDeviceText);
 
 // Hour and minute of a quarter index.
-inline int QuarterHour(int quarter) { return quarter / 4; }
-inline int QuarterMinute(int quarter) { return (quarter % 4) * 15; }
-inline int QuarterFromTime(int hour, int minute) { return hour * 4 + minute / 15; }
+inline int QuarterHour(int quarter) {
+    return quarter / 4;
+}
+inline int QuarterMinute(int quarter) {
+    return (quarter % 4) * 15;
+}
+inline int QuarterFromTime(int hour, int minute) {
+    return hour * 4 + minute / 15;
+}
 
 } // namespace lmt::config

@@ -15,8 +15,7 @@ Q_LOGGING_CATEGORY(lcTransfer, "lmt.config.transfer", QtWarningMsg)
 namespace lmt::config {
 
 ConfigTransfer::ConfigTransfer(CommandLink& link, ConfigImage& image, Prompts& prompts,
-                               const ProgramLanguage& language, const Clock& clock,
-                               QObject* parent)
+                               const ProgramLanguage& language, const Clock& clock, QObject* parent)
     : QObject(parent), link_(link), image_(image), prompts_(prompts), language_(language),
       clock_(clock) {
     connect(&link_, &CommandLink::ReplyFinished, this, &ConfigTransfer::OnReply);
@@ -88,10 +87,15 @@ void ConfigTransfer::OnReply(bool ok) {
         Exchange(Step::ReadDate, ReadDateCommand, ReplyKind::Date, timeouts_.ReadDate);
         return;
     case Step::ReadDate:
-    case Step::DateAck: Succeed(); return;
-    case Step::TableAck: SendDate(); return;
+    case Step::DateAck:
+        Succeed();
+        return;
+    case Step::TableAck:
+        SendDate();
+        return;
     case Step::Idle:
-    case Step::SendTable: return;
+    case Step::SendTable:
+        return;
     }
 }
 

@@ -12,7 +12,7 @@
 namespace lmt {
 class Clock;
 class Prompts;
-}
+} // namespace lmt
 
 namespace lmt::config {
 

@@ -25,8 +25,12 @@ DeviceInfoView DescribeDevice(const DeviceInfo& info, const ProgramLanguage& lan
     return v;
 }
 
-QDate BypassPickerMinimum() { return QDate(2004, 12, 1); }
-QDate BypassPickerMaximum() { return QDate(2093, 12, 31); }
+QDate BypassPickerMinimum() {
+    return QDate(2004, 12, 1);
+}
+QDate BypassPickerMaximum() {
+    return QDate(2093, 12, 31);
+}
 
 void ResetBypassOutsidePickerRange(ConfigImage& image) {
     const QDate lo = BypassPickerMinimum(), hi = BypassPickerMaximum();

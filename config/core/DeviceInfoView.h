@@ -11,11 +11,11 @@ namespace lmt::config {
 
 // What the system information window shows for the device information.
 struct DeviceInfoView {
-    QString Text;          // last updated by
-    QString Date;          // "Tuesday 5 July 2005", or "Invalid configuration"
-    QString Status;        // "Limiter OK", "Errorcode: 3", or empty
+    QString Text;   // last updated by
+    QString Date;   // "Tuesday 5 July 2005", or "Invalid configuration"
+    QString Status; // "Limiter OK", "Errorcode: 3", or empty
     bool StatusVisible = false;
-    int Height = 124;      // window height: 105 without the status line
+    int Height = 124; // window height: 105 without the status line
 };
 
 DeviceInfoView DescribeDevice(const DeviceInfo& info, const ProgramLanguage& language,

@@ -22,9 +22,13 @@ int CommandYear(int year) {
     return ((year - 2000) % 256 + 256) % 256;
 }
 
-int BypassCommandYear(int year) { return year < 2000 ? year - 1900 : year % 1000; }
+int BypassCommandYear(int year) {
+    return year < 2000 ? year - 1900 : year % 1000;
+}
 
-int BypassYearFromTable(int value) { return value >= 97 ? 1900 + value : 2000 + value; }
+int BypassYearFromTable(int value) {
+    return value >= 97 ? 1900 + value : 2000 + value;
+}
 
 std::uint8_t DstRuleByte(DstRule& rule) {
     if (!rule.Enabled)

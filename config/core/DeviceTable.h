@@ -27,7 +27,9 @@ struct DeviceClock {
 };
 
 // Image index (0 Sunday .. 6 Saturday) of the limiter's day d (1 Monday .. 7 Sunday).
-inline int ImageDayOfLimiterDay(int d) { return d % 7; }
+inline int ImageDayOfLimiterDay(int d) {
+    return d % 7;
+}
 
 // Two-digit year of the DST base year and of today's date and the clock in
 // the write commands: 1993..1999 as year - 1900, otherwise (year - 2000) mod 256.

@@ -14,6 +14,8 @@ QDateTime LocalNow(const Clock& clock) {
     return LocalFromUtc(clock.Now(), QTimeZone::systemTimeZone());
 }
 
-QDate TodayUtc(const Clock& clock) { return clock.Now().toUTC().date(); }
+QDate TodayUtc(const Clock& clock) {
+    return clock.Now().toUTC().date();
+}
 
 } // namespace lmt::config

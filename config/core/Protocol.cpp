@@ -9,7 +9,9 @@ std::uint8_t Checksum(const QByteArray& frame) {
     return std::uint8_t((256 - sum % 256) % 256);
 }
 
-QByteArray WithChecksum(const QByteArray& frame) { return frame + DigToHEX(Checksum(frame)); }
+QByteArray WithChecksum(const QByteArray& frame) {
+    return frame + DigToHEX(Checksum(frame));
+}
 
 std::uint8_t DigitValue(char c) {
     if (c >= '0' && c <= '9')

@@ -32,9 +32,15 @@ void ReplyParser::StoreIdDateField(int field, std::uint8_t value) {
     if (!t_.Device)
         return;
     switch (field) {
-    case 0: t_.Device->Year = value > 93 ? 1900 + value : 2000 + value; break;
-    case 1: t_.Device->Month = value; break;
-    default: t_.Device->Day = value; break;
+    case 0:
+        t_.Device->Year = value > 93 ? 1900 + value : 2000 + value;
+        break;
+    case 1:
+        t_.Device->Month = value;
+        break;
+    default:
+        t_.Device->Day = value;
+        break;
     }
 }
 
@@ -43,13 +49,27 @@ void ReplyParser::StoreDateField(int field, std::uint8_t value) {
         return;
     DeviceClock& k = *t_.Clock;
     switch (field) {
-    case 0: k.Weekday = value; break;
-    case 1: k.Year = 2000 + value; break;
-    case 2: k.Month = value; break;
-    case 3: k.Day = value; break;
-    case 4: k.Hour = value; break;
-    case 5: k.Minute = value; break;
-    default: k.Second = value; break;
+    case 0:
+        k.Weekday = value;
+        break;
+    case 1:
+        k.Year = 2000 + value;
+        break;
+    case 2:
+        k.Month = value;
+        break;
+    case 3:
+        k.Day = value;
+        break;
+    case 4:
+        k.Hour = value;
+        break;
+    case 5:
+        k.Minute = value;
+        break;
+    default:
+        k.Second = value;
+        break;
     }
 }
 
@@ -69,7 +89,9 @@ ReplyParser::Outcome ReplyParser::Step(std::optional<char> c) {
         count_ = 0;
         firstHalf_.reset();
         switch (expected_) {
-        case ReplyKind::Ack: state_ = State::Ack; break;
+        case ReplyKind::Ack:
+            state_ = State::Ack;
+            break;
         case ReplyKind::Identification:
             sum_ = 0x83; // ':' + 'I'
             text_.clear();

@@ -47,7 +47,16 @@ public:
 
 private:
     enum class State {
-        Colon, Letter, Ack, IdText, IdSkip, IdStatus, IdName, IdDate, Fields, Checksum,
+        Colon,
+        Letter,
+        Ack,
+        IdText,
+        IdSkip,
+        IdStatus,
+        IdName,
+        IdDate,
+        Fields,
+        Checksum,
     };
 
     Outcome Abandon();
@@ -59,8 +68,8 @@ private:
     ReplyTargets t_;
     State state_ = State::Colon;
     unsigned sum_ = 0;
-    int count_ = 0;        // characters or fields done in the current state
-    int fieldLimit_ = 0;   // fields of a date or table reply
+    int count_ = 0;      // characters or fields done in the current state
+    int fieldLimit_ = 0; // fields of a date or table reply
     std::optional<char> firstHalf_;
     QByteArray text_;
 };

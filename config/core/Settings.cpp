@@ -13,14 +13,20 @@ const QString LanguageKey = QStringLiteral("Language");
 const QString Unknown = QStringLiteral("Unknown");
 } // namespace
 
-QString Settings::PathIn(const QString& dir) { return QDir(dir).filePath(QStringLiteral("LMT67.ini")); }
+QString Settings::PathIn(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("LMT67.ini"));
+}
 
 QString LanguageName(int index) {
     switch (index) {
-    case Dutch: return QStringLiteral("Dutch");
-    case French: return QStringLiteral("French");
-    case German: return QStringLiteral("German");
-    default: return QStringLiteral("English");
+    case Dutch:
+        return QStringLiteral("Dutch");
+    case French:
+        return QStringLiteral("French");
+    case German:
+        return QStringLiteral("German");
+    default:
+        return QStringLiteral("English");
     }
 }
 
@@ -59,7 +65,8 @@ void Settings::WriteLanguage(int index) const {
 }
 
 QString Settings::Port() const {
-    return IniFile(path_).ReadString(Program, QStringLiteral("Communication"), QStringLiteral("COM1"));
+    return IniFile(path_).ReadString(Program, QStringLiteral("Communication"),
+                                     QStringLiteral("COM1"));
 }
 
 void Settings::WritePort(const QString& name) const {

@@ -21,10 +21,10 @@ public:
     int StartUpLanguage(const QLocale& locale) const;
     void WriteLanguage(int index) const;
 
-    QString Port() const;                  // [Program] Communication, default "COM1"
+    QString Port() const; // [Program] Communication, default "COM1"
     void WritePort(const QString& name) const;
 
-    QString OperatorName() const;          // [Program] OperatorName, default empty
+    QString OperatorName() const; // [Program] OperatorName, default empty
     void WriteOperatorName(const QString& name) const;
 
 private:

@@ -15,24 +15,32 @@ constexpr int PixelsPerDb = 7;
 constexpr int CanvasHeight = MaxAttenuation * PixelsPerDb; // 140
 constexpr int CanvasBottom = CanvasTop + CanvasHeight;     // 153
 
-std::uint8_t& Start(DaySlots& d, int i) { return i == 1 ? d.Start1 : i == 2 ? d.Start2 : d.Start3; }
-std::uint8_t& Att(DaySlots& d, int i) { return i == 1 ? d.Att1 : i == 2 ? d.Att2 : d.Att3; }
+std::uint8_t& Start(DaySlots& d, int i) {
+    return i == 1 ? d.Start1 : i == 2 ? d.Start2 : d.Start3;
+}
+std::uint8_t& Att(DaySlots& d, int i) {
+    return i == 1 ? d.Att1 : i == 2 ? d.Att2 : d.Att3;
+}
 
 } // namespace
 
 bool AllowSlotChange(const DaySlots& d, int upDown, bool up) {
     const int s1 = d.Start1, s2 = d.Start2, s3 = d.Start3;
     switch (upDown) {
-    case 1: return up ? !(s2 - s1 < 2) : !(s1 < 2);
-    case 2: return up ? !(s3 - s2 < 2) : !(s2 - s1 < 2);
-    case 3: return up ? !(s3 >= 95) : !(s3 - s2 < 2);
+    case 1:
+        return up ? !(s2 - s1 < 2) : !(s1 < 2);
+    case 2:
+        return up ? !(s3 - s2 < 2) : !(s2 - s1 < 2);
+    case 3:
+        return up ? !(s3 >= 95) : !(s3 - s2 < 2);
     case 4:
     case 5:
     case 6: {
         const int att = upDown == 4 ? d.Att1 : upDown == 5 ? d.Att2 : d.Att3;
         return up ? att != 0 : att < MaxAttenuation;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -31,8 +31,10 @@ BypassDialog::BypassDialog(ConfigImage& image, const ProgramLanguage& language, 
         grid->addWidget(labels_[size_t(p)], row, col);
         grid->addWidget(starts_[size_t(p)], row, col + 1);
         grid->addWidget(ends_[size_t(p)], row, col + 2);
-        connect(starts_[size_t(p)], &CheckedDatePicker::Changed, this, [this, p] { StartChange(p); });
-        connect(starts_[size_t(p)], &CheckedDatePicker::CloseUp, this, [this, p] { StartCloseUp(p); });
+        connect(starts_[size_t(p)], &CheckedDatePicker::Changed, this,
+                [this, p] { StartChange(p); });
+        connect(starts_[size_t(p)], &CheckedDatePicker::CloseUp, this,
+                [this, p] { StartCloseUp(p); });
     }
     Retranslate();
     setFixedSize(sizeHint());
@@ -68,7 +70,9 @@ void BypassDialog::StartChange(int p) {
     end->SetDate(start->Date().addDays(1));
 }
 
-void BypassDialog::StartCloseUp(int p) { ends_[size_t(p)]->SetMinimum(starts_[size_t(p)]->Date()); }
+void BypassDialog::StartCloseUp(int p) {
+    ends_[size_t(p)]->SetMinimum(starts_[size_t(p)]->Date());
+}
 
 void BypassDialog::FormClose() {
     for (int p = 0; p < BypassCount; ++p)

@@ -37,7 +37,9 @@ bool CheckedDatePicker::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QDate CheckedDatePicker::Date() const { return edit_->date(); }
+QDate CheckedDatePicker::Date() const {
+    return edit_->date();
+}
 
 void CheckedDatePicker::SetDate(const QDate& date) {
     quiet_ = true;
@@ -45,7 +47,9 @@ void CheckedDatePicker::SetDate(const QDate& date) {
     quiet_ = false;
 }
 
-bool CheckedDatePicker::Checked() const { return box_ && box_->isChecked(); }
+bool CheckedDatePicker::Checked() const {
+    return box_ && box_->isChecked();
+}
 
 void CheckedDatePicker::SetChecked(bool checked) {
     if (box_)
@@ -64,6 +68,8 @@ void CheckedDatePicker::SetMinimum(const QDate& minimum) {
     quiet_ = false;
 }
 
-QDate CheckedDatePicker::Minimum() const { return edit_->minimumDate(); }
+QDate CheckedDatePicker::Minimum() const {
+    return edit_->minimumDate();
+}
 
 } // namespace lmt::config

@@ -8,7 +8,8 @@
 
 namespace lmt::config {
 
-DaylightSavingDialog::DaylightSavingDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
+DaylightSavingDialog::DaylightSavingDialog(ConfigImage& image, const ProgramLanguage& language,
+                                           QWidget* mainWindow)
     : ToolWindow(mainWindow), image_(image), language_(language) {
     setObjectName(QStringLiteral("TDSTForm"));
     auto* grid = new QGridLayout(this);

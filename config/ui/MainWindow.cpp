@@ -80,8 +80,8 @@ MainWindow::MainWindow(MainWindowDeps deps)
     image_.OperatorName = settings_.OperatorName();
 
     link_ = std::make_unique<CommandLink>(*deps_.Line);
-    transfer_ = std::make_unique<ConfigTransfer>(*link_, image_, *deps_.Messages, language_,
-                                                 *deps_.Time);
+    transfer_ =
+        std::make_unique<ConfigTransfer>(*link_, image_, *deps_.Messages, language_, *deps_.Time);
     portTest_ = std::make_unique<PortTest>(*link_, *deps_.Messages, language_);
 
     BuildMenu();
@@ -124,7 +124,8 @@ MainWindow::MainWindow(MainWindowDeps deps)
     setStatusBar(bar);
     timer1_.setInterval(BlinkTickMs);
     connect(&timer1_, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-    connect(link_.get(), &CommandLink::TxBlink, this, [this](int ticks) { Blink(txBlink_, ticks); });
+    connect(link_.get(), &CommandLink::TxBlink, this,
+            [this](int ticks) { Blink(txBlink_, ticks); });
     connect(link_.get(), &CommandLink::RxBlink, this, [this] { Blink(rxBlink_, 10); });
 
     // The tool windows, created once.
@@ -135,9 +136,10 @@ MainWindow::MainWindow(MainWindowDeps deps)
     prog_ = new ProgressWindow(language_, this);
     systemInfo_ = new SystemInfoDialog(image_, language_, this);
     about_ = new AboutDialog(language_, this);
-    for (ToolWindow* tool : {static_cast<ToolWindow*>(timeSlots_), static_cast<ToolWindow*>(bypass_),
-                             static_cast<ToolWindow*>(dst_), static_cast<ToolWindow*>(com_),
-                             static_cast<ToolWindow*>(systemInfo_), static_cast<ToolWindow*>(about_)})
+    for (ToolWindow* tool :
+         {static_cast<ToolWindow*>(timeSlots_), static_cast<ToolWindow*>(bypass_),
+          static_cast<ToolWindow*>(dst_), static_cast<ToolWindow*>(com_),
+          static_cast<ToolWindow*>(systemInfo_), static_cast<ToolWindow*>(about_)})
         connect(tool, &ToolWindow::Closed, this, [this] {
             setEnabled(true);
             activateWindow();
@@ -193,8 +195,8 @@ void MainWindow::BuildMenu() {
             &QAction::triggered, this, [this] { OpenTool(timeSlots_); });
     connect(AddAction(config, "ConfigBypass", QKeySequence(Qt::CTRL | Qt::Key_B)),
             &QAction::triggered, this, [this] { OpenTool(bypass_); });
-    connect(AddAction(config, "ConfigDST", QKeySequence(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, [this] { OpenTool(dst_); });
+    connect(AddAction(config, "ConfigDST", QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered,
+            this, [this] { OpenTool(dst_); });
     connect(AddAction(config, "ConfigSystem", QKeySequence(Qt::CTRL | Qt::Key_I)),
             &QAction::triggered, this, [this] { OpenTool(systemInfo_); });
 
@@ -219,7 +221,8 @@ void MainWindow::BuildMenu() {
     AddAction(options, "OptionsUpdates")->setEnabled(false);
 
     for (const char* name : {"MenuFile", "Config", "Connection", "Options"})
-        actions_.insert(QString::fromLatin1(name), menus_.value(QString::fromLatin1(name))->menuAction());
+        actions_.insert(QString::fromLatin1(name),
+                        menus_.value(QString::fromLatin1(name))->menuAction());
     auto* about = new QAction(this);
     about->setObjectName(QStringLiteral("About"));
     bar->addAction(about);
@@ -270,8 +273,8 @@ void MainWindow::OpenTool(ToolWindow* tool) {
 }
 
 void MainWindow::FileLoadClick() {
-    const QString path = deps_.ChooseLoadFile ? deps_.ChooseLoadFile()
-                                              : QFileDialog::getOpenFileName(this);
+    const QString path =
+        deps_.ChooseLoadFile ? deps_.ChooseLoadFile() : QFileDialog::getOpenFileName(this);
     if (path.isEmpty())
         return;
     // A file that cannot be opened changes nothing; one that holds values out
@@ -280,8 +283,8 @@ void MainWindow::FileLoadClick() {
         return;
     QString error;
     if (!LoadConfigFile(path, image_, TodayUtc(*deps_.Time), &error))
-        deps_.Messages->Error(QStringLiteral("Error"),
-                              language_.Text(txt::InvalidConfiguration) + QStringLiteral(": ") + error);
+        deps_.Messages->Error(QStringLiteral("Error"), language_.Text(txt::InvalidConfiguration) +
+                                                           QStringLiteral(": ") + error);
 }
 
 void MainWindow::FileSaveClick() {
@@ -324,7 +327,8 @@ void MainWindow::Timer1Timer() {
         --txBlink_;
     if (rxBlink_ > 0)
         --rxBlink_;
-    if (txBlink_ == 0 && rxBlink_ == 0 && panels_[1]->text().isEmpty() && panels_[2]->text().isEmpty())
+    if (txBlink_ == 0 && rxBlink_ == 0 && panels_[1]->text().isEmpty() &&
+        panels_[2]->text().isEmpty())
         timer1_.stop();
 }
 

@@ -19,7 +19,7 @@ namespace lmt {
 class Clock;
 class Prompts;
 class SerialLine;
-}
+} // namespace lmt
 
 namespace lmt::config {
 
@@ -37,12 +37,12 @@ class ToolWindow;
 
 // What the main window needs from outside; tests give fakes.
 struct MainWindowDeps {
-    QString SettingsPath;                     // LMT67.ini
-    SerialLine* Line = nullptr;               // the serial port
-    Prompts* Messages = nullptr;              // every message box
-    const Clock* Time = nullptr;              // today and now
-    std::function<QStringList()> Ports;       // the port window's list
-    QLocale Locale;                           // the first-start language
+    QString SettingsPath;               // LMT67.ini
+    SerialLine* Line = nullptr;         // the serial port
+    Prompts* Messages = nullptr;        // every message box
+    const Clock* Time = nullptr;        // today and now
+    std::function<QStringList()> Ports; // the port window's list
+    QLocale Locale;                     // the first-start language
     // File dialogs; empty means the standard ones. An empty answer is Cancel.
     std::function<QString()> ChooseLoadFile;
     std::function<QString()> ChooseSaveFile;

@@ -12,8 +12,8 @@
 
 namespace lmt::config {
 
-PortDialog::PortDialog(QString& portName, const Settings& settings, PortTest& test, PortLister ports,
-                   const ProgramLanguage& language, QWidget* mainWindow)
+PortDialog::PortDialog(QString& portName, const Settings& settings, PortTest& test,
+                       PortLister ports, const ProgramLanguage& language, QWidget* mainWindow)
     : ToolWindow(mainWindow), portName_(portName), settings_(settings), test_(test),
       ports_(std::move(ports)), language_(language) {
     setObjectName(QStringLiteral("TComForm"));
@@ -32,7 +32,8 @@ PortDialog::PortDialog(QString& portName, const Settings& settings, PortTest& te
     grid->addWidget(combo_, 1, 0);
     grid->addWidget(button_, 1, 1);
     connect(button_, &QPushButton::clicked, this, &PortDialog::Button1Click);
-    connect(&test_, &PortTest::Finished, this, [this] { button_->setEnabled(combo_->count() > 0); });
+    connect(&test_, &PortTest::Finished, this,
+            [this] { button_->setEnabled(combo_->count() > 0); });
     Retranslate();
 }
 

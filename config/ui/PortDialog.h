@@ -25,7 +25,7 @@ public:
     using PortLister = std::function<QStringList()>;
 
     PortDialog(QString& portName, const Settings& settings, PortTest& test, PortLister ports,
-             const ProgramLanguage& language, QWidget* mainWindow);
+               const ProgramLanguage& language, QWidget* mainWindow);
 
     void Retranslate() override;
 
@@ -42,7 +42,7 @@ private:
     PortLister ports_;
     const ProgramLanguage& language_;
     QLabel* label_;
-    QComboBox* combo_;   // ComboBox1
+    QComboBox* combo_;    // ComboBox1
     QPushButton* button_; // Button1
 };
 

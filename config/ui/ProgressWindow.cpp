@@ -28,7 +28,9 @@ ProgressWindow::ProgressWindow(const ProgramLanguage& language, QWidget* mainWin
     Retranslate();
 }
 
-void ProgressWindow::Retranslate() { setWindowTitle(language_.Text(txt::ProgressCaption)); }
+void ProgressWindow::Retranslate() {
+    setWindowTitle(language_.Text(txt::ProgressCaption));
+}
 
 void ProgressWindow::Start(int maximum) {
     maximum_ = std::max(1, maximum);

@@ -13,7 +13,7 @@ constexpr int FormWidth = 300;
 }
 
 SystemInfoDialog::SystemInfoDialog(const ConfigImage& image, const ProgramLanguage& language,
-                         QWidget* mainWindow)
+                                   QWidget* mainWindow)
     : ToolWindow(mainWindow), image_(image), language_(language) {
     setObjectName(QStringLiteral("TSystemInfo"));
     group_ = new QGroupBox(this);

@@ -14,7 +14,8 @@ namespace lmt::config {
 class SystemInfoDialog : public ToolWindow {
     Q_OBJECT
 public:
-    SystemInfoDialog(const ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow);
+    SystemInfoDialog(const ConfigImage& image, const ProgramLanguage& language,
+                     QWidget* mainWindow);
 
     void Retranslate() override;
 

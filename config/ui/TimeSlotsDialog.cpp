@@ -23,7 +23,8 @@ constexpr int FormWidth = 592;
 constexpr int FormHeight = 228;
 } // namespace
 
-TimeSlotsDialog::TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& language, QWidget* mainWindow)
+TimeSlotsDialog::TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& language,
+                                 QWidget* mainWindow)
     : ToolWindow(mainWindow), image_(image), language_(language) {
     setObjectName(QStringLiteral("TTimeSlots"));
     setFixedSize(FormWidth, FormHeight);
@@ -56,7 +57,8 @@ TimeSlotsDialog::TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& lang
         edits_[size_t(i)] = edit;
         auto* upDown = i < 3 ? new UpDownButtons(0, 96, this) : new UpDownButtons(-20, 0, this);
         upDown->setObjectName(QStringLiteral("UpDown%1").arg(i + 1));
-        connect(upDown, &UpDownButtons::Clicked, this, [this, i](bool up) { UpDownClick(i + 1, up); });
+        connect(upDown, &UpDownButtons::Clicked, this,
+                [this, i](bool up) { UpDownClick(i + 1, up); });
         upDowns_[size_t(i)] = upDown;
     }
     for (int r = 0; r < 3; ++r) {
@@ -68,7 +70,7 @@ TimeSlotsDialog::TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& lang
         upDowns_[size_t(r + 3)]->setGeometry(242, y + 20, 16, 24);
     }
     labels_[3]->setGeometry(210, 10, 84, 18); // "Attenuation" above the first row
-    labels_[4]->setGeometry(8, 194, 150, 24);  // "Copy this day to"
+    labels_[4]->setGeometry(8, 194, 150, 24); // "Copy this day to"
     copyTo_ = new QComboBox(this);
     copyTo_->setObjectName(QStringLiteral("ComboBox1"));
     copyTo_->setGeometry(160, 194, 170, 24);

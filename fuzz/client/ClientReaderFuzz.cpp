@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lmt::client::RXMessageSlot& slot = receive.Slot(n);
             if (!slot.Full)
                 continue;
-            Check(slot.Message.Length >= 1 && slot.Message.Length <= 16 && lmt::CheckCRC(slot.Message));
+            Check(slot.Message.Length >= 1 && slot.Message.Length <= 16 &&
+                  lmt::CheckCRC(slot.Message));
             slot.Full = false;
         }
     });

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace lmt::config;
     if (size == 0)
         return 0;
-    const ReplyKind kinds[] = {ReplyKind::Ack, ReplyKind::Identification, ReplyKind::Table, ReplyKind::Date};
+    const ReplyKind kinds[] = {ReplyKind::Ack, ReplyKind::Identification, ReplyKind::Table,
+                               ReplyKind::Date};
     DeviceInfo device;
     DeviceTable table{};
     DeviceClock clock;

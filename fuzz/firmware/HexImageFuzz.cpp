@@ -16,13 +16,13 @@ QByteArray Records(const uint8_t* data, size_t size) {
     size_t pos = 0;
     while (pos + 4 <= size) {
         const uint8_t shape = data[pos++];
-        const int type = shape % 8 < 5 ? 0 : shape % 8 - 3;  // mostly data, some 02..04
-        int count = data[pos++] % 50;  // up to 49: beyond a line's room
+        const int type = shape % 8 < 5 ? 0 : shape % 8 - 3; // mostly data, some 02..04
+        int count = data[pos++] % 50;                       // up to 49: beyond a line's room
         if (!(shape & 0x10))
-            count &= ~1;  // mostly whole words
+            count &= ~1; // mostly whole words
         QByteArray bytes;
         bytes.append(char(count));
-        bytes.append(char(data[pos++] & 0x3F));  // addresses around the image
+        bytes.append(char(data[pos++] & 0x3F)); // addresses around the image
         bytes.append(char(data[pos++] & (shape & 0x20 ? 0xFF : 0xFE)));
         bytes.append(char(type));
         for (int i = 0; i < count && pos < size; ++i)
@@ -33,7 +33,7 @@ QByteArray Records(const uint8_t* data, size_t size) {
         bytes.append(char(-int(sum)));
         QByteArray line = ":" + bytes.toHex().toUpper();
         if ((shape & 0x88) == 0x88 && pos < size)
-            line[data[pos] % line.size()] = char(data[pos] ^ 0x5A);  // damage one character
+            line[data[pos] % line.size()] = char(data[pos] ^ 0x5A); // damage one character
         file += line;
         file += (shape & 0xC0) == 0xC0 ? "\n" : "\r\n";
     }
@@ -52,9 +52,9 @@ lmt::HexReadResult ReadAtOnce(const QByteArray& content) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    const QByteArray content = (data[0] & 1)
-                                   ? QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))
-                                   : Records(data + 1, size - 1);
+    const QByteArray content =
+        (data[0] & 1) ? QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))
+                      : Records(data + 1, size - 1);
     const lmt::HexReadResult whole = ReadAtOnce(content);
 
     // Reading in slices, as the upload does on the event loop, changes nothing.
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lmt::HexImageReader reader;
     while (!lmt::ReadHexLines(buffer, reader, 1 + data[0] % 97)) {
     }
-    if (reader.Valid() != whole.Ok || reader.Error() != whole.Error || !(reader.Image() == whole.Image))
+    if (reader.Valid() != whole.Ok || reader.Error() != whole.Error ||
+        !(reader.Image() == whole.Image))
         std::abort();
 
     if (!whole.Ok) {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         size_t pos = 1;
         while (pos < size) {
-            const int len = 1 + data[pos++] % 17;  // 17 is one too long on purpose
+            const int len = 1 + data[pos++] % 17; // 17 is one too long on purpose
             lmt::LimiterMessage m;
             m.Length = uint8_t(len);
             for (int i = 1; i <= len && pos < size; ++i)
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lmt::CalculateCRC(m);
             QByteArray wire = lmt::EncodeFrame(m);
             if (pos < size && data[pos] < 16 && !wire.isEmpty())
-                wire[data[pos] % wire.size()] = char(data[pos] * 17);  // damage one byte
+                wire[data[pos] % wire.size()] = char(data[pos] * 17); // damage one byte
             ++pos;
             stream += wire;
         }

@@ -29,7 +29,7 @@ void Check(bool condition) {
 struct Context : SessionContext {
     PasswordStore store;
     int freeSlots = 50;
-    bool beforeLogin = true;  // a wrong master word counts as a guess only then
+    bool beforeLogin = true; // a wrong master word counts as a guess only then
     QString StatusLine() const override { return QStringLiteral("Not connected to the LMT9"); }
     int ClientCount() const override { return 1; }
     const PasswordStore& Passwords() const override { return store; }
@@ -50,8 +50,9 @@ struct Context : SessionContext {
 Context& Shared() {
     static Context context = [] {
         Context c;
-        c.store.LoadBytes(lmt::EncodePassword(PasswordStore::Header, lmt::PasswordStoreBlock).toLatin1() +
-                          lmt::EncodePassword("Rreader", lmt::PasswordStoreBlock).toLatin1());
+        c.store.LoadBytes(
+            lmt::EncodePassword(PasswordStore::Header, lmt::PasswordStoreBlock).toLatin1() +
+            lmt::EncodePassword("Rreader", lmt::PasswordStoreBlock).toLatin1());
         return c;
     }();
     return context;
@@ -63,10 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Context& context = Shared();
     context.freeSlots = 50;
     unsigned seed = 1;
-    ClientSession session(1, size > 0 && data[0] & 1 ? QStringLiteral("127.0.0.1") : QStringLiteral("10.0.0.7"),
-                          context, [](const QString& line) { Check(!line.contains(QLatin1Char('\n'))); },
-                          [&seed](int bound) { seed = seed * 1103515245u + 12345u; return int(seed % unsigned(bound)); });
-    const QList<QByteArray> lines = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\n');
+    ClientSession session(
+        1, size > 0 && data[0] & 1 ? QStringLiteral("127.0.0.1") : QStringLiteral("10.0.0.7"),
+        context, [](const QString& line) { Check(!line.contains(QLatin1Char('\n'))); },
+        [&seed](int bound) {
+            seed = seed * 1103515245u + 12345u;
+            return int(seed % unsigned(bound));
+        });
+    const QList<QByteArray> lines =
+        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\n');
     for (const QByteArray& raw : lines) {
         QString line = QString::fromLatin1(raw.left(1024));
         if (line == QLatin1String("@A"))
@@ -76,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else if (line == QLatin1String("@W"))
             line = kWrongMaster;
         else if (line == QLatin1String("@P"))
-            line = QStringLiteral("LMT PASSWORD: ") + lmt::EncodePassword("reader", lmt::PasswordLineBlock);
+            line = QStringLiteral("LMT PASSWORD: ") +
+                   lmt::EncodePassword("reader", lmt::PasswordLineBlock);
         else if (line == QLatin1String("@R"))
-            line = QStringLiteral("LMT PASSWORD: ") + lmt::EncodePassword(kGuess, lmt::PasswordLineBlock);
+            line = QStringLiteral("LMT PASSWORD: ") +
+                   lmt::EncodePassword(kGuess, lmt::PasswordLineBlock);
         context.beforeLogin = !session.LoggedIn();
         const ClientSession::Result result = session.HandleLine(line);
         Check(session.Attempts() >= 0 && session.PasswordAttempts() >= 0);

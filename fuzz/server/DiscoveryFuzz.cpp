@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pos += length;
         const bool answer = discovery.HandleDatagram(datagram, peer);
         Check(answer == (datagram == "Request for LMT9 server"));
-        Check(lines.value(QStringLiteral("Pinged by ") + peer) <= lmt::server::Discovery::PingLinesPerSecond);
+        Check(lines.value(QStringLiteral("Pinged by ") + peer) <=
+              lmt::server::Discovery::PingLinesPerSecond);
     }
     return 0;
 }

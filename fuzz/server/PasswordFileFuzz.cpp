@@ -28,12 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t pos = 1;
         while (pos < size && file.size() < 5 * PasswordStore::RecordLength) {
             const size_t length = std::min<size_t>(data[pos] % 40, size - pos - 1);
-            file += lmt::EncodePassword(QByteArray(reinterpret_cast<const char*>(data + pos + 1), qsizetype(length)),
+            file += lmt::EncodePassword(QByteArray(reinterpret_cast<const char*>(data + pos + 1),
+                                                   qsizetype(length)),
                                         lmt::PasswordStoreBlock)
                         .toLatin1();
             pos += length + 1;
             if (pos < size && data[pos] % 7 == 0 && !file.isEmpty())
-                file[qsizetype(data[pos]) * 37 % file.size()] = 'G';  // damage
+                file[qsizetype(data[pos]) * 37 % file.size()] = 'G'; // damage
         }
     }
     PasswordStore store;

@@ -15,10 +15,7 @@ namespace lmt::server {
 
 ClientConnection::ClientConnection(QTcpSocket* socket, ClientId id, QString peer,
                                    SessionContext& context, Limits limits, QObject* parent)
-    : QObject(parent),
-      socket_(socket),
-      limits_(limits),
-      context_(context),
+    : QObject(parent), socket_(socket), limits_(limits), context_(context),
       session_(id, std::move(peer), context, [this](const QString& line) { SendLine(line); }) {
     socket_->setParent(this);
     // Lines are written whole; Nagle would hold a reply behind the client's
@@ -88,13 +85,16 @@ void ClientConnection::CheckOutput() {
         return;
     }
     if (clock_.elapsed() - lastProgress_ >= limits_.stallMs) {
-        context_.NetworkMonitor(0, QStringLiteral("! ") + Peer() +
-                                       QStringLiteral(": client does not read; connection dropped"));
+        context_.NetworkMonitor(0,
+                                QStringLiteral("! ") + Peer() +
+                                    QStringLiteral(": client does not read; connection dropped"));
         Abort();
     }
 }
 
-quint16 ClientConnection::PeerPort() const { return socket_ ? socket_->peerPort() : 0; }
+quint16 ClientConnection::PeerPort() const {
+    return socket_ ? socket_->peerPort() : 0;
+}
 
 void ClientConnection::SendLine(const QString& line) {
     if (closing_ || !socket_)
@@ -108,8 +108,9 @@ void ClientConnection::SendLine(const QString& line) {
         outputTimer_.start();
     }
     if (socket_->bytesToWrite() > limits_.maxUnreadOutput) {
-        context_.NetworkMonitor(0, QStringLiteral("! ") + Peer() +
-                                       QStringLiteral(": client does not read; connection dropped"));
+        context_.NetworkMonitor(0,
+                                QStringLiteral("! ") + Peer() +
+                                    QStringLiteral(": client does not read; connection dropped"));
         Abort();
     }
 }
@@ -176,8 +177,9 @@ void ClientConnection::ProcessInput() {
                 continue;
             }
             if (buffer_.size() > limits_.maxLine + 1) {
-                context_.NetworkMonitor(0, QStringLiteral("! ") + Peer() +
-                                               QStringLiteral(": line too long; connection closed"));
+                context_.NetworkMonitor(0,
+                                        QStringLiteral("! ") + Peer() +
+                                            QStringLiteral(": line too long; connection closed"));
                 Abort();
             }
             return;

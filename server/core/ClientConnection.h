@@ -2,10 +2,10 @@
 
 #include "ClientSession.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace lmt::server {
@@ -24,9 +24,9 @@ public:
         int readTimeoutMs = 500;
         int maxLine = 1024;
         qint64 maxUnreadOutput = 64 * 1024;
-        int closeGraceMs = 2000;  // a closing peer that reads nothing is cut off after this
-        int loginDeadlineMs = 10000;  // from the greeting to "Welcome!", LOGIN lines or not
-        int stallMs = 60000;  // output waiting this long without any of it delivered
+        int closeGraceMs = 2000;     // a closing peer that reads nothing is cut off after this
+        int loginDeadlineMs = 10000; // from the greeting to "Welcome!", LOGIN lines or not
+        int stallMs = 60000;         // output waiting this long without any of it delivered
     };
 
     ClientConnection(QTcpSocket* socket, ClientId id, QString peer, SessionContext& context,
@@ -72,12 +72,12 @@ private:
     SessionContext& context_;
     ClientSession session_;
     QTimer readTimer_;
-    QTimer holdTimer_;  // a guess waits out its address's back-off
+    QTimer holdTimer_; // a guess waits out its address's back-off
     QTimer loginTimer_;
-    QTimer outputTimer_;  // runs while output waits
+    QTimer outputTimer_; // runs while output waits
     QElapsedTimer clock_;
-    qint64 queued_ = 0;  // bytes handed to the socket in all
-    qint64 delivered_ = 0;  // of them, known to have left the system's send queue
+    qint64 queued_ = 0;    // bytes handed to the socket in all
+    qint64 delivered_ = 0; // of them, known to have left the system's send queue
     qint64 lastProgress_ = 0;
     QByteArray buffer_;
     QString waitingLine_;

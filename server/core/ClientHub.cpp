@@ -48,7 +48,8 @@ bool ClientHub::Activate(const QList<QHostAddress>& addresses, quint16 port) {
             servers_.clear();
             return false;
         }
-        connect(server, &QTcpServer::newConnection, this, [this, server] { OnNewConnection(server); });
+        connect(server, &QTcpServer::newConnection, this,
+                [this, server] { OnNewConnection(server); });
         servers_ << server;
     }
     active_ = true;
@@ -181,10 +182,16 @@ void ClientHub::SendToNetworkClientsProtocol(const QString& line) {
             c->SendLine(line);
 }
 
-QString ClientHub::StatusLine() const { return engine_.StatusLine(); }
-bool ClientHub::ServiceMode() const { return engine_.ServiceMode(); }
+QString ClientHub::StatusLine() const {
+    return engine_.StatusLine();
+}
+bool ClientHub::ServiceMode() const {
+    return engine_.ServiceMode();
+}
 
-int ClientHub::FindFreeTXMessageSlot(Origin origin) { return engine_.FindFreeTXMessageSlot(origin); }
+int ClientHub::FindFreeTXMessageSlot(Origin origin) {
+    return engine_.FindFreeTXMessageSlot(origin);
+}
 
 void ClientHub::CommitTxSlot(int slot, const LimiterMessage& message, Origin origin,
                              ClientId requester) {

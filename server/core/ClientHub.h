@@ -96,7 +96,7 @@ private:
     bool active_ = false;
     QString lastError_;
     QList<ClientConnection*> clients_;
-    qsizetype retryStart_ = 0;  // who looks first when a slot frees
+    qsizetype retryStart_ = 0; // who looks first when a slot frees
     ClientId nextId_ = 0;
 };
 

@@ -12,7 +12,7 @@ namespace lmt::server {
 namespace {
 const QString kLocal = QStringLiteral("127.0.0.1");
 const QString kGoodbye = QStringLiteral("You didn't login. Goodbye....");
-constexpr int kPasswordPrefix = 14;   // "LMT PASSWORD: "
+constexpr int kPasswordPrefix = 14; // "LMT PASSWORD: "
 constexpr int kMaxCipherText = 554;
 } // namespace
 
@@ -153,7 +153,8 @@ void ClientSession::StatusBlock() {
     send_(context_.StatusLine());
     send_(QStringLiteral("Currently ") + QString::number(context_.ClientCount()) +
           QStringLiteral(" clients are connected."));
-    send_(QStringLiteral("Read/ write status: ") + (readRight_ ? QStringLiteral("+R") : QStringLiteral("-R")) +
+    send_(QStringLiteral("Read/ write status: ") +
+          (readRight_ ? QStringLiteral("+R") : QStringLiteral("-R")) +
           (writeRight_ ? QStringLiteral("+W") : QStringLiteral("-W")));
 }
 

@@ -15,7 +15,7 @@ class PasswordStore;
 class SessionContext {
 public:
     virtual ~SessionContext() = default;
-    virtual QString StatusLine() const = 0;  // the link line of the STATUS block
+    virtual QString StatusLine() const = 0; // the link line of the STATUS block
     virtual int ClientCount() const = 0;
     virtual const PasswordStore& Passwords() const = 0;
     virtual QString MasterWord() const = 0;
@@ -42,13 +42,13 @@ public:
 class ClientSession {
 public:
     enum class Result {
-        Done,         // line handled
-        WaitForSlot,  // a frame line found no free transmit slot: hand it in again later
-        Hold,         // a guess from a backed-off address: hand it in again after HoldMs()
-        Closed,       // the session ended; the connection closes after its last line
+        Done,        // line handled
+        WaitForSlot, // a frame line found no free transmit slot: hand it in again later
+        Hold,        // a guess from a backed-off address: hand it in again after HoldMs()
+        Closed,      // the session ended; the connection closes after its last line
     };
 
-    using Send = std::function<void(const QString& line)>;  // one line, without its LF
+    using Send = std::function<void(const QString& line)>; // one line, without its LF
     using RandomBelow = std::function<int(int bound)>;
 
     ClientSession(ClientId id, QString peer, SessionContext& context, Send send,

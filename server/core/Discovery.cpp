@@ -45,18 +45,22 @@ void Discovery::Pinged(const QString& peer) {
 void Discovery::SumUpPings() {
     for (auto it = pings_.cbegin(); it != pings_.cend(); ++it)
         if (it.value() > PingLinesPerSecond)
-            monitors_.AddNetworkLine(1, QStringLiteral("Pinged by %1: %2 more times in the last second")
-                                            .arg(it.key())
-                                            .arg(it.value() - PingLinesPerSecond));
+            monitors_.AddNetworkLine(
+                1, QStringLiteral("Pinged by %1: %2 more times in the last second")
+                       .arg(it.key())
+                       .arg(it.value() - PingLinesPerSecond));
     if (otherPings_ > 0)
-        monitors_.AddNetworkLine(1, QStringLiteral("Pinged %1 more times from other addresses in the "
-                                                   "last second")
-                                        .arg(otherPings_));
+        monitors_.AddNetworkLine(1,
+                                 QStringLiteral("Pinged %1 more times from other addresses in the "
+                                                "last second")
+                                     .arg(otherPings_));
     pings_.clear();
     otherPings_ = 0;
 }
 
-Discovery::~Discovery() { Deactivate(); }
+Discovery::~Discovery() {
+    Deactivate();
+}
 
 bool Discovery::Activate(const QList<QHostAddress>& addresses, quint16 port) {
     Deactivate();
@@ -69,7 +73,8 @@ bool Discovery::Activate(const QList<QHostAddress>& addresses, quint16 port) {
             delete socket;
             continue;
         }
-        connect(socket, &QUdpSocket::readyRead, this, [this, socket] { OnReadyRead(socket, false); });
+        connect(socket, &QUdpSocket::readyRead, this,
+                [this, socket] { OnReadyRead(socket, false); });
         sockets_ << socket;
         if (!address.isLoopback())
             needWildcard = true;
@@ -78,7 +83,8 @@ bool Discovery::Activate(const QList<QHostAddress>& addresses, quint16 port) {
         auto* socket = new QUdpSocket(this);
         if (socket->bind(QHostAddress::AnyIPv4, port,
                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-            connect(socket, &QUdpSocket::readyRead, this, [this, socket] { OnReadyRead(socket, true); });
+            connect(socket, &QUdpSocket::readyRead, this,
+                    [this, socket] { OnReadyRead(socket, true); });
             sockets_ << socket;
         } else {
             qCInfo(lcDiscovery) << "no broadcast reception:" << socket->errorString();

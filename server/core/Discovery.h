@@ -28,7 +28,8 @@ class Discovery : public QObject {
 public:
     static constexpr int MaxDatagram = 512;
     static constexpr int PingLinesPerSecond = 3;
-    static constexpr int MaxPingAddresses = 64;  // per second; pings from more are summed up together
+    static constexpr int MaxPingAddresses =
+        64; // per second; pings from more are summed up together
 
     explicit Discovery(MonitorHub& monitors, QObject* parent = nullptr);
     ~Discovery() override;
@@ -50,8 +51,8 @@ private:
     MonitorHub& monitors_;
     QList<QUdpSocket*> sockets_;
     QList<QHostAddress> bindings_;
-    QHash<QString, int> pings_;  // this second's pings per address
-    int otherPings_ = 0;         // from addresses past MaxPingAddresses
+    QHash<QString, int> pings_; // this second's pings per address
+    int otherPings_ = 0;        // from addresses past MaxPingAddresses
     QTimer pingSecond_;
 };
 

@@ -92,7 +92,7 @@ void FirmwareSession::Release() {
     }
     suspended_ = false;
     if (std::exchange(fromBootloader_, false))
-        engine_.EndBootloaderSession();  // resumes the engine too
+        engine_.EndBootloaderSession(); // resumes the engine too
     else
         engine_.ResumeAfterUpload();
 }

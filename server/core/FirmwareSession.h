@@ -8,7 +8,7 @@
 namespace lmt {
 class Prompts;
 class SerialLine;
-}
+} // namespace lmt
 
 namespace lmt::server {
 
@@ -59,14 +59,14 @@ private:
     void Suspend();
 
     SerialEngine& engine_;
-    SerialLine* line_ = nullptr;  // handed over by the engine while suspended_
+    SerialLine* line_ = nullptr; // handed over by the engine while suspended_
     FirmwareUpload upload_;
     QString path_;
     FirmwareUpload::Options options_;
     QMetaObject::Connection quietWait_;
     bool holdBootloader_ = false;
     bool suspended_ = false;
-    bool fromBootloader_ = false;  // Release ends the engine's bootloader session
+    bool fromBootloader_ = false; // Release ends the engine's bootloader session
     bool starting_ = false;
 };
 

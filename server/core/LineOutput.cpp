@@ -24,7 +24,9 @@ int ReopenNonBlocking(int fd) {
 LineOutput::LineOutput(int fd, qint64 maxBacklog, DroppedNote note, QObject* parent)
     : QObject(parent), maxBacklog_(maxBacklog), note_(std::move(note)) {
     if (!note_)
-        note_ = [](qint64 n) { return QByteArray::number(n) + " lines dropped: the output was not read"; };
+        note_ = [](qint64 n) {
+            return QByteArray::number(n) + " lines dropped: the output was not read";
+        };
     fd_ = ReopenNonBlocking(fd);
     if (fd_ >= 0) {
         ownFd_ = true;

@@ -21,7 +21,9 @@ struct FramePart {
 
 constexpr int kFirst = 4;
 constexpr int kCommand = 12;
-int Param(int n) { return 12 + 4 * n; }  // p1 at 16 ... p7 at 40
+int Param(int n) {
+    return 12 + 4 * n;
+} // p1 at 16 ... p7 at 40
 
 QString Address(const FramePart& f) {
     return BankText(uint8_t(f.Value(Param(2)))) +
@@ -39,10 +41,12 @@ QString Describe(const FramePart& f) {
         return QStringLiteral("???");
     switch (*command) {
     case 0x87:
-        return QStringLiteral("Write ") + f.Number(Param(1)) + QStringLiteral(" bytes to ") + Address(f);
+        return QStringLiteral("Write ") + f.Number(Param(1)) + QStringLiteral(" bytes to ") +
+               Address(f);
     case 0x88:
     case 0x9B:
-        return QStringLiteral("Read ") + f.Number(Param(1)) + QStringLiteral(" bytes from ") + Address(f);
+        return QStringLiteral("Read ") + f.Number(Param(1)) + QStringLiteral(" bytes from ") +
+               Address(f);
     case 0x89:
     case 0x9C:
         return f.Number(Param(1)) + QStringLiteral(" bytes data from ") + Address(f);

@@ -8,8 +8,7 @@ namespace lmt::server {
 
 LoginBackoff::LoginBackoff() : LoginBackoff(Policy{}) {}
 
-LoginBackoff::LoginBackoff(Policy policy, MonotonicMs now)
-    : policy_(policy), now_(std::move(now)) {
+LoginBackoff::LoginBackoff(Policy policy, MonotonicMs now) : policy_(policy), now_(std::move(now)) {
     if (!now_) {
         auto timer = std::make_shared<QElapsedTimer>();
         timer->start();
@@ -62,9 +61,10 @@ void LoginBackoff::Forget(qint64 now) {
         it = now - it->lastFailure >= policy_.forgetAfterMs ? table_.erase(it) : std::next(it);
     if (table_.size() < policy_.maxAddresses)
         return;
-    auto oldest = std::min_element(table_.begin(), table_.end(), [](const Entry& a, const Entry& b) {
-        return a.lastFailure < b.lastFailure;
-    });
+    auto oldest =
+        std::min_element(table_.begin(), table_.end(), [](const Entry& a, const Entry& b) {
+            return a.lastFailure < b.lastFailure;
+        });
     table_.erase(oldest);
 }
 

@@ -17,7 +17,7 @@ class LoginBackoff {
 public:
     struct Policy {
         int freeFailures = 3;
-        qint64 firstDelayMs = 1000;   // after the free failures; doubles with each further one
+        qint64 firstDelayMs = 1000; // after the free failures; doubles with each further one
         qint64 maxDelayMs = 30000;
         qint64 forgetAfterMs = 15 * 60 * 1000;
         int maxAddresses = 1024;

@@ -97,8 +97,12 @@ bool PasswordStore::Save(const QString& path, const QStringList& readOnly,
     return true;
 }
 
-QStringList PasswordStore::ReadOnlyTexts() const { return Texts(readOnly_); }
-QStringList PasswordStore::ReadWriteTexts() const { return Texts(readWrite_); }
+QStringList PasswordStore::ReadOnlyTexts() const {
+    return Texts(readOnly_);
+}
+QStringList PasswordStore::ReadWriteTexts() const {
+    return Texts(readWrite_);
+}
 
 bool PasswordStore::IsReadOnly(const QByteArray& password) const {
     return Contains(readOnly_, password);

@@ -16,7 +16,7 @@ public:
     static constexpr int Entries = 10;
     static constexpr int MaxLength = 20;
     static constexpr int RecordLength = 554;
-    static const char* const Header;  // "LUMOR LMT9 Server password file"
+    static const char* const Header; // "LUMOR LMT9 Server password file"
 
     enum class Rights { None, ReadOnly, ReadWrite };
 

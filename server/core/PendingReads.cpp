@@ -26,7 +26,8 @@ bool PendingReads::Sent(const LimiterMessage& request, ClientId requester, qint6
         entries_.pop_front();
         evicted = true;
     }
-    const uint8_t answer = request.Command() == Cmd::Read ? Cmd::ReadAnswer : Cmd::DisplayReadAnswer;
+    const uint8_t answer =
+        request.Command() == Cmd::Read ? Cmd::ReadAnswer : Cmd::DisplayReadAnswer;
     entries_.push_back({answer, request.Data[2], request.Data[3], request.Data[4], request.Data[5],
                         requester, nowMs});
     return evicted;

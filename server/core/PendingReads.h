@@ -38,7 +38,7 @@ public:
 
 private:
     struct Entry {
-        uint8_t answer;  // the command that answers it
+        uint8_t answer; // the command that answers it
         uint8_t count, bank, high, low;
         ClientId requester;
         qint64 sentMs;

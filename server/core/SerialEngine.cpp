@@ -10,7 +10,6 @@
 
 #include <QLoggingCategory>
 
-
 Q_LOGGING_CATEGORY(lcEngine, "lmt.server.engine")
 
 namespace lmt::server {
@@ -27,16 +26,11 @@ QString Fds(int free) {
 
 SerialEngine::SerialEngine(SerialLine& line, MonitorHub& monitors, EngineTiming timing,
                            QObject* parent)
-    : QObject(parent),
-      line_(line),
-      monitors_(monitors),
-      timing_(timing),
+    : QObject(parent), line_(line), monitors_(monitors), timing_(timing),
       ports_(new PortSearch(line, monitors, timing.portRetryMs, this)),
       probe_(new BootloaderProbe(line, timing.bootProbeTickMs, timing.bootProbeAttempts, this)),
-      indicators_(timing.indicatorTickMs),
-      reader_([this] { return rx_.FindFree() != NoSlot; }),
-      pendingReads_(timing.answerWindowMs),
-      serials_(new SerialNumberService(*this, this)) {
+      indicators_(timing.indicatorTickMs), reader_([this] { return rx_.FindFree() != NoSlot; }),
+      pendingReads_(timing.answerWindowMs), serials_(new SerialNumberService(*this, this)) {
     clock_.start();
     sendTimer_.setSingleShot(true);
     aliveAnswer_.setSingleShot(true);
@@ -61,11 +55,19 @@ SerialEngine::SerialEngine(SerialLine& line, MonitorHub& monitors, EngineTiming 
 
 SerialEngine::~SerialEngine() = default;
 
-void SerialEngine::SetPortList(const QStringList& ports) { ports_->SetPorts(ports); }
-QStringList SerialEngine::PortList() const { return ports_->Ports(); }
-QString SerialEngine::PortName() const { return ports_->Current(); }
+void SerialEngine::SetPortList(const QStringList& ports) {
+    ports_->SetPorts(ports);
+}
+QStringList SerialEngine::PortList() const {
+    return ports_->Ports();
+}
+QString SerialEngine::PortName() const {
+    return ports_->Current();
+}
 
-bool SerialEngine::OpenFirstPort() { return ports_->OpenFirst(); }
+bool SerialEngine::OpenFirstPort() {
+    return ports_->OpenFirst();
+}
 
 void SerialEngine::Start() {
     engineState_ = EngineState::Running;
@@ -97,7 +99,9 @@ void SerialEngine::RestartSearch() {
         Arm(interval_);
 }
 
-void SerialEngine::Monitor(int level, const QString& text) { monitors_.AddSerialLine(level, text); }
+void SerialEngine::Monitor(int level, const QString& text) {
+    monitors_.AddSerialLine(level, text);
+}
 
 // ---------------------------------------------------------------- state
 
@@ -165,8 +169,8 @@ int SerialEngine::FindFreeTXMessageSlot(Origin origin) {
     return slot;
 }
 
-void SerialEngine::CommitTxSlot(int slot, LimiterMessage message, Origin origin,
-                                ClientId requester, quint64 ticket) {
+void SerialEngine::CommitTxSlot(int slot, LimiterMessage message, Origin origin, ClientId requester,
+                                quint64 ticket) {
     CalculateCRC(message);
     tx_.Fill(slot, message, origin, requester, ticket);
     Kick();
@@ -262,14 +266,15 @@ void SerialEngine::SendTimerTimer() {
             switch (state_) {
             case LinkState::ConnectedToLimiter:
             case LinkState::ConnectedToDisplay:
-                break;  // handled above
+                break; // handled above
             case LinkState::Searching:
                 if (cmd == Cmd::Login || cmd == Cmd::Login3 || cmd == Cmd::DisplayGetStatus) {
                     retryCount_ = 0;
                     SendMessageToLMT(slot);
                     for (int other = 1; other <= SlotCount; ++other) {
                         const uint8_t c = tx_[other].message.Command();
-                        if (other != slot && tx_[other].InUse && (c == Cmd::Login || c == Cmd::Login3))
+                        if (other != slot && tx_[other].InUse &&
+                            (c == Cmd::Login || c == Cmd::Login3))
                             FreeTxSlot(other, false);
                     }
                     Q_EMIT TxSlotFreed();
@@ -345,7 +350,7 @@ void SerialEngine::GiveUp() {
     interval_ = state_ == LinkState::Searching ? timing_.searchIntervalMs : timing_.afterAckMs;
     if (state_ == LinkState::Searching && (!serviceMode_ || probeFlag_ == 1)) {
         if (!ports_->SwitchToNext())
-            return;  // no port now; the search resumes when one opens
+            return; // no port now; the search resumes when one opens
     }
     Arm(interval_);
 }
@@ -391,9 +396,9 @@ void SerialEngine::StatusTick() {
 // frame but answers nothing; only its silence to the alive tells. The answer
 // is due once the alive is acknowledged.
 void SerialEngine::AliveAcknowledged(const LimiterMessage& m) {
-    const bool alive = (state_ == LinkState::ConnectedToLimiter && m.Command() == Cmd::Alive) ||
-                       (state_ == LinkState::ConnectedToDisplay &&
-                        m.Command() == Cmd::DisplayGetStatus);
+    const bool alive =
+        (state_ == LinkState::ConnectedToLimiter && m.Command() == Cmd::Alive) ||
+        (state_ == LinkState::ConnectedToDisplay && m.Command() == Cmd::DisplayGetStatus);
     if (alive && !aliveAnswer_.isActive())
         aliveAnswer_.start(timing_.aliveAnswerMs);
 }
@@ -424,7 +429,9 @@ void SerialEngine::AliveAnswerMissed() {
 
 // ---------------------------------------------------------------- receive
 
-void SerialEngine::WriteByte(uint8_t b) { line_.Write(QByteArray(1, char(b))); }
+void SerialEngine::WriteByte(uint8_t b) {
+    line_.Write(QByteArray(1, char(b)));
+}
 
 void SerialEngine::OnReadyRead() {
     if (engineState_ == EngineState::Suspended || engineState_ == EngineState::Probing ||
@@ -464,7 +471,8 @@ void SerialEngine::HandleEvents(std::vector<FrameEvent>& events) {
             if (sink_)
                 sink_->SendToNetworkClientsProtocol(Fds(tx_.FreeCount()));
             Monitor(2, QStringLiteral("RX: $F9"));
-            interval_ = state_ == LinkState::Searching ? timing_.searchIntervalMs : timing_.afterAckMs;
+            interval_ =
+                state_ == LinkState::Searching ? timing_.searchIntervalMs : timing_.afterAckMs;
             Arm(interval_);
             Q_EMIT TxSlotFreed();
             break;
@@ -475,7 +483,7 @@ void SerialEngine::HandleEvents(std::vector<FrameEvent>& events) {
         case FrameEvent::Kind::Frame: {
             const int slot = rx_.FindFree();
             if (slot == NoSlot)
-                break;  // the reader asked first; cannot happen
+                break; // the reader asked first; cannot happen
             RxSlot& r = rx_[slot];
             r.message = ev.message;
             r.Handled = false;
@@ -521,7 +529,7 @@ void SerialEngine::OnLineFailed(const QString& reason) {
     rx_.ClearAll();
     Q_EMIT TxSlotFreed();
     if (engineState_ == EngineState::Suspended || engineState_ == EngineState::Stopped)
-        return;  // an upload owns the line and deals with it
+        return; // an upload owns the line and deals with it
     if (engineState_ == EngineState::Probing) {
         probe_->Stop();
         engineState_ = EngineState::Running;

@@ -6,10 +6,10 @@
 #include "SlotTables.h"
 #include "TrafficIndicators.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <deque>
@@ -51,9 +51,9 @@ struct EngineTiming {
     // too short to miss an ACK): the link counts as lost and logs in again.
     int aliveAnswerMs = 1000;
     int aliveMissesToLose = 2;
-    int dispatchRetryMs = 100;   // a dispatch pass that had to stop tries again
-    int portRetryMs = 1000;      // no port opens: look again after this
-    int bootProbeTickMs = 200;   // F0 resent this often while looking for a bootloader
+    int dispatchRetryMs = 100; // a dispatch pass that had to stop tries again
+    int portRetryMs = 1000;    // no port opens: look again after this
+    int bootProbeTickMs = 200; // F0 resent this often while looking for a bootloader
     int bootProbeAttempts = 15;
     int indicatorTickMs = 100;
 };
@@ -204,7 +204,7 @@ private:
     void Arm(int ms);
     void Kick();
     void FreeTxSlot(int slot, bool acknowledged);
-    void DropLink();  // connected -> Lost
+    void DropLink(); // connected -> Lost
     void DrainDeferred();
     void SendNextConnected();
     void RouteReadAnswer(const LimiterMessage& m);
@@ -227,14 +227,14 @@ private:
     RxSlotTable rx_;
 
     PendingReads pendingReads_;
-    QElapsedTimer clock_;  // time base of pendingReads_
+    QElapsedTimer clock_; // time base of pendingReads_
 
     QTimer sendTimer_, aliveTimer_, statusTimer_, gapTimer_, dispatchRetry_, aliveAnswer_;
     LinkState state_ = LinkState::Searching;
     QString statusText_;
     QString connectedPort_;
     EngineState engineState_ = EngineState::Stopped;
-    EngineState resumeTo_ = EngineState::Running;  // after the upload gives the line back
+    EngineState resumeTo_ = EngineState::Running; // after the upload gives the line back
     bool waitingForAck_ = false;
     int currentSlot_ = 0;
     int retryCount_ = 0;

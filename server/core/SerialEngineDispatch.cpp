@@ -11,7 +11,6 @@
 
 namespace lmt::server {
 
-
 // ---------------------------------------------------------------- dispatch
 
 void SerialEngine::HandleData() {

@@ -7,7 +7,6 @@
 #include "PortSearch.h"
 #include "SerialLine.h"
 
-
 namespace lmt::server {
 
 // ---------------------------------------------------------------- bootloader

@@ -15,17 +15,15 @@ SerialNumberService::SerialNumberService(SerialEngine& engine, QObject* parent)
 
 bool SerialNumberService::IsSerialNumberAnswer(const LimiterMessage& m) {
     const mem::WireAddress& serial = mem::SerialNumberOnWire;
-    return m.Command() == Cmd::ReadAnswer && m.Length >= 8 &&
-           m.Data[2] == mem::SerialNumber.size && m.Data[3] == serial.bank &&
-           m.Data[4] == serial.high && m.Data[5] == serial.low;
+    return m.Command() == Cmd::ReadAnswer && m.Length >= 8 && m.Data[2] == mem::SerialNumber.size &&
+           m.Data[3] == serial.bank && m.Data[4] == serial.high && m.Data[5] == serial.low;
 }
 
 quint64 SerialNumberService::Request() {
     const mem::WireAddress& serial = mem::SerialNumberOnWire;
-    return engine_.QueueMessage(
-        LimiterMessage::Make({Cmd::Read, uint8_t(mem::SerialNumber.size), serial.bank, serial.high,
-                              serial.low}),
-        Origin::Server);
+    return engine_.QueueMessage(LimiterMessage::Make({Cmd::Read, uint8_t(mem::SerialNumber.size),
+                                                      serial.bank, serial.high, serial.low}),
+                                Origin::Server);
 }
 
 quint64 SerialNumberService::Write(uint8_t high, uint8_t middle, uint8_t low) {
@@ -33,8 +31,8 @@ quint64 SerialNumberService::Write(uint8_t high, uint8_t middle, uint8_t low) {
     // Queued as a link message with the server's reserve: it goes out before
     // the clients' requests but never takes the link's last slots.
     return engine_.QueueMessage(
-        LimiterMessage::Make({Cmd::Write, uint8_t(mem::SerialNumber.size), serial.bank,
-                              serial.high, serial.low, high, middle, low}),
+        LimiterMessage::Make({Cmd::Write, uint8_t(mem::SerialNumber.size), serial.bank, serial.high,
+                              serial.low, high, middle, low}),
         Origin::Link, 0, Origin::Server);
 }
 
@@ -54,7 +52,7 @@ void SerialNumberService::Answered(const LimiterMessage& answer, bool own) {
     const quint32 value =
         (quint32(answer.Data[6]) << 16) | (quint32(answer.Data[7]) << 8) | answer.Data[8];
     if (!own) {
-        number_ = value;  // a client's read of it, on its way to the client
+        number_ = value; // a client's read of it, on its way to the client
         return;
     }
     if (value == NoNumber) {

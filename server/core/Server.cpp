@@ -21,12 +21,8 @@ Q_LOGGING_CATEGORY(lcServer, "lmt.server")
 namespace lmt::server {
 
 Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObject* parent)
-    : QObject(parent),
-      options_(std::move(options)),
-      line_(line),
-      prompts_(prompts),
-      passwords_(std::make_unique<PasswordStore>()),
-      monitors_(new MonitorHub(this)),
+    : QObject(parent), options_(std::move(options)), line_(line), prompts_(prompts),
+      passwords_(std::make_unique<PasswordStore>()), monitors_(new MonitorHub(this)),
       syslog_(new SyslogSender(this)),
       engine_(new SerialEngine(line, *monitors_, options_.timing, this)),
       hub_(new ClientHub(*engine_, *passwords_, *monitors_, this)),
@@ -77,10 +73,12 @@ void Server::ActivateServers(const QList<QHostAddress>& bindings, const QStringL
         discovery_->Activate(bindings, options_.netPort);
     } else {
         if (configured.isEmpty())
-            offlineReason_ = QStringLiteral("no BindToIP address in [Network] of ") + settings_->Path();
+            offlineReason_ =
+                QStringLiteral("no BindToIP address in [Network] of ") + settings_->Path();
         else if (bindings.isEmpty())
-            offlineReason_ = QStringLiteral("no BindToIP address (%1) is an address of this computer")
-                                 .arg(configured.join(QStringLiteral(", ")));
+            offlineReason_ =
+                QStringLiteral("no BindToIP address (%1) is an address of this computer")
+                    .arg(configured.join(QStringLiteral(", ")));
         else
             offlineReason_ = hub_->LastError();
         monitors_->AddNetworkLine(0, QStringLiteral("! Server offline: ") + offlineReason_);
@@ -186,7 +184,9 @@ void Server::ApplySyslog(bool enabled, const QString& address) {
     }
 }
 
-void Server::SetServiceMode(bool on) { engine_->SetServiceMode(on); }
+void Server::SetServiceMode(bool on) {
+    engine_->SetServiceMode(on);
+}
 
 bool Server::SavePasswords(const QStringList& readOnly, const QStringList& readWrite,
                            QString* error) {

@@ -13,7 +13,7 @@
 namespace lmt {
 class Prompts;
 class SerialLine;
-}
+} // namespace lmt
 
 namespace lmt::server {
 
@@ -26,10 +26,10 @@ class ServerSettings;
 class SyslogSender;
 
 struct ServerOptions {
-    QString configDir;           // folder of LMT9Server.ini
-    QString passwordFile;        // LMT9.SPF; empty: in the working folder
-    QStringList ports;           // serial ports in search order; empty: the system's
-    quint16 netPort = 10001;     // TCP and UDP
+    QString configDir;       // folder of LMT9Server.ini
+    QString passwordFile;    // LMT9.SPF; empty: in the working folder
+    QStringList ports;       // serial ports in search order; empty: the system's
+    quint16 netPort = 10001; // TCP and UDP
     EngineTiming timing;
     ClientConnection::Limits limits;
 };
@@ -57,7 +57,7 @@ public:
     QString ServerStatus() const;
     // Why the server is offline (empty while online).
     QString OfflineReason() const { return offlineReason_; }
-    QStringList LocalAddresses() const;  // the machine's IPv4 addresses and 127.0.0.1
+    QStringList LocalAddresses() const; // the machine's IPv4 addresses and 127.0.0.1
     // Writes the addresses as BindToIP1.., rebinds TCP and UDP to them (port
     // as before) and sets the link back to searching. Returns the TCP error
     // text, empty on success.

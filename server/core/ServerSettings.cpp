@@ -19,7 +19,9 @@ const QString kSecurity = QStringLiteral("Security");
 const QString kEnabled = QStringLiteral("Enabled");
 const QString kDisabled = QStringLiteral("Disabled");
 
-QString BindKey(int n) { return QStringLiteral("BindToIP") + QString::number(n); }
+QString BindKey(int n) {
+    return QStringLiteral("BindToIP") + QString::number(n);
+}
 
 bool SaveOrReport(const IniFile& ini) {
     QString error;
@@ -33,12 +35,14 @@ bool SaveOrReport(const IniFile& ini) {
 ServerSettings::ServerSettings(const QString& configDir)
     : path_(QDir(configDir).filePath(QLatin1String(FileName))) {}
 
-QString ServerSettings::ReadProblem() const { return IniFile::ReadProblem(path_); }
+QString ServerSettings::ReadProblem() const {
+    return IniFile::ReadProblem(path_);
+}
 
 bool ServerSettings::ApplyFirstStartDefaults() {
     IniFile ini(path_);
     if (!ini.LoadError().isEmpty())
-        return false;  // the defaults stay in memory; the file stays as it is
+        return false; // the defaults stay in memory; the file stays as it is
     if (ini.ReadString(kServer, QStringLiteral("Init")) == QLatin1String("TRUE"))
         return true;
     ini.WriteString(kServer, QStringLiteral("Init"), QStringLiteral("TRUE"));
@@ -72,7 +76,8 @@ bool ServerSettings::SetShowCommunicationMonitor(bool on) {
 }
 
 bool ServerSettings::AutoUpdate() const {
-    return IniFile(path_).ReadBool(kUpdates, QStringLiteral("Autoupdate"), false, kEnabled, kDisabled);
+    return IniFile(path_).ReadBool(kUpdates, QStringLiteral("Autoupdate"), false, kEnabled,
+                                   kDisabled);
 }
 
 bool ServerSettings::SetAutoUpdate(bool on) {
@@ -87,7 +92,8 @@ bool ServerSettings::SyslogEnabled() const {
 }
 
 QString ServerSettings::SyslogIP() const {
-    return IniFile(path_).ReadString(kLogging, QStringLiteral("SyslogIP"), QStringLiteral("0.0.0.0"));
+    return IniFile(path_).ReadString(kLogging, QStringLiteral("SyslogIP"),
+                                     QStringLiteral("0.0.0.0"));
 }
 
 quint16 ServerSettings::SyslogPort() const {
@@ -105,7 +111,7 @@ bool ServerSettings::SetSyslog(bool enabled, const QString& address) {
 QStringList ServerSettings::BindAddresses() const {
     IniFile ini(path_);
     if (!ini.LoadError().isEmpty())
-        return {QStringLiteral("127.0.0.1")};  // the first start's binding
+        return {QStringLiteral("127.0.0.1")}; // the first start's binding
     QStringList out;
     for (int n = 1; n <= MaxBindings; ++n) {
         const QString v = ini.ReadString(kNetwork, BindKey(n), QStringLiteral("---"));
@@ -127,7 +133,8 @@ bool ServerSettings::SetBindAddresses(const QStringList& addresses) {
 }
 
 QString ServerSettings::DefaultComport() const {
-    return IniFile(path_).ReadString(kServer, QStringLiteral("DefaultComport"), QStringLiteral("COM1"));
+    return IniFile(path_).ReadString(kServer, QStringLiteral("DefaultComport"),
+                                     QStringLiteral("COM1"));
 }
 
 bool ServerSettings::SetDefaultComport(const QString& port) {
@@ -142,14 +149,16 @@ QString ServerSettings::MasterWord() const {
     const IniFile ini(path_);
     if (!ini.LoadError().isEmpty())
         return {};
-    return ini.ReadString(kSecurity, QStringLiteral("MasterWord"), QLatin1String(DefaultMasterWord));
+    return ini.ReadString(kSecurity, QStringLiteral("MasterWord"),
+                          QLatin1String(DefaultMasterWord));
 }
 
 QString ServerSettings::ServiceCode() const {
     const IniFile ini(path_);
     if (!ini.LoadError().isEmpty())
         return {};
-    return ini.ReadString(kSecurity, QStringLiteral("ServiceCode"), QLatin1String(DefaultServiceCode));
+    return ini.ReadString(kSecurity, QStringLiteral("ServiceCode"),
+                          QLatin1String(DefaultServiceCode));
 }
 
 } // namespace lmt::server

@@ -42,7 +42,7 @@ public:
 
     bool SyslogEnabled() const;
     QString SyslogIP() const;
-    quint16 SyslogPort() const;  // [Logging] SyslogPort, 514 when missing
+    quint16 SyslogPort() const; // [Logging] SyslogPort, 514 when missing
     bool SetSyslog(bool enabled, const QString& address);
 
     // BindToIP1 ... BindToIP255, in number order, "---" and missing skipped.

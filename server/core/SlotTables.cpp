@@ -32,8 +32,8 @@ int TxSlotTable::FindFree(Origin origin) const {
     return NoSlot;
 }
 
-void TxSlotTable::Fill(int slot, const LimiterMessage& message, Origin origin,
-                       ClientId requester, quint64 ticket) {
+void TxSlotTable::Fill(int slot, const LimiterMessage& message, Origin origin, ClientId requester,
+                       quint64 ticket) {
     TxSlot& s = (*this)[slot];
     s.message = message;
     s.origin = origin;

@@ -26,8 +26,8 @@ struct TxSlot {
     bool InUse = false;
     Origin origin = Origin::Server;
     ClientId requester = 0;
-    quint64 ticket = 0;  // lets a caller hear when its message left the table
-    quint64 order = 0;   // when it was queued: one client's messages keep their order
+    quint64 ticket = 0; // lets a caller hear when its message left the table
+    quint64 order = 0;  // when it was queued: one client's messages keep their order
 };
 
 struct RxSlot {
@@ -58,7 +58,7 @@ private:
 // The receive table, slots numbered 1..50.
 class RxSlotTable {
 public:
-    int FindFree() const;  // lowest slot with Full clear, or NoSlot
+    int FindFree() const; // lowest slot with Full clear, or NoSlot
     bool AnyFull() const;
     void ClearAll();
 

@@ -22,7 +22,7 @@ public:
     int Counter(Lamp lamp) const { return counters_[lamp]; }
     bool Lit(Lamp lamp) const { return counters_[lamp] > 0; }
 
-    static const char* Name(Lamp lamp);  // "TX", "RX", "TXACK" ...
+    static const char* Name(Lamp lamp); // "TX", "RX", "TXACK" ...
     static int Ticks(Lamp lamp);
 
     // One tick by hand (tests).

@@ -4,8 +4,12 @@
 
 namespace lmt::server {
 
-QIcon ApplicationIcon() { return ProgramIcon(QStringLiteral("lmtserver")); }
+QIcon ApplicationIcon() {
+    return ProgramIcon(QStringLiteral("lmtserver"));
+}
 
-QIcon BlinkIcon() { return ProgramIcon(QStringLiteral("lmtserver-active")); }
+QIcon BlinkIcon() {
+    return ProgramIcon(QStringLiteral("lmtserver-active"));
+}
 
 } // namespace lmt::server

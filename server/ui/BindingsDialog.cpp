@@ -67,7 +67,8 @@ void BindingsDialog::showEvent(QShowEvent* event) {
 void BindingsDialog::closeEvent(QCloseEvent* event) {
     const QStringList checked = Checked();
     if (checked.isEmpty()) {
-        prompts_.Error(QStringLiteral("Error"), QStringLiteral("At least one IP-adress has to be checked!"));
+        prompts_.Error(QStringLiteral("Error"),
+                       QStringLiteral("At least one IP-adress has to be checked!"));
         event->ignore();
         return;
     }

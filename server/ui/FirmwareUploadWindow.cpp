@@ -14,12 +14,14 @@
 namespace lmt::server {
 
 namespace {
-constexpr FirmwareUpload::Step kSteps[6] = {
-    FirmwareUpload::Step::ReadingFile, FirmwareUpload::Step::ResettingLmt,
-    FirmwareUpload::Step::UploadingFirmware, FirmwareUpload::Step::Ready,
-    FirmwareUpload::Step::Error, FirmwareUpload::Step::InvalidFile};
+constexpr FirmwareUpload::Step kSteps[6] = {FirmwareUpload::Step::ReadingFile,
+                                            FirmwareUpload::Step::ResettingLmt,
+                                            FirmwareUpload::Step::UploadingFirmware,
+                                            FirmwareUpload::Step::Ready,
+                                            FirmwareUpload::Step::Error,
+                                            FirmwareUpload::Step::InvalidFile};
 constexpr const char* kNames[6] = {"ReadingFile", "ResettingLMT", "UploadingNewFirmware",
-                                   "Ready", "Error", "InvalidFile"};
+                                   "Ready",       "Error",        "InvalidFile"};
 } // namespace
 
 FirmwareUploadWindow::FirmwareUploadWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
@@ -113,7 +115,9 @@ bool FirmwareUploadWindow::StepCurrent(Step step) const {
     return l && l->font().bold();
 }
 
-void FirmwareUploadWindow::CloseLater(int ms) { countdown_.start(ms); }
+void FirmwareUploadWindow::CloseLater(int ms) {
+    countdown_.start(ms);
+}
 
 void FirmwareUploadWindow::closeEvent(QCloseEvent* event) {
     if (!closable_) {

@@ -26,14 +26,18 @@ const QString kWidestLinkText = QStringLiteral("Locating bootloader:/dev/ttyUSB1
 QColor LampColor(TrafficIndicators::Lamp lamp) {
     switch (lamp) {
     case TrafficIndicators::TX:
-    case TrafficIndicators::RX: return QColor(0x2e, 0xcc, 0x40);
+    case TrafficIndicators::RX:
+        return QColor(0x2e, 0xcc, 0x40);
     case TrafficIndicators::TXACK:
-    case TrafficIndicators::RXACK: return QColor(0x1e, 0x90, 0xff);
+    case TrafficIndicators::RXACK:
+        return QColor(0x1e, 0x90, 0xff);
     case TrafficIndicators::TXNACK:
-    case TrafficIndicators::RXNACK: return QColor(0xff, 0xb0, 0x00);
+    case TrafficIndicators::RXNACK:
+        return QColor(0xff, 0xb0, 0x00);
     case TrafficIndicators::TXFault:
     case TrafficIndicators::RXFault:
-    case TrafficIndicators::LampCount: break;
+    case TrafficIndicators::LampCount:
+        break;
     }
     return QColor(0xe0, 0x20, 0x20);
 }
@@ -64,7 +68,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // Room for the wider of the two texts, so the window never changes size.
     const QFontMetrics bfm(bannerFont);
     banner_->setMinimumWidth(std::max(bfm.horizontalAdvance(QLatin1String(BannerText)),
-                                      bfm.horizontalAdvance(QStringLiteral("Service mode"))) + 8);
+                                      bfm.horizontalAdvance(QStringLiteral("Service mode"))) +
+                             8);
 
     auto* serverGroup = new QGroupBox(QStringLiteral("Server status"), this);
     serverGroup->setObjectName(QStringLiteral("ServerStatusGroup"));
@@ -121,7 +126,8 @@ void MainWindow::BuildMenu() {
     MainMenu& m = menu_;
     m.menu = new QMenu(this);
     m.menu->setObjectName(QStringLiteral("MainMenu"));
-    m.showNetworkMonitor = AddAction(m.menu, QStringLiteral("Show network monitor"), "ShowNetworkMonitor", true);
+    m.showNetworkMonitor =
+        AddAction(m.menu, QStringLiteral("Show network monitor"), "ShowNetworkMonitor", true);
     m.showCommunicationsMonitor = AddAction(m.menu, QStringLiteral("Show communications monitor"),
                                             "ShowCommunicationsMonitor", true);
     m.menu->addSeparator();
@@ -135,11 +141,16 @@ void MainWindow::BuildMenu() {
     m.whatIsMyIp = AddAction(options, QStringLiteral("What is my IP address"), "WhatIsMyIP");
     QMenu* updates = m.menu->addMenu(QStringLiteral("Updates"));
     updates->setObjectName(QStringLiteral("Updates"));
-    m.enableAutoUpdate = AddAction(updates, QStringLiteral("Enable auto update"), "EnableAutoUpdate", true);
-    m.checkForUpdates = AddAction(updates, QStringLiteral("Check for updates now"), "CheckForUpdatesNow");
-    m.showUpdateInformation = AddAction(updates, QStringLiteral("Show update information"), "ShowUpdateInformation");
-    m.downloadNewUpdates = AddAction(updates, QStringLiteral("Download new updates"), "DownloadNewUpdates");
-    m.updatesUpdateFirmware = AddAction(updates, QStringLiteral("Update firmware"), "UpdatesUpdateFirmware");
+    m.enableAutoUpdate =
+        AddAction(updates, QStringLiteral("Enable auto update"), "EnableAutoUpdate", true);
+    m.checkForUpdates =
+        AddAction(updates, QStringLiteral("Check for updates now"), "CheckForUpdatesNow");
+    m.showUpdateInformation =
+        AddAction(updates, QStringLiteral("Show update information"), "ShowUpdateInformation");
+    m.downloadNewUpdates =
+        AddAction(updates, QStringLiteral("Download new updates"), "DownloadNewUpdates");
+    m.updatesUpdateFirmware =
+        AddAction(updates, QStringLiteral("Update firmware"), "UpdatesUpdateFirmware");
     m.menu->addSeparator();
     m.sendToTray = AddAction(m.menu, QStringLiteral("Send to tray"), "SendToTray");
     m.about = AddAction(m.menu, QStringLiteral("About"), "About");
@@ -147,7 +158,8 @@ void MainWindow::BuildMenu() {
     m.service->setObjectName(QStringLiteral("Service"));
     m.eraseSerial = AddAction(m.service, QStringLiteral("Erase serial"), "EraseSerial");
     m.getNewSerial = AddAction(m.service, QStringLiteral("Get new serial"), "GetNewSerial");
-    m.serviceUpdateFirmware = AddAction(m.service, QStringLiteral("Update firmware"), "ServiceUpdateFirmware");
+    m.serviceUpdateFirmware =
+        AddAction(m.service, QStringLiteral("Update firmware"), "ServiceUpdateFirmware");
     m.service->menuAction()->setVisible(false);
 
     // The update service is not part of this program yet: its entries are
@@ -157,14 +169,24 @@ void MainWindow::BuildMenu() {
         a->setEnabled(false);
 }
 
-void MainWindow::PopupMenu(const QPoint& globalPos) { menu_.menu->popup(globalPos); }
+void MainWindow::PopupMenu(const QPoint& globalPos) {
+    menu_.menu->popup(globalPos);
+}
 
-void MainWindow::SetBanner(const QString& text) { banner_->setText(text); }
-QString MainWindow::Banner() const { return banner_->text(); }
+void MainWindow::SetBanner(const QString& text) {
+    banner_->setText(text);
+}
+QString MainWindow::Banner() const {
+    return banner_->text();
+}
 
-void MainWindow::SetServerStatus(const QString& status) { serverStatus_->setText(status); }
+void MainWindow::SetServerStatus(const QString& status) {
+    serverStatus_->setText(status);
+}
 
-void MainWindow::SetClients(int count) { clients_->setText(QString::number(count)); }
+void MainWindow::SetClients(int count) {
+    clients_->setText(QString::number(count));
+}
 
 void MainWindow::SetLinkStatus(const QString& text) {
     linkText_ = text;

@@ -19,20 +19,20 @@ class IndicatorLamp;
 // so tests and scripts find it.
 struct MainMenu {
     QMenu* menu = nullptr;
-    QAction* showNetworkMonitor = nullptr;         // check
-    QAction* showCommunicationsMonitor = nullptr;  // check
+    QAction* showNetworkMonitor = nullptr;        // check
+    QAction* showCommunicationsMonitor = nullptr; // check
     QAction* setPasswords = nullptr;
     QAction* bindServer = nullptr;
     QAction* logToSyslog = nullptr;
     QAction* whatIsMyIp = nullptr;
-    QAction* enableAutoUpdate = nullptr;           // check
+    QAction* enableAutoUpdate = nullptr; // check
     QAction* checkForUpdates = nullptr;
     QAction* showUpdateInformation = nullptr;
     QAction* downloadNewUpdates = nullptr;
     QAction* updatesUpdateFirmware = nullptr;
     QAction* sendToTray = nullptr;
     QAction* about = nullptr;
-    QMenu* service = nullptr;                      // hidden until service mode
+    QMenu* service = nullptr; // hidden until service mode
     QAction* eraseSerial = nullptr;
     QAction* getNewSerial = nullptr;
     QAction* serviceUpdateFirmware = nullptr;

@@ -75,8 +75,12 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     connect(&hub_, &MonitorHub::LineAdded, this, &MonitorWindow::AddLine);
 }
 
-int MonitorWindow::Level() const { return level_->value(); }
-void MonitorWindow::SetLevel(int level) { level_->setValue(std::clamp(level, 0, 2)); }
+int MonitorWindow::Level() const {
+    return level_->value();
+}
+void MonitorWindow::SetLevel(int level) {
+    level_->setValue(std::clamp(level, 0, 2));
+}
 
 void MonitorWindow::AddLine(MonitorKind kind, int level, const QString& raw) {
     if (kind != kind_ || level > level_->value() || frozen_)

@@ -24,8 +24,8 @@ public:
     static constexpr int DefaultMaxLines = 2000;
     static constexpr int DefaultBatchMs = 250;
 
-    MonitorWindow(MonitorKind kind, MonitorHub& hub, int level = 1,
-                  int maxLines = DefaultMaxLines, QWidget* parent = nullptr);
+    MonitorWindow(MonitorKind kind, MonitorHub& hub, int level = 1, int maxLines = DefaultMaxLines,
+                  QWidget* parent = nullptr);
 
     MonitorKind Kind() const { return kind_; }
     int Level() const;

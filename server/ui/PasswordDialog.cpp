@@ -29,7 +29,9 @@ public:
     }
 };
 
-void AddEntry(QListWidget* list, const QString& text) { list->addItem(new SortedItem(text)); }
+void AddEntry(QListWidget* list, const QString& text) {
+    list->addItem(new SortedItem(text));
+}
 
 QStringList Entries(const QListWidget* list) {
     QStringList out;
@@ -97,19 +99,21 @@ PasswordDialog::PasswordDialog(Server& server, Prompts& prompts, QWidget* parent
             [this] { Delete(readOnly_, deleteReadOnly_); });
     connect(deleteReadWrite_, &QPushButton::clicked, this,
             [this] { Delete(readWrite_, deleteReadWrite_); });
-    connect(readOnly_, &QListWidget::itemSelectionChanged, this, [this] {
-        deleteReadOnly_->setEnabled(!readOnly_->selectedItems().isEmpty());
-    });
-    connect(readWrite_, &QListWidget::itemSelectionChanged, this, [this] {
-        deleteReadWrite_->setEnabled(!readWrite_->selectedItems().isEmpty());
-    });
+    connect(readOnly_, &QListWidget::itemSelectionChanged, this,
+            [this] { deleteReadOnly_->setEnabled(!readOnly_->selectedItems().isEmpty()); });
+    connect(readWrite_, &QListWidget::itemSelectionChanged, this,
+            [this] { deleteReadWrite_->setEnabled(!readWrite_->selectedItems().isEmpty()); });
     for (QWidget* w : {static_cast<QWidget*>(readOnly_), static_cast<QWidget*>(readWrite_),
                        static_cast<QWidget*>(edit_)})
         w->installEventFilter(this);
 }
 
-QStringList PasswordDialog::ReadOnlyEntries() const { return Entries(readOnly_); }
-QStringList PasswordDialog::ReadWriteEntries() const { return Entries(readWrite_); }
+QStringList PasswordDialog::ReadOnlyEntries() const {
+    return Entries(readOnly_);
+}
+QStringList PasswordDialog::ReadWriteEntries() const {
+    return Entries(readWrite_);
+}
 
 void PasswordDialog::showEvent(QShowEvent* event) {
     const PasswordStore& store = server_.Passwords();
@@ -177,9 +181,9 @@ void PasswordDialog::closeEvent(QCloseEvent* event) {
     const bool ok = server_.SavePasswords(ReadOnlyEntries(), ReadWriteEntries(), &error);
     event->accept();
     if (!ok)
-        prompts_.Error(QStringLiteral("Error"),
-                       QStringLiteral("Cannot write ") + server_.PasswordFile() +
-                           QStringLiteral(": ") + error);
+        prompts_.Error(QStringLiteral("Error"), QStringLiteral("Cannot write ") +
+                                                    server_.PasswordFile() + QStringLiteral(": ") +
+                                                    error);
     Q_EMIT Saved(ok);
 }
 

@@ -21,8 +21,8 @@
 
 namespace lmt::server {
 
-ServerWindows::ServerWindows(Server& server, Prompts& prompts,
-                             DesktopOptions options, QObject* parent)
+ServerWindows::ServerWindows(Server& server, Prompts& prompts, DesktopOptions options,
+                             QObject* parent)
     : QObject(parent), server_(server), prompts_(prompts), options_(std::move(options)) {
     // Every window is a top-level window of its own: disabling the main
     // window while a dialog is open must not disable the dialog.
@@ -30,9 +30,8 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts,
     MonitorHub& hub = server_.Monitors();
     dataMonitor_ = std::make_unique<MonitorWindow>(MonitorKind::Serial, hub, options_.monitorLevel,
                                                    options_.monitorMaxLines);
-    networkMonitor_ = std::make_unique<MonitorWindow>(MonitorKind::Network, hub,
-                                                      options_.monitorLevel,
-                                                      options_.monitorMaxLines);
+    networkMonitor_ = std::make_unique<MonitorWindow>(
+        MonitorKind::Network, hub, options_.monitorLevel, options_.monitorMaxLines);
     syslog_ = std::make_unique<SyslogSettingsWindow>(server_);
     passwords_ = std::make_unique<PasswordDialog>(server_, prompts_);
     bindings_ = std::make_unique<BindingsDialog>(server_, prompts_);
@@ -44,12 +43,13 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts,
     UploadController::FileChooser chooser = options_.chooseFirmwareFile;
     if (!chooser) {
         chooser = [mainWindow] {
-            return QFileDialog::getOpenFileName(mainWindow, QStringLiteral("Open"), QString(),
-                                                QStringLiteral("Firmware files (*.SSF *.ssf *.hex *.HEX);;All files (*)"));
+            return QFileDialog::getOpenFileName(
+                mainWindow, QStringLiteral("Open"), QString(),
+                QStringLiteral("Firmware files (*.SSF *.ssf *.hex *.HEX);;All files (*)"));
         };
     }
-    uploads_ = new UploadController(server_, prompts_, *uploadWindow_, *main_,
-                                    std::move(chooser), this);
+    uploads_ =
+        new UploadController(server_, prompts_, *uploadWindow_, *main_, std::move(chooser), this);
     service_ = new ServiceMode(server_, *main_, prompts_, server_.Settings().ServiceCode(), this);
     tray_ = new TrayController(
         menu.sendToTray, menu.menu, [this] { HideWindows(); }, [this] { ShowWindows(); }, this);
@@ -74,7 +74,8 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts,
 
     // ---- the monitors
     hub.SetNetworkLevel(networkMonitor_->Level());
-    connect(networkMonitor_.get(), &MonitorWindow::LevelChanged, &hub, &MonitorHub::SetNetworkLevel);
+    connect(networkMonitor_.get(), &MonitorWindow::LevelChanged, &hub,
+            &MonitorHub::SetNetworkLevel);
     connect(dataMonitor_.get(), &MonitorWindow::ClosedByUser, this,
             [this] { MonitorClosed(*dataMonitor_, main_->Menu().showCommunicationsMonitor); });
     connect(networkMonitor_.get(), &MonitorWindow::ClosedByUser, this,

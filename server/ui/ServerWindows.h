@@ -11,7 +11,7 @@ class QAction;
 namespace lmt {
 class Prompts;
 class SerialLine;
-}
+} // namespace lmt
 
 namespace lmt::server {
 
@@ -30,7 +30,7 @@ struct DesktopOptions {
     // Without a notification area "Send to tray" would leave no way back to
     // the window: the entry is then disabled.
     bool trayAvailable = true;
-    int monitorLevel = 1;  // starting position of both level sliders
+    int monitorLevel = 1; // starting position of both level sliders
     int monitorMaxLines = 2000;
     // The firmware file for an upload; empty: an open-file dialog.
     UploadController::FileChooser chooseFirmwareFile;

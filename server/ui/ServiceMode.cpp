@@ -18,10 +18,7 @@ QString ServiceCaption(int txCount, int rxCount) {
 
 ServiceMode::ServiceMode(Server& server, MainWindow& window, Prompts& prompts, QString codeWord,
                          QObject* parent)
-    : QObject(parent),
-      server_(server),
-      window_(window),
-      prompts_(prompts),
+    : QObject(parent), server_(server), window_(window), prompts_(prompts),
       matcher_(UsableServiceCode(codeWord)) {
     banner_.setSingleShot(true);
     connect(&banner_, &QTimer::timeout, this, &ServiceMode::OnBannerTick);
@@ -69,8 +66,8 @@ void ServiceMode::Enter() {
 
 void ServiceMode::OnBannerTick() {
     serviceBanner_ = !serviceBanner_;
-    const QString text = serviceBanner_ ? QStringLiteral("Service mode")
-                                        : QLatin1String(MainWindow::BannerText);
+    const QString text =
+        serviceBanner_ ? QStringLiteral("Service mode") : QLatin1String(MainWindow::BannerText);
     window_.SetBanner(text);
     banner_.start(serviceBanner_ ? ServiceBannerMs : NormalBannerMs);
     Q_EMIT BannerChanged(text);

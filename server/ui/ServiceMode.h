@@ -9,7 +9,7 @@
 namespace lmt {
 struct LimiterMessage;
 class Prompts;
-}
+} // namespace lmt
 
 namespace lmt::server {
 

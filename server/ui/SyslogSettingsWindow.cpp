@@ -31,7 +31,8 @@ SyslogSettingsWindow::SyslogSettingsWindow(Server& server, QWidget* parent)
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
     address_->setFont(mono);
-    address_->setFixedWidth(address_->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 16);
+    address_->setFixedWidth(
+        address_->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 16);
     label->setBuddy(address_);
     enable_ = new QCheckBox(QStringLiteral("Enable logging to syslog server"), this);
     enable_->setObjectName(QStringLiteral("EnableLogging"));

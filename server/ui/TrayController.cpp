@@ -23,12 +23,8 @@ QString TrayTip(int clients) {
 
 TrayController::TrayController(QAction* action, QMenu* menu, std::function<void()> hideWindows,
                                std::function<void()> showWindows, QObject* parent)
-    : QObject(parent),
-      action_(action),
-      hideWindows_(std::move(hideWindows)),
-      showWindows_(std::move(showWindows)),
-      appIcon_(ApplicationIcon()),
-      blinkIcon_(BlinkIcon()) {
+    : QObject(parent), action_(action), hideWindows_(std::move(hideWindows)),
+      showWindows_(std::move(showWindows)), appIcon_(ApplicationIcon()), blinkIcon_(BlinkIcon()) {
     icon_.setIcon(appIcon_);
     icon_.setToolTip(TrayTip(0));
     // The right button opens the main menu at the mouse.
@@ -44,7 +40,9 @@ TrayController::TrayController(QAction* action, QMenu* menu, std::function<void(
     });
 }
 
-TrayController::~TrayController() { icon_.hide(); }
+TrayController::~TrayController() {
+    icon_.hide();
+}
 
 void TrayController::SendToTray() {
     if (inTray_)
@@ -66,7 +64,9 @@ void TrayController::ShowProgram() {
     icon_.hide();
 }
 
-void TrayController::Remove() { icon_.hide(); }
+void TrayController::Remove() {
+    icon_.hide();
+}
 
 void TrayController::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)

@@ -15,16 +15,12 @@ namespace lmt::server {
 
 UploadController::UploadController(Server& server, Prompts& prompts, FirmwareUploadWindow& window,
                                    MainWindow& mainWindow, FileChooser chooseFile, QObject* parent)
-    : QObject(parent),
-      server_(server),
-      prompts_(prompts),
-      window_(window),
-      mainWindow_(mainWindow),
-      chooseFile_(std::move(chooseFile)),
-      session_(server.Firmware()) {
+    : QObject(parent), server_(server), prompts_(prompts), window_(window), mainWindow_(mainWindow),
+      chooseFile_(std::move(chooseFile)), session_(server.Firmware()) {
     FirmwareUpload& upload = session_.Upload();
     connect(&upload, &FirmwareUpload::StepChanged, this, &UploadController::OnStep);
-    connect(&upload, &FirmwareUpload::ProgressChanged, &window_, &FirmwareUploadWindow::SetProgress);
+    connect(&upload, &FirmwareUpload::ProgressChanged, &window_,
+            &FirmwareUploadWindow::SetProgress);
     connect(&session_, &FirmwareSession::Began, this, &UploadController::OnBegan);
     connect(&session_, &FirmwareSession::CouldNotBegin, this, [this] {
         window_.SetClosable(true);
@@ -35,7 +31,9 @@ UploadController::UploadController(Server& server, Prompts& prompts, FirmwareUpl
     connect(&window_, &FirmwareUploadWindow::Closed, this, &UploadController::OnWindowClosed);
 }
 
-FirmwareUpload& UploadController::Upload() { return session_.Upload(); }
+FirmwareUpload& UploadController::Upload() {
+    return session_.Upload();
+}
 
 bool UploadController::Start(Trigger trigger) {
     SerialEngine& engine = server_.Engine();
@@ -107,7 +105,9 @@ void UploadController::Abandon() {
     busy_ = false;
 }
 
-void UploadController::OnStep(FirmwareUpload::Step step) { window_.SetStep(step); }
+void UploadController::OnStep(FirmwareUpload::Step step) {
+    window_.SetStep(step);
+}
 
 void UploadController::OnFinished(bool ok) {
     lastOk_ = ok;
@@ -122,7 +122,7 @@ void UploadController::OnFinished(bool ok) {
         return;
     }
     if (!ok)
-        session_.Release();  // the link runs again at once
+        session_.Release(); // the link runs again at once
     window_.CloseLater(closeAfterMs_);
 }
 

@@ -25,15 +25,14 @@ class UploadController : public QObject {
     Q_OBJECT
 public:
     enum class Trigger {
-        UpdatesMenu,      // "Updates" -> "Update firmware"
-        ServiceMenu,      // "Service" -> "Update firmware": the file is chosen anew
-        BootloaderFound,  // service mode found a bootloader while searching
+        UpdatesMenu,     // "Updates" -> "Update firmware"
+        ServiceMenu,     // "Service" -> "Update firmware": the file is chosen anew
+        BootloaderFound, // service mode found a bootloader while searching
     };
     using FileChooser = std::function<QString()>;
 
-    UploadController(Server& server, Prompts& prompts,
-                     FirmwareUploadWindow& window, MainWindow& mainWindow, FileChooser chooseFile,
-                     QObject* parent = nullptr);
+    UploadController(Server& server, Prompts& prompts, FirmwareUploadWindow& window,
+                     MainWindow& mainWindow, FileChooser chooseFile, QObject* parent = nullptr);
 
     // False when nothing started (busy, the user said no or chose no file).
     // Otherwise Ended follows, also when the file then cannot be opened.

@@ -37,8 +37,8 @@ private:
     Sink sink_;
     QByteArray pending_;
     QTimer timer_;
-    QElapsedTimer since_;   // start of the current burst
-    qint64 sent_ = 0;       // bytes let out since then
+    QElapsedTimer since_; // start of the current burst
+    qint64 sent_ = 0;     // bytes let out since then
 };
 
 } // namespace lmt::sim

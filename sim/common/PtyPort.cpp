@@ -16,13 +16,13 @@ Q_LOGGING_CATEGORY(lcPty, "lmt.sim.pty", QtInfoMsg)
 
 namespace {
 QString Errno(const char* what) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(std::strerror(errno)));
 }
 } // namespace
 
 PtyPort::PtyPort(int baud, QObject* parent)
-    : QObject(parent),
-      pacer_(baud, [this](const QByteArray& bytes) { WriteNow(bytes); }),
+    : QObject(parent), pacer_(baud, [this](const QByteArray& bytes) { WriteNow(bytes); }),
       inbound_(baud, [this](const QByteArray& bytes) { emit Received(bytes); }) {}
 
 PtyPort::~PtyPort() {

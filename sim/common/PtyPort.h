@@ -54,8 +54,8 @@ private:
     QString slavePath_;
     QString linkPath_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    LinePacer pacer_;    // device -> program
-    LinePacer inbound_;  // program -> device
+    LinePacer pacer_;   // device -> program
+    LinePacer inbound_; // program -> device
 };
 
 } // namespace lmt::sim

@@ -18,7 +18,7 @@ void StdinLines::ReadAvailable() {
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
         return;
     if (n <= 0) {
-        notifier_->setEnabled(false);  // end of input: the device keeps serving
+        notifier_->setEnabled(false); // end of input: the device keeps serving
         return;
     }
     for (ssize_t i = 0; i < n; ++i) {

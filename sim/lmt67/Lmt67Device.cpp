@@ -21,9 +21,13 @@ QByteArray Dec2(int v) {
     return QByteArray(pair, 2);
 }
 
-int TwoDigitYear(int year) { return year < 2000 ? year - 1900 : year - 2000; }
+int TwoDigitYear(int year) {
+    return year < 2000 ? year - 1900 : year - 2000;
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Two decimal digits, or -1.
 int ParseDec2(const QByteArray& s, int at) {
@@ -81,7 +85,8 @@ bool Lmt67Device::SetFaults(const QString& list, QString* error) {
             fault = Fault::BadThenGood;
         else if (kind != QStringLiteral("none")) {
             if (error)
-                *error = QStringLiteral("unknown fault '%1' (checksum, silent, twice, none)").arg(kind);
+                *error =
+                    QStringLiteral("unknown fault '%1' (checksum, silent, twice, none)").arg(kind);
             return false;
         }
         if (!commands.contains(command)) {
@@ -99,7 +104,8 @@ QList<QByteArray> Lmt67Device::Feed(const QByteArray& bytes, qint64 nowMs) {
     QList<QByteArray> out;
     for (char c : bytes) {
         if (!frame_.isEmpty() && nowMs - lastByteMs_ > InterCharGapMs) {
-            log_ << QStringLiteral("dropped %1 (line went quiet)").arg(QString::fromLatin1(frame_.left(3)));
+            log_ << QStringLiteral("dropped %1 (line went quiet)")
+                        .arg(QString::fromLatin1(frame_.left(3)));
             frame_.clear();
             expected_ = 0;
         }
@@ -156,7 +162,8 @@ void Lmt67Device::Complete(QList<QByteArray>& out) {
             log_ << QStringLiteral("WT rejected");
             return;
         }
-        log_ << QStringLiteral("WT ok %1").arg(QString::fromLatin1(frame.mid(3, WriteTableLength - 5)));
+        log_ << QStringLiteral("WT ok %1")
+                    .arg(QString::fromLatin1(frame.mid(3, WriteTableLength - 5)));
         Reply(out, name, ":OK");
     } else if (name == QStringLiteral("WD")) {
         if (!StoreDate(frame.mid(3, WriteDateLength - 5))) {
@@ -173,10 +180,17 @@ void Lmt67Device::Reply(QList<QByteArray>& out, const QString& command, const QB
     const QByteArray good = body + Hex2(Checksum(body));
     const QByteArray bad = body + Hex2(std::uint8_t(Checksum(body) + 1));
     switch (fault) {
-    case Fault::None: out << good; break;
-    case Fault::BadChecksum: out << bad; break;
-    case Fault::Silent: break;
-    case Fault::BadThenGood: out << bad << good; break;
+    case Fault::None:
+        out << good;
+        break;
+    case Fault::BadChecksum:
+        out << bad;
+        break;
+    case Fault::Silent:
+        break;
+    case Fault::BadThenGood:
+        out << bad << good;
+        break;
     }
     if (command != QStringLiteral("WT") && command != QStringLiteral("WD"))
         log_ << command;
@@ -203,7 +217,9 @@ QByteArray Lmt67Device::TableBody() const {
     return b;
 }
 
-QDateTime Lmt67Device::LimiterTime() const { return now_().addSecs(clockOffsetSecs_); }
+QDateTime Lmt67Device::LimiterTime() const {
+    return now_().addSecs(clockOffsetSecs_);
+}
 
 QByteArray Lmt67Device::DateBody() const {
     const QDateTime t = LimiterTime();
@@ -263,7 +279,9 @@ bool Lmt67Device::StoreDate(const QByteArray& p) {
     return true;
 }
 
-QStringList Lmt67Device::TakeLog() { return std::exchange(log_, {}); }
+QStringList Lmt67Device::TakeLog() {
+    return std::exchange(log_, {});
+}
 
 QString Lmt67Device::Describe() const {
     QStringList lines;
@@ -272,24 +290,35 @@ QString Lmt67Device::Describe() const {
         const std::uint8_t* s = table_.data() + d * 9;
         lines << QStringLiteral("%1  %2:%3 -%4 dB  %5:%6 -%7 dB  %8:%9 -%10 dB")
                      .arg(QLatin1String(days[d]))
-                     .arg(s[1]).arg(s[2], 2, 10, QLatin1Char('0')).arg(s[0])
-                     .arg(s[4]).arg(s[5], 2, 10, QLatin1Char('0')).arg(s[3])
-                     .arg(s[7]).arg(s[8], 2, 10, QLatin1Char('0')).arg(s[6]);
+                     .arg(s[1])
+                     .arg(s[2], 2, 10, QLatin1Char('0'))
+                     .arg(s[0])
+                     .arg(s[4])
+                     .arg(s[5], 2, 10, QLatin1Char('0'))
+                     .arg(s[3])
+                     .arg(s[7])
+                     .arg(s[8], 2, 10, QLatin1Char('0'))
+                     .arg(s[6]);
     }
     for (int p = 0; p < 20; ++p) {
         const std::uint8_t* b = table_.data() + 63 + p * 6;
         if (std::all_of(b, b + 6, [](std::uint8_t v) { return v == 0; }))
             continue;
         lines << QStringLiteral("bypass %1  %2-%3-%4 .. %5-%6-%7")
-                     .arg(p + 1).arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]).arg(b[4]).arg(b[5]);
+                     .arg(p + 1)
+                     .arg(b[0])
+                     .arg(b[1])
+                     .arg(b[2])
+                     .arg(b[3])
+                     .arg(b[4])
+                     .arg(b[5]);
     }
     QStringList dst;
     for (std::uint8_t v : dst_)
         dst << QString::fromLatin1(Hex2(v));
     lines << QStringLiteral("dst from %1: %2").arg(dstBaseYear_).arg(dst.join(QLatin1Char(' ')));
     lines << QStringLiteral("last updated by \"%1\" on %2, status %3, clock %4")
-                 .arg(QString::fromLatin1(updatedBy_).trimmed(),
-                      updateDate_.toString(Qt::ISODate))
+                 .arg(QString::fromLatin1(updatedBy_).trimmed(), updateDate_.toString(Qt::ISODate))
                  .arg(status_)
                  .arg(LimiterTime().toString(Qt::ISODate));
     return lines.join(QLatin1Char('\n'));

@@ -86,7 +86,8 @@ int RunLmt67(int argc, char** argv) {
         std::fprintf(stderr, "lmtsim lmt67: cannot catch signals\n");
         return 1;
     }
-    QObject::connect(&stopSignals, &lmt::TerminationSignals::Requested, &app, &QCoreApplication::quit);
+    QObject::connect(&stopSignals, &lmt::TerminationSignals::Requested, &app,
+                     &QCoreApplication::quit);
 
     QElapsedTimer clock;
     clock.start();
@@ -122,7 +123,8 @@ int RunLmt67(int argc, char** argv) {
             }
         } else if (cmd == QStringLiteral("faults")) {
             QString faultError;
-            Print(device.SetFaults(arg, &faultError) ? QStringLiteral("faults %1").arg(arg) : faultError);
+            Print(device.SetFaults(arg, &faultError) ? QStringLiteral("faults %1").arg(arg)
+                                                     : faultError);
         } else if (cmd == QStringLiteral("delay")) {
             bool okDelay = false;
             const int d = arg.toInt(&okDelay);
@@ -138,6 +140,6 @@ int RunLmt67(int argc, char** argv) {
     input.Start();
 
     const int rc = app.exec();
-    port.Close();  // and the link with it, if it is still ours
+    port.Close(); // and the link with it, if it is still ours
     return rc;
 }

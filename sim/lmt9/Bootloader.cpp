@@ -43,7 +43,7 @@ uint8_t Bootloader::BlockChecksum(const uint8_t* tenBytes) {
 
 void Bootloader::Enter() {
     if (state_ == State::Programming)
-        return;  // still waiting for the rest of an upload
+        return; // still waiting for the rest of an upload
     state_ = State::Window;
     block_.clear();
     windowTimer_.start(timing_.windowMs);
@@ -105,13 +105,13 @@ void Bootloader::Byte(uint8_t b) {
         Leave(QStringLiteral("UPLOAD complete blocks=%1 md5=%2").arg(blocks_).arg(ImageMd5()));
         break;
     default:
-        break;  // noise on the line
+        break; // noise on the line
     }
 }
 
 void Bootloader::Block() {
     const auto* raw = reinterpret_cast<const uint8_t*>(block_.constData());
-    const uint8_t* body = raw + 1;  // AH .. W3L, CK
+    const uint8_t* body = raw + 1; // AH .. W3L, CK
     const int address = body[0] << 8 | body[1];
     const bool sumOk = BlockChecksum(body) == body[10];
     const bool addressOk = address + 3 < ProtectedFrom;

@@ -22,7 +22,7 @@ class Bootloader : public QObject {
     Q_OBJECT
 public:
     static constexpr int Words = 8192;
-    static constexpr int ProtectedFrom = 0x1F00;  // the bootloader's own words
+    static constexpr int ProtectedFrom = 0x1F00; // the bootloader's own words
     static constexpr int BlockBytes = 12;
 
     enum class State { Off, Window, Probed, Programming };
@@ -51,9 +51,9 @@ public:
     const std::vector<uint16_t>& Image() const { return image_; }
     QByteArray ImageBytes() const;
     QString ImageMd5() const;
-    int BlocksAccepted() const { return blocks_; }   // in the current or last upload
+    int BlocksAccepted() const { return blocks_; } // in the current or last upload
     int BlocksRefused() const { return refused_; }
-    int Uploads() const { return uploads_; }         // completed with F3
+    int Uploads() const { return uploads_; } // completed with F3
 
     // The checksum a block's ten bytes AH..W3L need.
     static uint8_t BlockChecksum(const uint8_t* tenBytes);

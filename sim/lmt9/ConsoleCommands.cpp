@@ -28,8 +28,8 @@ namespace {
 
 // "dump MEMORY ADDRESS COUNT": 16 bytes a line, each line led by its address.
 QString DumpMemory(const MemoryImage& memory, const QStringList& args) {
-    const QString usage = QStringLiteral(
-        "ERROR usage: dump internal|external|nvram ADDRESS COUNT (COUNT 1..4096)");
+    const QString usage =
+        QStringLiteral("ERROR usage: dump internal|external|nvram ADDRESS COUNT (COUNT 1..4096)");
     if (args.size() != 3)
         return usage;
     const QString which = args[0].toLower();
@@ -84,9 +84,9 @@ QString RunConsoleCommand(Lmt9Simulator& sim, const QString& line) {
         return sim.StatusText();
     if (command == QLatin1String("dump"))
         return DumpMemory(sim.Memory(), words.mid(1));
-    static const QStringList withArgument = {
-        QStringLiteral("silent"), QStringLiteral("nack-next"), QStringLiteral("mic"),
-        QStringLiteral("cover"), QStringLiteral("unplug")};
+    static const QStringList withArgument = {QStringLiteral("silent"), QStringLiteral("nack-next"),
+                                             QStringLiteral("mic"), QStringLiteral("cover"),
+                                             QStringLiteral("unplug")};
     if (!withArgument.contains(command))
         return QStringLiteral("ERROR unknown command '%1' (try help)").arg(words[0]);
     if (words.size() != 2)

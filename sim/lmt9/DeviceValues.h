@@ -91,14 +91,14 @@ inline constexpr int BootWindowMs = 1000;
 inline constexpr int BootIdleMs = 10000;
 inline constexpr int BootBlockGapMs = 200;
 
-inline constexpr uint32_t DefaultSerialNumber = 100234;  // 01 87 8A
+inline constexpr uint32_t DefaultSerialNumber = 100234; // 01 87 8A
 inline constexpr uint32_t NoSerialNumber = 0xFFFFFF;
 
 inline constexpr uint8_t LatchReleased = 0xFF;
 inline constexpr uint8_t LatchSet = 0x01;
 
 inline constexpr int DefaultRoomLevelDbA = 85;
-inline constexpr uint8_t LeftInputLevel = 186;   // -3.0 dB
-inline constexpr uint8_t RightInputLevel = 184;  // -4.0 dB
+inline constexpr uint8_t LeftInputLevel = 186;  // -3.0 dB
+inline constexpr uint8_t RightInputLevel = 184; // -4.0 dB
 
 } // namespace lmt::sim

@@ -37,8 +37,8 @@ void DisplayDevice::Handle(const LimiterMessage& m) {
     }
     case Cmd::DisplayGetStatus: {
         const int mic = std::clamp(int(std::lround(micDbA_)) - 50, 0, 255);
-        const uint8_t p[] = {Cmd::DisplayStatus, uint8_t(ledTest_ ? 3 : 0), 1, uint8_t(mic),
-                             memory_[D::MicThreshold], memory_[D::Dimming], 0};
+        const uint8_t p[] = {Cmd::DisplayStatus,       uint8_t(ledTest_ ? 3 : 0), 1, uint8_t(mic),
+                             memory_[D::MicThreshold], memory_[D::Dimming],       0};
         emit Answer(MakeMessage(p, 7));
         break;
     }
@@ -77,7 +77,8 @@ void DisplayDevice::Handle(const LimiterMessage& m) {
 void DisplayDevice::PowerUp() {
     ledTest_ = false;
     const int at = D::PowerCycles;
-    uint32_t cycles = uint32_t(memory_[at]) << 16 | uint32_t(memory_[at + 1]) << 8 | memory_[at + 2];
+    uint32_t cycles =
+        uint32_t(memory_[at]) << 16 | uint32_t(memory_[at + 1]) << 8 | memory_[at + 2];
     ++cycles;
     memory_[at] = uint8_t(cycles >> 16);
     memory_[at + 1] = uint8_t(cycles >> 8);

@@ -25,7 +25,7 @@ void FillTimeSlots(MemoryImage& m) {
     const Day weekday{8, 0, 19, 0, 23, 0, 6, 0, 10};
     const Day weekend{10, 0, 20, 30, 23, 59, 6, 0, 4};
     for (int d = 1; d <= 7; ++d) {
-        const Day& s = (d == 6 || d == 7) ? weekend : weekday;  // Friday, Saturday
+        const Day& s = (d == 6 || d == 7) ? weekend : weekday; // Friday, Saturday
         m.PutExternal(L::SlotTimes + 8 * (d - 1), {s.h1, s.m1, s.h2, s.m2, s.h3, s.m3, 0, 0});
         m.PutExternal(L::SlotAttenuations + 4 * (d - 1), {s.a1, s.a2, s.a3, 0});
     }
@@ -47,11 +47,11 @@ void FillDisplayTexts(MemoryImage& m) {
     for (int d = 0; d < 7; ++d)
         m.PutExternal(L::DayTexts + 2 * d, QByteArray(days[d], 2));
     m.PutExternal(L::LevelLabel, QByteArray("Lvl:"));
-    const char* words[7] = {"Warning", "!LEVEL!", "  Muted", " Sanct.", "  Fast!", "Calibr.",
-                            "   Live"};
+    const char* words[7] = {"Warning", "!LEVEL!", "  Muted", " Sanct.",
+                            "  Fast!", "Calibr.", "   Live"};
     for (int k = 1; k <= 7; ++k)
         m.PutExternal(L::LevelLabel + 8 * k, QByteArray(words[k - 1], 7));
-    m.SetExternal(L::LanguageCode, 1);  // English
+    m.SetExternal(L::LanguageCode, 1); // English
 }
 
 struct Installer {
@@ -75,10 +75,9 @@ void PutHistory(MemoryImage& m, int k, const QDateTime& when, uint8_t flags, con
     m.SetExternal(f + 8, flags);
     m.FillExternal(f + 9, 7, 0xFF);
     int at = f + 16;
-    const std::pair<const char*, int> fields[] = {{who.company, 30}, {who.person, 30},
-                                                  {who.address, 50}, {who.zip, 15},
-                                                  {who.place, 20},   {who.country, 20},
-                                                  {who.phone, 15}};
+    const std::pair<const char*, int> fields[] = {
+        {who.company, 30}, {who.person, 30},  {who.address, 50}, {who.zip, 15},
+        {who.place, 20},   {who.country, 20}, {who.phone, 15}};
     for (const auto& [text, width] : fields) {
         m.PutText(at, QByteArray(text), width, ' ');
         at += width;
@@ -88,10 +87,16 @@ void PutHistory(MemoryImage& m, int k, const QDateTime& when, uint8_t flags, con
 
 void FillHistory(MemoryImage& m, const QDate& today) {
     m.FillExternal(L::UploadHistory, L::HistoryEntries * L::HistoryEntrySize, 0xFF);
-    const Installer sound{"Soundcheck Installations", "J. de Vries", "Industrieweg 12",
-                          "3542 AD", "Utrecht", "Netherlands", "030-2412345", 4711};
-    const Installer service{"LMT Service", "P. Janssen", "Stationsplein 1", "5611 AB",
-                            "Eindhoven", "Netherlands", "040-2112233", 1001};
+    const Installer sound{"Soundcheck Installations",
+                          "J. de Vries",
+                          "Industrieweg 12",
+                          "3542 AD",
+                          "Utrecht",
+                          "Netherlands",
+                          "030-2412345",
+                          4711};
+    const Installer service{"LMT Service", "P. Janssen",  "Stationsplein 1", "5611 AB",
+                            "Eindhoven",   "Netherlands", "040-2112233",     1001};
     // bits: 0 system settings, 1 DST table, 2 time slots, 3 clock
     PutHistory(m, 0, QDateTime(today.addDays(-400), QTime(14, 5)), 0x0F, sound);
     PutHistory(m, 1, QDateTime(today.addDays(-120), QTime(10, 42)), 0x05, service);
@@ -118,17 +123,17 @@ void FillNotes(MemoryImage& m) {
 } // namespace
 
 void FillFactorySettings(MemoryImage& m) {
-    m.PutExternal(0, {100,  // threshold 100 dBA
-                      192,  // microphone correction 0.0 dB
-                      0,    // status byte
+    m.PutExternal(0, {100, // threshold 100 dBA
+                      192, // microphone correction 0.0 dB
+                      0,   // status byte
                       L::ConfigValid,
-                      186,  // output level -3.0 dB
-                      132,  // maximum attenuation -30.0 dB
+                      186, // output level -3.0 dB
+                      132, // maximum attenuation -30.0 dB
                       0,
-                      30,   // sanction 30 s
-                      20,   // 10.0 s before sanction
-                      10,   // power-up mute 5.0 s
-                      0});  // no test request
+                      30,  // sanction 30 s
+                      20,  // 10.0 s before sanction
+                      10,  // power-up mute 5.0 s
+                      0}); // no test request
 }
 
 void ClearLog(MemoryImage& m) {
@@ -141,7 +146,7 @@ void ClearLog(MemoryImage& m) {
 void FillFactoryImage(MemoryImage& m, const QDate& today, uint32_t serialNumber) {
     m.FillInternal(0xFF);
     m.SetInternal(0, 0);
-    m.PutInternal24(L::AliveTime, 17581 + 3 * 1461);  // a year, three months and some
+    m.PutInternal24(L::AliveTime, 17581 + 3 * 1461); // a year, three months and some
     m.PutInternal24(L::PowerCycles, 412);
     m.SetInternal(L::CoverMuteLatch, LatchReleased);
     const QDate graduation = today.addYears(1);
@@ -171,15 +176,15 @@ std::vector<uint8_t> FactoryDisplayMemory() {
     };
     put24(D::AliveTime, 9000);
     put24(D::PowerCycles, 233);
-    mem[D::BarFunction] = 255;     // VU meter
+    mem[D::BarFunction] = 255; // VU meter
     mem[D::MicThreshold] = 100;
-    mem[D::Weighting] = 255;       // ANSI-A
-    mem[D::MicCorrection] = 192;   // 0 dB
+    mem[D::Weighting] = 255;     // ANSI-A
+    mem[D::MicCorrection] = 192; // 0 dB
     mem[D::Dimming] = 1;
     mem[D::TextIntensity] = 10;
     mem[D::DigitIntensity] = 10;
     mem[D::BarIntensity] = 7;
-    mem[D::IntegrationTime] = 10;  // 2 s
+    mem[D::IntegrationTime] = 10; // 2 s
     return mem;
 }
 

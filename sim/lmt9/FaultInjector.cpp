@@ -6,7 +6,7 @@ FaultInjector::FaultInjector(uint32_t seed) : rng_(seed, 0x2545F491u) {}
 
 bool FaultInjector::Chance(double p) {
     if (p <= 0.0)
-        return false;  // no draw: a run without faults keeps the sequence untouched
+        return false; // no draw: a run without faults keeps the sequence untouched
     return double(rng_.Next()) / 4294967296.0 < p;
 }
 

@@ -80,8 +80,8 @@ bool LimiterStatus::DaylightSaving(const MemoryImage& m) {
             return false;
         // The clock runs on standard time; the end hour is a summer-time hour.
         const QDateTime start(startDate, QTime(m.External(at + 3), 0), Qt::UTC);
-        const QDateTime end = QDateTime(endDate, QTime(0, 0), Qt::UTC)
-                                  .addSecs(3600LL * (m.External(at + 7) - 1));
+        const QDateTime end =
+            QDateTime(endDate, QTime(0, 0), Qt::UTC).addSecs(3600LL * (m.External(at + 7) - 1));
         return now >= start && now < end;
     }
     return false;
@@ -90,7 +90,7 @@ bool LimiterStatus::DaylightSaving(const MemoryImage& m) {
 bool LimiterStatus::NotGraduated(const MemoryImage& m) {
     const uint8_t year = m.Internal(L::GraduationDate);
     if (year == 0xFF)
-        return false;  // graduation disabled
+        return false; // graduation disabled
     const QDate until(2000 + year, m.Internal(L::GraduationDate + 1),
                       m.Internal(L::GraduationDate + 2));
     return !until.isValid() || until < m.Rtc().Now().date();
@@ -111,12 +111,8 @@ std::array<uint8_t, 7> LimiterStatus::Report(const MemoryImage& m) const {
     const uint8_t status3 = SanctionActive() ? 0x01 : 0x00;
     const int attenuationCode = 192 - int(std::lround(2 * l.attenuation));
     const int mic = int(std::lround(l.measured)) - 50;
-    return {status1,
-            status2,
-            uint8_t(std::clamp(attenuationCode, 0, 255)),
-            LeftInputLevel,
-            RightInputLevel,
-            uint8_t(std::clamp(mic, 0, 255)),
+    return {status1,        status2,         uint8_t(std::clamp(attenuationCode, 0, 255)),
+            LeftInputLevel, RightInputLevel, uint8_t(std::clamp(mic, 0, 255)),
             status3};
 }
 

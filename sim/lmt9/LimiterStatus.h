@@ -25,9 +25,9 @@ public:
     bool CoverOpen() const { return coverOpen_; }
 
     struct Levels {
-        double heard = 0;        // dBA at the microphone, corrected, before limiting
-        double attenuation = 0;  // dB
-        double measured = 0;     // dBA after limiting
+        double heard = 0;       // dBA at the microphone, corrected, before limiting
+        double attenuation = 0; // dB
+        double measured = 0;    // dBA after limiting
     };
     Levels Compute() const;
     bool SanctionActive() const;
@@ -42,11 +42,11 @@ public:
 
 private:
     double Threshold() const { return active_[0]; }
-    void Track();  // notes when the level went above or below the threshold
+    void Track(); // notes when the level went above or below the threshold
 
     const Clock& host_;
     std::array<uint8_t, 10> active_{};
-    double roomAtZero_ = 0;  // what the microphone hears at 0 dB output, uncorrected
+    double roomAtZero_ = 0; // what the microphone hears at 0 dB output, uncorrected
     bool coverOpen_ = false;
     bool over_ = false;
     QDateTime overSince_;

@@ -24,16 +24,16 @@ public:
         int gapMs = InterByteGapMs;
     };
     struct Stats {
-        int framesIn = 0;      // good frames taken in (ACKed)
-        int badCrcIn = 0;      // NACKed for a wrong CRC
-        int faultsIn = 0;      // broken frames (no answer)
+        int framesIn = 0; // good frames taken in (ACKed)
+        int badCrcIn = 0; // NACKed for a wrong CRC
+        int faultsIn = 0; // broken frames (no answer)
         int acksIn = 0;
         int nacksIn = 0;
         int transmissions = 0; // frames written, resends included
         int resends = 0;
         int givenUp = 0;
-        int dropped = 0;       // frames lost by --drop (either way)
-        int corrupted = 0;     // frames spoilt by --corrupt (either way)
+        int dropped = 0;   // frames lost by --drop (either way)
+        int corrupted = 0; // frames spoilt by --corrupt (either way)
     };
 
     explicit LinkPeer(FaultInjector& faults, QObject* parent = nullptr);
@@ -64,7 +64,7 @@ private:
     QTimer gapTimer_;
     QTimer ackTimer_;
     std::deque<LimiterMessage> queue_;
-    int tries_ = 0;  // transmissions of queue_.front() so far
+    int tries_ = 0; // transmissions of queue_.front() so far
     Stats stats_;
 };
 

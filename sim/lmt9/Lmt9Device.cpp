@@ -121,9 +121,9 @@ void Lmt9Device::Write(const LimiterMessage& m) {
     const int count = m.Data[2];
     const uint8_t bank = m.Data[3];
     const auto address = uint16_t(m.Data[4] << 8 | m.Data[5]);
-    if (count < 1 || m.Length != 5 + count ||
-        !memory_.Write(bank, address, &m.Data[6], count)) {
-        qCDebug(lcLmt9) << "write refused: count" << count << "bank" << bank << "address" << address;
+    if (count < 1 || m.Length != 5 + count || !memory_.Write(bank, address, &m.Data[6], count)) {
+        qCDebug(lcLmt9) << "write refused: count" << count << "bank" << bank << "address"
+                        << address;
         return;
     }
     // Settings take effect at the next re-init or reset; the clock, the
@@ -162,7 +162,8 @@ void Lmt9Device::PowerUp() {
 
 QString Lmt9Device::Describe() const {
     const auto l = status_.Compute();
-    return QStringLiteral("limiter %1 firmware %2.%3.%4 spc %5 mic %6 dBA attenuation %7 dB cover %8")
+    return QStringLiteral(
+               "limiter %1 firmware %2.%3.%4 spc %5 mic %6 dBA attenuation %7 dB cover %8")
         .arg(loggedIn_ ? QStringLiteral("logged-in") : QStringLiteral("logged-out"))
         .arg(firmware_.major)
         .arg(firmware_.minor)

@@ -10,11 +10,7 @@ namespace lmt::sim {
 Q_LOGGING_CATEGORY(lcSim, "lmt.sim", QtInfoMsg)
 
 Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject* parent)
-    : QObject(parent),
-      config_(config),
-      faults_(config.seed),
-      memory_(host),
-      status_(host),
+    : QObject(parent), config_(config), faults_(config.seed), memory_(host), status_(host),
       link_(faults_) {
     faults_.SetDropProbability(config.drop);
     faults_.SetCorruptProbability(config.corrupt);
@@ -126,7 +122,7 @@ void Lmt9Simulator::Unplug(int seconds) {
     unplugged_ = true;
     link_.Reset();
     thinking_.clear();
-    boot_.PowerUp();  // the window or a half-read block does not survive
+    boot_.PowerUp(); // the window or a half-read block does not survive
     emit LineCut();
     emit Notice(QStringLiteral("UNPLUGGED for %1 s").arg(seconds));
     plugTimer_.start(seconds * 1000);
@@ -164,7 +160,7 @@ QString Lmt9Simulator::StatusText() const {
                  .arg(s.dropped)
                  .arg(s.corrupted);
     if (!limiter_)
-        return lines.join(QLatin1Char('\n'));  // the display unit has no bootloader or clock
+        return lines.join(QLatin1Char('\n')); // the display unit has no bootloader or clock
     lines << QStringLiteral("bootloader: %1 uploads %2 blocks %3 refused %4 image-md5 %5")
                  .arg(QLatin1String(bootStates[int(boot_.CurrentState())]))
                  .arg(boot_.Uploads())
@@ -172,9 +168,9 @@ QString Lmt9Simulator::StatusText() const {
                  .arg(boot_.BlocksRefused())
                  .arg(boot_.ImageMd5());
     lines << QStringLiteral("clock: %1 standard time, daylight saving %2")
-                     .arg(memory_.Rtc().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                     .arg(LimiterStatus::DaylightSaving(memory_) ? QStringLiteral("on")
-                                                                 : QStringLiteral("off"));
+                 .arg(memory_.Rtc().Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                 .arg(LimiterStatus::DaylightSaving(memory_) ? QStringLiteral("on")
+                                                             : QStringLiteral("off"));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -21,17 +21,17 @@
 namespace lmt::sim {
 
 struct SimConfig {
-    bool display = false;               // the display unit instead of the limiter
-    FirmwareVersion firmware{};         // used when firmwareSet
+    bool display = false;       // the display unit instead of the limiter
+    FirmwareVersion firmware{}; // used when firmwareSet
     bool firmwareSet = false;
     uint32_t seed = 1;
     double drop = 0.0;
     double corrupt = 0.0;
     int days = 0;
     uint32_t serialNumber = DefaultSerialNumber;
-    QString imageOut;                   // where an uploaded firmware image is saved
-    QDateTime clockStart;               // device clock at start; invalid: the host's
-    int answerDelayMs = 0;              // the device thinks this long after its ACK
+    QString imageOut;      // where an uploaded firmware image is saved
+    QDateTime clockStart;  // device clock at start; invalid: the host's
+    int answerDelayMs = 0; // the device thinks this long after its ACK
 };
 
 // The whole simulated device without its transport: bytes from the line go in

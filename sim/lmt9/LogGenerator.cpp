@@ -60,7 +60,7 @@ void LogGenerator::FillDay(MemoryImage& m, const QDate& date, int tocIndex, int&
     std::vector<Period> periods;
     const int count = Range(1, 3);
     const int windows[3][2] = {{8 * 60, 12 * 60}, {13 * 60, 18 * 60}, {19 * 60, 24 * 60 - 1}};
-    const int skip = count == 3 ? -1 : Range(0, 2);  // which window stays empty
+    const int skip = count == 3 ? -1 : Range(0, 2); // which window stays empty
     for (int w = 0; w < 3 && int(periods.size()) < count; ++w) {
         if (w == skip && count < 3)
             continue;
@@ -83,8 +83,8 @@ void LogGenerator::FillDay(MemoryImage& m, const QDate& date, int tocIndex, int&
         // Level per minute: a slow swell towards the threshold with noise.
         for (int i = 0; i < period.length; ++i) {
             const int minute = period.start + i;
-            const int base = threshold - 18 + (minute % 240 < 120 ? (minute % 120) / 8
-                                                                 : (120 - minute % 120) / 8);
+            const int base = threshold - 18 +
+                             (minute % 240 < 120 ? (minute % 120) / 8 : (120 - minute % 120) / 8);
             const int avg = std::clamp(base + Range(-4, 4), 50, 177);
             const int peak = std::clamp(avg + Range(2, 12), 50, 177);
             const int at = L::SampleRing + 2 * sampleIndex;
@@ -111,10 +111,10 @@ void LogGenerator::FillDay(MemoryImage& m, const QDate& date, int tocIndex, int&
     const int sanctions = Range(1, 4);
     for (int s = 0; s < sanctions; ++s) {
         const int minute = inside(periods.size() - 1);
-        const uint8_t mode = Range(0, 3) == 0 ? 3 : 1;  // live mode now and then
+        const uint8_t mode = Range(0, 3) == 0 ? 3 : 1; // live mode now and then
         events.push_back({minute, Sanction, uint8_t(Range(0, 59)), mode, 0});
-        const int endMinute = std::min(minute + Range(0, 2),
-                                       periods.back().start + periods.back().length - 1);
+        const int endMinute =
+            std::min(minute + Range(0, 2), periods.back().start + periods.back().length - 1);
         events.push_back({endMinute, Sanction, uint8_t(Range(0, 59)), 0, 0});
     }
     std::stable_sort(events.begin(), events.end(),

@@ -25,8 +25,8 @@ public:
 
 private:
     struct Period {
-        int start;   // minute of the day
-        int length;  // minutes
+        int start;  // minute of the day
+        int length; // minutes
     };
     struct Event {
         int minute;
@@ -34,7 +34,7 @@ private:
         uint8_t b5, b6, b7;
     };
 
-    int Range(int lo, int hi);  // lo..hi inclusive
+    int Range(int lo, int hi); // lo..hi inclusive
     void FillDay(MemoryImage& m, const QDate& date, int tocIndex, int& eventIndex,
                  int& sampleIndex);
 

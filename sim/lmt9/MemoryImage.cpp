@@ -6,17 +6,15 @@
 namespace lmt::sim {
 
 MemoryImage::MemoryImage(const Clock& host)
-    : internal_(layout::InternalSize, 0xFF),
-      external_(layout::ExternalSize, 0xFF),
-      nvram_(layout::NvramSize, 0x00),
-      rtc_(host) {}
+    : internal_(layout::InternalSize, 0xFF), external_(layout::ExternalSize, 0xFF),
+      nvram_(layout::NvramSize, 0x00), rtc_(host) {}
 
 int MemoryImage::ExternalIndex(uint8_t bank, uint16_t address, int i) {
     if (bank < Bank::External1 || bank > Bank::External4)
         return -1;
     const int linear = (bank - 1) * layout::BankSize + address + i;
     if (linear < layout::SampleRing)
-        return linear;  // bank 01 runs on into bank 02 like the chip does
+        return linear; // bank 01 runs on into bank 02 like the chip does
     const int ringBytes = layout::ExternalSize - layout::SampleRing;
     return layout::SampleRing + (linear - layout::SampleRing) % ringBytes;
 }

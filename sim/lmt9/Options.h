@@ -11,8 +11,8 @@ namespace lmt::sim {
 
 struct Lmt9Options {
     SimConfig sim;
-    QString link;      // symlink to the pseudo-terminal, or empty
-    int baud = 38400;  // 0: unpaced
+    QString link;     // symlink to the pseudo-terminal, or empty
+    int baud = 38400; // 0: unpaced
 };
 
 // Parses the arguments after "lmtsim" (the first is "lmt9"). std::nullopt:

@@ -61,7 +61,8 @@ int RunLmt9(int argc, char** argv) {
     }
     Print(QStringLiteral("PTY ") + pty.SlavePath());
 
-    QObject::connect(&stopSignals, &lmt::TerminationSignals::Requested, &app, [&app](int) { app.quit(); });
+    QObject::connect(&stopSignals, &lmt::TerminationSignals::Requested, &app,
+                     [&app](int) { app.quit(); });
 
     Print(QStringLiteral("LMT9 %1 ready, %2 baud%3")
               .arg(options.sim.display ? QStringLiteral("display unit") : QStringLiteral("limiter"))

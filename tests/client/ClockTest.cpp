@@ -64,7 +64,8 @@ TEST(LimiterClock, ShownWithTheHourOfDaylightSaving) {
         {Wall(2025, 12, 31, 23, 0), true, Wall(2026, 1, 1, 0, 0)},
     };
     for (const ShownCase& row : rows)
-        EXPECT_EQ(ShownLimiterTime(row.limiter, row.dst), row.shown) << row.limiter.toString().toStdString();
+        EXPECT_EQ(ShownLimiterTime(row.limiter, row.dst), row.shown)
+            << row.limiter.toString().toStdString();
 }
 
 struct SetCase {
@@ -76,15 +77,18 @@ struct SetCase {
 TEST(LimiterClock, SetFromTheComputersClockOnStandardTime) {
     const SetCase rows[] = {
         // Summer: one hour back, 00:30 becomes 23:30 of Saturday 5 July.
-        {"SummerAfterMidnight", Amsterdam(2025, 7, 6, 0, 30, 12),
+        {"SummerAfterMidnight",
+         Amsterdam(2025, 7, 6, 0, 30, 12),
          {0x12, 0x30, 0x23, 0x07, 0x05, 0x07, 0x25, 0x00}},
         {"SummerNoon", Amsterdam(2025, 7, 6, 12, 0), {0x00, 0x00, 0x11, 0x01, 0x06, 0x07, 0x25, 0}},
         {"Winter", Amsterdam(2025, 1, 1, 0, 30), {0x00, 0x30, 0x00, 0x04, 0x01, 0x01, 0x25, 0}},
         // New Year's night of summer time somewhere far south: back into the old year.
-        {"SummerNewYear", QDateTime(QDate(2026, 1, 1), QTime(0, 15), QTimeZone("Australia/Sydney")),
+        {"SummerNewYear",
+         QDateTime(QDate(2026, 1, 1), QTime(0, 15), QTimeZone("Australia/Sydney")),
          {0x00, 0x15, 0x23, 0x04, 0x31, 0x12, 0x25, 0}},
         // Just after the spring step: 03:30 summer time is 02:30 winter time.
-        {"AfterTheSpringStep", Amsterdam(2025, 3, 30, 3, 30),
+        {"AfterTheSpringStep",
+         Amsterdam(2025, 3, 30, 3, 30),
          {0x00, 0x30, 0x02, 0x01, 0x30, 0x03, 0x25, 0}},
     };
     for (const SetCase& row : rows)

@@ -72,10 +72,9 @@ struct ShotRig : WindowRig {
         for (int i = 0; i < DstRecordCount; ++i) {
             const int year = 2004 + i;
             const auto dates = SummerTimeDates(QTimeZone("Europe/Amsterdam"), year);
-            const DstBytes b = EncodeDstRecord({year, uint8_t(dates->first.month()),
-                                                uint8_t(dates->first.day()), 2,
-                                                uint8_t(dates->second.month()),
-                                                uint8_t(dates->second.day()), 3});
+            const DstBytes b = EncodeDstRecord(
+                {year, uint8_t(dates->first.month()), uint8_t(dates->first.day()), 2,
+                 uint8_t(dates->second.month()), uint8_t(dates->second.day()), 3});
             for (int j = 0; j < 8; ++j)
                 limiter.area1[0x200 + 8 * i + j] = b[size_t(j)];
         }
@@ -88,10 +87,14 @@ struct ShotRig : WindowRig {
     }
     void PutHistory(int k, const QDateTime& when, uint8_t marks, const InstallerIdentity& who) {
         const int32_t f = 0x2002 + 200 * k;
-        const uint8_t head[9] = {uint8_t(when.date().year() - 2000), uint8_t(when.date().month()),
-                                 uint8_t(when.date().day()),        uint8_t(when.time().hour()),
-                                 uint8_t(when.time().minute()),     uint8_t(who.number >> 16),
-                                 uint8_t(who.number >> 8),          uint8_t(who.number),
+        const uint8_t head[9] = {uint8_t(when.date().year() - 2000),
+                                 uint8_t(when.date().month()),
+                                 uint8_t(when.date().day()),
+                                 uint8_t(when.time().hour()),
+                                 uint8_t(when.time().minute()),
+                                 uint8_t(who.number >> 16),
+                                 uint8_t(who.number >> 8),
+                                 uint8_t(who.number),
                                  marks};
         for (int i = 0; i < 9; ++i)
             limiter.area1[f + i] = head[i];

@@ -83,7 +83,8 @@ struct ClockCommandRig : ClientRig {
                              error = e;
                          });
         command->Start();
-        return WaitForSignal(command.get(), &ctl::ClockCommand::Done, 5000, [this] { return done; });
+        return WaitForSignal(command.get(), &ctl::ClockCommand::Done, 5000,
+                             [this] { return done; });
     }
 };
 
@@ -156,8 +157,7 @@ TEST(CtlClock, HistoryListsTheFiveEntries) {
     ASSERT_TRUE(rig.Run("history"));
     ASSERT_TRUE(rig.ok) << rig.error.toStdString();
     EXPECT_EQ(rig.output,
-              (QStringList{"Entry 1: -",
-                           "Entry 2: 2024-11-02 14:05  System settings, Timeslots",
+              (QStringList{"Entry 1: -", "Entry 2: 2024-11-02 14:05  System settings, Timeslots",
                            "  Soundcheck Installations |  |  |  |  |  | Tel. 030-2412345 | "
                            "installer 4711",
                            "Entry 3: -", "Entry 4: -", "Entry 5: -"}));
@@ -174,8 +174,8 @@ TEST(CtlClock, OwnerPrintsTheFiveFields) {
         rig.limiter.area1[0x3000 + j] = uint8_t(name[j]);
     ASSERT_TRUE(rig.Run("owner"));
     ASSERT_TRUE(rig.ok) << rig.error.toStdString();
-    EXPECT_EQ(rig.output, (QStringList{"Name: Cafe De Gouden Leeuw", "Address: ", "ZIP-code: ",
-                                       "Place: ", "Telephone: "}));
+    EXPECT_EQ(rig.output, (QStringList{"Name: Cafe De Gouden Leeuw",
+                                       "Address: ", "ZIP-code: ", "Place: ", "Telephone: "}));
 }
 
 // --- End to end ---------------------------------------------------------------------
@@ -192,10 +192,10 @@ struct ClockChain : ::testing::Test {
             GTEST_SKIP() << "lmtserver, lmtsim or lmtctl not built";
         ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0"}));
         port = lmt::test::FreeTcpUdpPort();
-        ASSERT_TRUE(server.Start(ProgramPath("lmtserver"),
-                                 {"--headless", "--port", sim.Pty(), "--net-port",
-                                  QString::number(port), "--config-dir", dir.path(),
-                                  "--log-level", "2"}));
+        ASSERT_TRUE(
+            server.Start(ProgramPath("lmtserver"),
+                         {"--headless", "--port", sim.Pty(), "--net-port", QString::number(port),
+                          "--config-dir", dir.path(), "--log-level", "2"}));
         ASSERT_FALSE(server.WaitForLine("Receive Alive", 10000).isNull());
     }
     struct Result {
@@ -206,10 +206,10 @@ struct ClockChain : ::testing::Test {
     Result Ctl(const QStringList& command) {
         ChildProcess ctl;
         Result r;
-        if (!ctl.Start(ProgramPath("lmtctl"), QStringList{"--host", "127.0.0.1", "--net-port",
-                                                           QString::number(port), "--config-dir",
-                                                           dir.path()} +
-                                                  command))
+        if (!ctl.Start(ProgramPath("lmtctl"),
+                       QStringList{"--host", "127.0.0.1", "--net-port", QString::number(port),
+                                   "--config-dir", dir.path()} +
+                           command))
             return r;
         for (QString line; !(line = ctl.ReadLine(15000)).isNull();)
             r.out << line;
@@ -238,13 +238,15 @@ TEST_F(ClockChain, SetClockThenClockHistoryAndOwner) {
     ASSERT_EQ(clock.exitCode, 0) << clock.err.toStdString();
     ASSERT_EQ(clock.out.size(), 4);
     const QString offset = clock.out[3];
-    ASSERT_TRUE(offset.startsWith(QLatin1String("Offset from this computer: "))) << offset.toStdString();
+    ASSERT_TRUE(offset.startsWith(QLatin1String("Offset from this computer: ")))
+        << offset.toStdString();
     const int secs = offset.section(QLatin1Char(' '), 4, 4).toInt();
     EXPECT_LE(std::abs(secs), 2) << offset.toStdString();
 
     const Result history = Ctl({"history"});
     ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
-    EXPECT_TRUE(history.out.join(QLatin1Char('\n')).contains(QLatin1String("Clock\n  E2E Installations")))
+    EXPECT_TRUE(
+        history.out.join(QLatin1Char('\n')).contains(QLatin1String("Clock\n  E2E Installations")))
         << history.out.join(QLatin1Char('\n')).toStdString();
 
     const Result owner = Ctl({"owner"});

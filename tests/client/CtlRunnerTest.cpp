@@ -35,7 +35,8 @@ struct CtlRig : ClientRig {
         options.host = QStringLiteral("127.0.0.1");
         options.netPort = server.Port();
         options.timeoutMs = 2000;
-        limiter.area0 = {{1, 0}, {2, 0}, {3, 3}, {4, 0}, {5, 1}, {6, 0x2C}, {32, 25}, {33, 6}, {34, 30}};
+        limiter.area0 = {{1, 0},    {2, 0},   {3, 3},  {4, 0},  {5, 1},
+                         {6, 0x2C}, {32, 25}, {33, 6}, {34, 30}};
         limiter.area1 = {{0x23E7, 0x01}, {0x23E8, 0x02}, {0x23E9, 0x03}};
     }
 
@@ -59,8 +60,9 @@ struct CtlRig : ClientRig {
 TEST(Ctl, InfoPrintsTheDevicesFacts) {
     CtlRig rig;
     ASSERT_EQ(rig.Run({"info"}), 0) << rig.Error().toStdString();
-    EXPECT_EQ(rig.Output(), (QStringList{"Firmware: V2.1 bld 7", "Serial: 66051", "Time used: 1 h 30 m",
-                                         "Power cycles: 300", "Graduated until: 30 June 2025"}));
+    EXPECT_EQ(rig.Output(),
+              (QStringList{"Firmware: V2.1 bld 7", "Serial: 66051", "Time used: 1 h 30 m",
+                           "Power cycles: 300", "Graduated until: 30 June 2025"}));
 }
 
 TEST(Ctl, InfoSaysWhenGraduationIsOff) {
@@ -77,8 +79,9 @@ TEST(Ctl, StatusPrintsTextAndLevels) {
     const uint8_t status[7] = {0x40, 0, 186, 193, 112, 35, 0};
     std::copy(status, status + 7, rig.limiter.status);
     ASSERT_EQ(rig.Run({"status"}), 0);
-    EXPECT_EQ(rig.Output(), (QStringList{"Status: Audio muted: Cover opened", "Reduction level: -3.0 dB",
-                                         "Left: 0.5 dB", "Right: -40.0 dB", "Microphone level: 85 dB"}));
+    EXPECT_EQ(rig.Output(),
+              (QStringList{"Status: Audio muted: Cover opened", "Reduction level: -3.0 dB",
+                           "Left: 0.5 dB", "Right: -40.0 dB", "Microphone level: 85 dB"}));
 }
 
 TEST(Ctl, ReadAcrossABankBoundaryIsOneHexLine) {
@@ -100,7 +103,8 @@ TEST(Ctl, ReadAcrossABankBoundaryIsOneHexLine) {
 
 TEST(Ctl, WriteStoresAndReadsBack) {
     CtlRig rig;
-    ASSERT_EQ(rig.Run({"write", "1", "0x3000", "0x41", "66", "$43"}), 0) << rig.Error().toStdString();
+    ASSERT_EQ(rig.Run({"write", "1", "0x3000", "0x41", "66", "$43"}), 0)
+        << rig.Error().toStdString();
     EXPECT_EQ(rig.limiter.area1.value(0x3000), 0x41);
     EXPECT_EQ(rig.limiter.area1.value(0x3001), 66);
     EXPECT_EQ(rig.limiter.area1.value(0x3002), 0x43);
@@ -110,7 +114,7 @@ TEST(Ctl, WriteStoresAndReadsBack) {
 TEST(Ctl, WriteTheDeviceDoesNotKeepFails) {
     CtlRig rig;
     rig.server.onFrame = [&, answer = rig.server.onFrame](const LimiterMessage& m) {
-        if (m.Command() != 0x87)  // writes are lost
+        if (m.Command() != 0x87) // writes are lost
             answer(m);
     };
     EXPECT_EQ(rig.Run({"write", "0", "40", "7"}), 1);
@@ -138,15 +142,20 @@ TEST_P(CtlFailures, ExitOneWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, CtlFailures,
     ::testing::Values(
-        FailureRow{"NoDevice", [](CtlRig& r) { r.server.deviceLine = "Not connected to the LMT9"; },
-                   {"info"}, "no device connected to the server"},
+        FailureRow{"NoDevice",
+                   [](CtlRig& r) { r.server.deviceLine = "Not connected to the LMT9"; },
+                   {"info"},
+                   "no device connected to the server"},
         FailureRow{"SilentDevice",
                    [](CtlRig& r) {
                        r.limiter.silent = true;
                        r.options.timeoutMs = 300;
                    },
-                   {"info"}, "time-out waiting for the device to answer"},
-        FailureRow{"PasswordWanted", [](CtlRig& r) { r.server.askPassword = true; }, {"info"},
+                   {"info"},
+                   "time-out waiting for the device to answer"},
+        FailureRow{"PasswordWanted",
+                   [](CtlRig& r) { r.server.askPassword = true; },
+                   {"info"},
                    "refused: the server wants a password (--password)"},
         FailureRow{"PasswordWrong",
                    [](CtlRig& r) {
@@ -154,9 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                        r.server.password = "right";
                        r.options.password = "wrong";
                    },
-                   {"info"}, "refused: the server did not accept the password"},
-        FailureRow{"ReadOnly", [](CtlRig& r) { r.server.rights = "+R-W"; },
-                   {"write", "1", "0", "1"}, "refused: no write rights on the server"},
+                   {"info"},
+                   "refused: the server did not accept the password"},
+        FailureRow{"ReadOnly",
+                   [](CtlRig& r) { r.server.rights = "+R-W"; },
+                   {"write", "1", "0", "1"},
+                   "refused: no write rights on the server"},
         FailureRow{"LoginRefused",
                    [](CtlRig& r) {
                        r.server.greet = false;
@@ -167,14 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
                                             r.server.CloseConnection();
                                         });
                    },
-                   {"status"}, "refused: the server refused the login"},
+                   {"status"},
+                   "refused: the server refused the login"},
         FailureRow{"NoServer",
                    [](CtlRig& r) {
                        ClientCore::Options closed = CtlCoreOptions();
                        closed.netPort = lmt::test::ClosedPort();
                        r.core = std::make_unique<ClientCore>(r.language, r.prompts, closed);
                    },
-                   {"status"}, "no server at 127.0.0.1 port "}),
+                   {"status"},
+                   "no server at 127.0.0.1 port "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ctl, RightPasswordGivesAccess) {
@@ -198,7 +212,9 @@ TEST(CtlProgram, PasswordFromAFileOrTheEnvironment) {
     } rows[] = {
         {{"--password-file", dir.filePath("pw")}, {}, 0},
         {{}, QStringLiteral("right"), 0},
-        {{"--password-file", dir.filePath("pw")}, QStringLiteral("wrong"), 0},  // the file goes first
+        {{"--password-file", dir.filePath("pw")},
+         QStringLiteral("wrong"),
+         0}, // the file goes first
         {{}, QStringLiteral("wrong"), 1},
         {{"--password-file", dir.filePath("none")}, {}, 2},
     };
@@ -213,10 +229,11 @@ TEST(CtlProgram, PasswordFromAFileOrTheEnvironment) {
             env.insert(QStringLiteral("LMTCTL_PASSWORD"), r.env);
         ctl.setProcessEnvironment(env);
         ctl.start(lmt::test::ProgramPath("lmtctl"),
-                  QStringList{"--host", "127.0.0.1", "--net-port", QString::number(rig.server.Port()),
-                              "--timeout", "1500"} +
+                  QStringList{"--host", "127.0.0.1", "--net-port",
+                              QString::number(rig.server.Port()), "--timeout", "1500"} +
                       r.args + QStringList{"read", "1", "0x23E7", "3"});
-        ASSERT_TRUE(WaitForSignal(&ctl, &QProcess::finished, 10000)) << r.args.join(' ').toStdString();
+        ASSERT_TRUE(WaitForSignal(&ctl, &QProcess::finished, 10000))
+            << r.args.join(' ').toStdString();
         EXPECT_EQ(ctl.exitCode(), r.exitCode) << ctl.readAllStandardError().constData();
         if (r.exitCode == 0) {
             EXPECT_EQ(ctl.readAllStandardOutput(), "01 02 03\n");
@@ -227,11 +244,16 @@ TEST(CtlProgram, PasswordFromAFileOrTheEnvironment) {
 TEST(CtlCommand, PasswordFileTakesItsFirstLine) {
     struct Row {
         QByteArray text;
-        const char* password;  // nullptr: refused
+        const char* password; // nullptr: refused
     } rows[] = {
-        {"right\n", "right"},         {"right\r\nmore\n", "right"}, {"right", "right"},
-        {"", nullptr},                {"\nright\n", nullptr},        {"tab\there\n", nullptr},
-        {QByteArray(28, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaa"},     {QByteArray(29, 'a'), nullptr},
+        {"right\n", "right"},
+        {"right\r\nmore\n", "right"},
+        {"right", "right"},
+        {"", nullptr},
+        {"\nright\n", nullptr},
+        {"tab\there\n", nullptr},
+        {QByteArray(28, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+        {QByteArray(29, 'a'), nullptr},
     };
     for (const Row& r : rows) {
         QString error;
@@ -266,7 +288,8 @@ TEST(CtlCommand, ArgumentsAreCheckedBeforeAnythingIsSent) {
     };
     for (const Row& r : rows) {
         QString error;
-        EXPECT_EQ(ctl::ParseCommand(r.words, &error).has_value(), r.ok) << r.words.join(' ').toStdString();
+        EXPECT_EQ(ctl::ParseCommand(r.words, &error).has_value(), r.ok)
+            << r.words.join(' ').toStdString();
         EXPECT_EQ(error.isEmpty(), r.ok);
     }
     EXPECT_EQ(ctl::HexLine(QByteArray("\x00\x0a\xff", 3)), QStringLiteral("00 0A FF"));

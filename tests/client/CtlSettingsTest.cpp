@@ -30,10 +30,11 @@ TEST(CtlSettings, ShowSettingsInWords) {
                             "Time before sanction: 10.0 s",
                             "Power-up mute: 5.0 s",
                             "Graduated until: 30 June 2026"};
-    const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+    const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                           "Thursday", "Friday", "Saturday"};
     for (int d = 0; d < 7; ++d)
-        expected << QStringLiteral("%1: 08:00 -6 dB, 19:00 0 dB, 23:0%2 -10 dB").arg(days[d]).arg(d);
+        expected
+            << QStringLiteral("%1: 08:00 -6 dB, 19:00 0 dB, 23:0%2 -10 dB").arg(days[d]).arg(d);
     expected << "Daylight saving 2025: 2025-03-30 01:00 to 2025-10-26 04:00"
              << "Daylight saving 2056: 2056-03-26 02:00 to 2056-10-29 03:00";
     EXPECT_EQ(ctl::ShowSettingsLines(lmt::test::SampleSettingsFile()), expected);
@@ -48,15 +49,15 @@ TEST(CtlSettings, DiffSettingsNamesWhatDiffers) {
     b.daylightSaving[31] = {};
     b.daylightSaving[5] = {30, 3, 31, 2, 10, 27, 3};
     b.graduation = {255, 255, 255};
-    EXPECT_EQ(ctl::DiffSettingsLines(a, b),
-              (QStringList{"Threshold: 100 dBA -> 96 dBA",
-                           "Graduated until: 30 June 2026 -> disabled",
-                           "Monday: 08:00 -6 dB, 19:00 0 dB, 23:01 -10 dB -> "
-                           "08:00 -3 dB, 19:00 0 dB, 23:01 -10 dB",
-                           "Daylight saving 2025: 2025-03-30 01:00 to 2025-10-26 04:00 -> "
-                           "2026-03-30 01:00 to 2026-10-26 04:00",
-                           "Daylight saving 2056: 2056-03-26 02:00 to 2056-10-29 03:00 -> (none)",
-                           "Daylight saving 2030: (none) -> 2030-03-31 02:00 to 2030-10-27 03:00"}));
+    EXPECT_EQ(
+        ctl::DiffSettingsLines(a, b),
+        (QStringList{"Threshold: 100 dBA -> 96 dBA", "Graduated until: 30 June 2026 -> disabled",
+                     "Monday: 08:00 -6 dB, 19:00 0 dB, 23:01 -10 dB -> "
+                     "08:00 -3 dB, 19:00 0 dB, 23:01 -10 dB",
+                     "Daylight saving 2025: 2025-03-30 01:00 to 2025-10-26 04:00 -> "
+                     "2026-03-30 01:00 to 2026-10-26 04:00",
+                     "Daylight saving 2056: 2056-03-26 02:00 to 2056-10-29 03:00 -> (none)",
+                     "Daylight saving 2030: (none) -> 2030-03-31 02:00 to 2030-10-27 03:00"}));
     EXPECT_TRUE(ctl::DiffSettingsLines(a, a).isEmpty());
 }
 
@@ -129,7 +130,8 @@ struct CtlRig : ClientRig {
 
 TEST(CtlSettings, SaveSettingsWritesTheFile) {
     CtlRig rig;
-    ASSERT_EQ(rig.Run({"save-settings", rig.Path("saved.lmt")}), 0) << rig.runner->Error().toStdString();
+    ASSERT_EQ(rig.Run({"save-settings", rig.Path("saved.lmt")}), 0)
+        << rig.runner->Error().toStdString();
     EXPECT_EQ(rig.runner->Output(), QStringList{"Saved: " + rig.Path("saved.lmt")});
     QFile f(rig.Path("saved.lmt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -142,8 +144,8 @@ TEST(CtlSettings, LoadSettingsChecksAndActivates) {
     rig.WriteFile("in.lmt", lmt::test::SampleSettingsBytes());
     ASSERT_EQ(rig.Run({"load-settings", rig.Path("in.lmt"), "--activate"}), 0)
         << rig.runner->Error().toStdString();
-    EXPECT_EQ(rig.runner->Output(),
-              (QStringList{"Loaded: " + rig.Path("in.lmt"), "Upload history: recorded", "Activated"}));
+    EXPECT_EQ(rig.runner->Output(), (QStringList{"Loaded: " + rig.Path("in.lmt"),
+                                                 "Upload history: recorded", "Activated"}));
     EXPECT_EQ(rig.limiter.area1.value(3), 74);
     EXPECT_EQ(rig.limiter.area1.value(6), 255);
     EXPECT_EQ(rig.limiter.area1.value(0x203), 2);

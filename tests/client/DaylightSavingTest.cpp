@@ -65,9 +65,9 @@ TEST(DaylightSavingRecord, MonthsAndDaysDecide) {
     };
     for (const RecordCase& row : rows) {
         DaylightSavingTable table;
-        EXPECT_EQ(table.Take(0, row.bytes), row.taken) << int(row.bytes[1]) << "/" << int(row.bytes[2])
-                                                       << " " << int(row.bytes[5]) << "/"
-                                                       << int(row.bytes[6]);
+        EXPECT_EQ(table.Take(0, row.bytes), row.taken)
+            << int(row.bytes[1]) << "/" << int(row.bytes[2]) << " " << int(row.bytes[5]) << "/"
+            << int(row.bytes[6]);
         EXPECT_EQ(table.Years().empty(), !row.taken);
     }
 }

@@ -63,31 +63,28 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, RouteTable,
     ::testing::Values(
         RouteRow{1, 0x3000, 5, R::OwnerInformation}, RouteRow{1, 0x3095, 1, R::OwnerInformation},
-        RouteRow{1, 0x3096, 1, R::Illegal},
-        RouteRow{1, 0x2400, 8, R::ServiceNotes}, RouteRow{1, 0x2500, 8, R::ServiceNotes},
-        RouteRow{1, 0x2FB7, 1, R::ServiceNotes},
+        RouteRow{1, 0x3096, 1, R::Illegal}, RouteRow{1, 0x2400, 8, R::ServiceNotes},
+        RouteRow{1, 0x2500, 8, R::ServiceNotes}, RouteRow{1, 0x2FB7, 1, R::ServiceNotes},
         RouteRow{1, 0x23E7, 3, R::SerialNumber}, RouteRow{1, 0x23E8, 1, R::SerialNumber},
         RouteRow{1, 0x700, 4, R::EventPointers}, RouteRow{1, 0x704, 6, R::SamplePointers},
         RouteRow{1, 0x70A, 2, R::FatPointers}, RouteRow{1, 0x70C, 1, R::Illegal},
         RouteRow{0, 1, 6, R::AliveTimePowerCycles}, RouteRow{0, 3, 1, R::AliveTimePowerCycles},
-        RouteRow{0, 4, 3, R::Illegal},
-        RouteRow{0, 32, 3, R::GraduationDate}, RouteRow{0, 34, 1, R::GraduationDate},
-        RouteRow{0, 35, 1, R::Illegal},
+        RouteRow{0, 4, 3, R::Illegal}, RouteRow{0, 32, 3, R::GraduationDate},
+        RouteRow{0, 34, 1, R::GraduationDate}, RouteRow{0, 35, 1, R::Illegal},
         RouteRow{1, 0x2002, 5, R::UploadHistory}, RouteRow{1, 0x23E6, 1, R::UploadHistory},
-        RouteRow{1, 0x260A, 1, R::ServiceNotes},
-        RouteRow{1, 0x2000, 1, R::DisplayLanguage}, RouteRow{1, 0x2001, 1, R::Illegal},
-        RouteRow{1, 0, 6, R::SettingsFirstBlock}, RouteRow{1, 7, 3, R::SettingsSecondBlock},
-        RouteRow{1, 4, 1, R::ServiceOutputLevel}, RouteRow{1, 4, 2, R::Illegal},
-        RouteRow{1, 0x100, 8, R::TimeSlotTimes}, RouteRow{1, 0x137, 1, R::TimeSlotTimes},
-        RouteRow{1, 0x138, 4, R::TimeSlotAttenuations},
+        RouteRow{1, 0x260A, 1, R::ServiceNotes}, RouteRow{1, 0x2000, 1, R::DisplayLanguage},
+        RouteRow{1, 0x2001, 1, R::Illegal}, RouteRow{1, 0, 6, R::SettingsFirstBlock},
+        RouteRow{1, 7, 3, R::SettingsSecondBlock}, RouteRow{1, 4, 1, R::ServiceOutputLevel},
+        RouteRow{1, 4, 2, R::Illegal}, RouteRow{1, 0x100, 8, R::TimeSlotTimes},
+        RouteRow{1, 0x137, 1, R::TimeSlotTimes}, RouteRow{1, 0x138, 4, R::TimeSlotAttenuations},
         RouteRow{1, 0x153, 1, R::TimeSlotAttenuations}, RouteRow{1, 0x154, 1, R::Illegal},
         RouteRow{1, 0x200, 8, R::DaylightSavingTable},
-        RouteRow{1, 0x2FF, 1, R::DaylightSavingTable},
-        RouteRow{5, 0, 7, R::Clock}, RouteRow{5, 7, 1, R::Illegal},
-        RouteRow{1, 0x400, 8, R::TableOfContents}, RouteRow{1, 0x5FF, 1, R::TableOfContents},
-        RouteRow{1, 0x4000, 8, R::EventTable}, RouteRow{1, 0xFFF8, 8, R::EventTable},
-        RouteRow{2, 0x0000, 8, R::LevelSamples}, RouteRow{4, 0xFFFE, 2, R::LevelSamples},
-        RouteRow{6, 0, 1, R::Illegal}, RouteRow{0, 0, 1, R::Illegal}));
+        RouteRow{1, 0x2FF, 1, R::DaylightSavingTable}, RouteRow{5, 0, 7, R::Clock},
+        RouteRow{5, 7, 1, R::Illegal}, RouteRow{1, 0x400, 8, R::TableOfContents},
+        RouteRow{1, 0x5FF, 1, R::TableOfContents}, RouteRow{1, 0x4000, 8, R::EventTable},
+        RouteRow{1, 0xFFF8, 8, R::EventTable}, RouteRow{2, 0x0000, 8, R::LevelSamples},
+        RouteRow{4, 0xFFFE, 2, R::LevelSamples}, RouteRow{6, 0, 1, R::Illegal},
+        RouteRow{0, 0, 1, R::Illegal}));
 
 TEST(DisplayRoutes, OnlyThreeReadsAreUsed) {
     EXPECT_EQ(RouteDisplayAnswer(0, 1, 6), DisplayRoute::AliveTimePowerCycles);
@@ -101,7 +98,7 @@ TEST(DisplayRoutes, OnlyThreeReadsAreUsed) {
 TEST(MemoryAnswers, CountMustFitTheMessage) {
     EXPECT_TRUE(MemoryAnswerFromMessage(ReadAnswer(1, 0x23E7, {1, 2, 3})).has_value());
     LimiterMessage lying = ReadAnswer(1, 0x23E7, {1, 2, 3});
-    lying.Data[2] = 11;  // claims more bytes than it carries
+    lying.Data[2] = 11; // claims more bytes than it carries
     EXPECT_FALSE(MemoryAnswerFromMessage(lying).has_value());
     const auto a = MemoryAnswerFromMessage(ReadAnswer(3, 0x1234, {9}));
     EXPECT_EQ(a->LinearAddress(), 0x21234);
@@ -212,7 +209,7 @@ TEST(Dispatcher, StatusReportSetsPanelAndCoverMute) {
     EXPECT_TRUE(rig.core->CoverMuted());
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41, 0, 192, 192, 192, 40, 0}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_TRUE(rig.core->CoverMuted());  // the power bits win; the cover state stays
+    EXPECT_TRUE(rig.core->CoverMuted()); // the power bits win; the cover state stays
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 192, 192, 192, 40, 0}));
     ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
@@ -240,13 +237,13 @@ TEST(Dispatcher, FirstAliveAsksForLanguageFirmwareAndSerialInThisOrder) {
 
     rig.server.SendFrame(LimiterMessage::Make({0x8A}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(limiter.received.size(), 3);  // a second alive asks for nothing
+    EXPECT_EQ(limiter.received.size(), 3); // a second alive asks for nothing
 }
 
 TEST(Dispatcher, DeviceInformationIsCachedFromTheStartUpAnswers) {
     ClientRig rig;
     FakeLimiter limiter(rig.server);
-    limiter.area1[0x2000] = 3;  // German
+    limiter.area1[0x2000] = 3; // German
     limiter.area1[0x23E7] = 0x01;
     limiter.area1[0x23E8] = 0x02;
     limiter.area1[0x23E9] = 0x03;
@@ -292,17 +289,17 @@ TEST(Dispatcher, AnswersGoToActiveConsumersOfTheirRowOnly) {
 
     rig.server.SendFrame(ReadAnswer(0, 32, {25, 6, 30}));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_TRUE(graduation.isEmpty());  // dialog hidden: dropped
+    EXPECT_TRUE(graduation.isEmpty()); // dialog hidden: dropped
 
     visible = true;
     rig.server.SendFrame(ReadAnswer(0, 32, {25, 6, 30}));
-    rig.server.SendFrame(ReadAnswer(1, 0x2500, {1}));  // service notes, not upload history
+    rig.server.SendFrame(ReadAnswer(1, 0x2500, {1})); // service notes, not upload history
     ASSERT_TRUE(rig.Settle());
     ASSERT_EQ(graduation.size(), 1);
     EXPECT_EQ(graduation[0].data, QByteArray("\x19\x06\x1e", 3));
     EXPECT_EQ(notes.size(), 1);
 
-    dialog.reset();  // the dialog is gone: so are its consumers
+    dialog.reset(); // the dialog is gone: so are its consumers
     rig.server.SendFrame(ReadAnswer(0, 32, {25, 6, 30}));
     ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(graduation.size(), 1);
@@ -357,7 +354,8 @@ TEST(Dispatcher, DisplayUnitTakesOverTheMenus) {
     limiter.received.clear();
     rig.core->GetDataFromEEPROM(0, 1, 6);
     rig.core->GetDataFromEEPROM(1, 0x2000, 1);
-    ASSERT_TRUE(rig.server.WaitForLine([](const QString& l) { return l.startsWith("$FD $05 $9B"); }));
+    ASSERT_TRUE(
+        rig.server.WaitForLine([](const QString& l) { return l.startsWith("$FD $05 $9B"); }));
     ASSERT_TRUE(rig.Settle());
     ASSERT_EQ(limiter.received.size(), 1);
     EXPECT_EQ(limiter.received[0], LimiterMessage::Make({0x9B, 6, 0, 0, 1}));
@@ -381,7 +379,7 @@ TEST(PresenceWatchdog, ExpiryForgetsTheDeviceAndClosesItsWindows) {
               QStringLiteral("No device connected to server..."));
     // The watchdog fires once: no second loss while nothing answers.
     EXPECT_FALSE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 4 * options.presenceMs));
-    EXPECT_TRUE(rig.core->Menus().lmt);  // the menus are left as they are
+    EXPECT_TRUE(rig.core->Menus().lmt); // the menus are left as they are
 
     // Without a device nothing is sent; the next alive starts over.
     rig.server.ClearReceived();
@@ -399,7 +397,7 @@ TEST(NoDataWatchdog, TwoReadingDialogsAreAskedAboutInWatchOrder) {
     ScriptedPrompts prompts;
     NoDataWatchdog watchdog(prompts, language);
     ReadingData settings(watchdog, ReadingData::Settings);
-    ReadingData owners(watchdog, ReadingData::Owners);  // registered later, asked first
+    ReadingData owners(watchdog, ReadingData::Owners); // registered later, asked first
     ReadingData hidden(watchdog, ReadingData::TimeSlots);
     int ownersClosed = 0, settingsClosed = 0;
     QObject::connect(&owners, &ReadingData::CloseRequested, [&] { ++ownersClosed; });
@@ -408,8 +406,8 @@ TEST(NoDataWatchdog, TwoReadingDialogsAreAskedAboutInWatchOrder) {
     settings.Begin(2);
     owners.Begin(5);
     EXPECT_EQ(watchdog.Interval(), 8000);
-    prompts.Script(Prompts::No);   // owners: give up
-    prompts.Script(Prompts::Yes);  // settings: wait
+    prompts.Script(Prompts::No);  // owners: give up
+    prompts.Script(Prompts::Yes); // settings: wait
     watchdog.Expire();
 
     ASSERT_EQ(prompts.Log().size(), 2);
@@ -438,7 +436,7 @@ TEST(NoDataWatchdog, AnswersCountDownAndAnAbortFinishesAtOnce) {
     EXPECT_FALSE(reading.PanelVisible());
     EXPECT_FALSE(watchdog.ReadAbort());
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(reading.Step());  // late answers for a hidden panel count nothing
+    EXPECT_FALSE(reading.Step()); // late answers for a hidden panel count nothing
     EXPECT_EQ(finished, 1);
 }
 

@@ -54,13 +54,14 @@ struct Chain : ::testing::Test {
             ASSERT_FALSE(sim.WaitForLine("line: silent").isNull());
         }
         port = lmt::test::FreeTcpUdpPort();
-        ASSERT_TRUE(server.Start(ProgramPath("lmtserver"),
-                                 {"--headless", "--port", sim.Pty(), "--net-port",
-                                  QString::number(port), "--config-dir", dir.path(),
-                                  "--log-level", "2"}));
-        const QString ready = server.WaitForLine(withDevice ? "Receive Alive" : "System login", 10000);
-        ASSERT_FALSE(ready.isNull()) << server.AllOutput().right(2000).toStdString()
-                                     << server.ErrorOutput().toStdString();
+        ASSERT_TRUE(
+            server.Start(ProgramPath("lmtserver"),
+                         {"--headless", "--port", sim.Pty(), "--net-port", QString::number(port),
+                          "--config-dir", dir.path(), "--log-level", "2"}));
+        const QString ready =
+            server.WaitForLine(withDevice ? "Receive Alive" : "System login", 10000);
+        ASSERT_FALSE(ready.isNull())
+            << server.AllOutput().right(2000).toStdString() << server.ErrorOutput().toStdString();
     }
 
     struct Ctl {
@@ -74,10 +75,9 @@ struct Chain : ::testing::Test {
         QElapsedTimer clock;
         clock.start();
         Ctl result;
-        if (!ctl.Start(ProgramPath("lmtctl"),
-                       QStringList{"--host", "127.0.0.1", "--net-port",
-                                   QString::number(atPort ? atPort : port)} +
-                           command))
+        if (!ctl.Start(ProgramPath("lmtctl"), QStringList{"--host", "127.0.0.1", "--net-port",
+                                                          QString::number(atPort ? atPort : port)} +
+                                                  command))
             return result;
         for (QString line; !(line = ctl.ReadLine(15000)).isNull();)
             result.out << line;
@@ -95,7 +95,7 @@ TEST_F(Chain, CoreLogsInAndFollowsTheLimiter) {
     ScriptedPrompts prompts;
     ClientCore::Options options;
     options.netPort = port;
-    options.statusPollMs = 200;  // no need to wait 2 s for each poll here
+    options.statusPollMs = 200; // no need to wait 2 s for each poll here
     ClientCore core(language, prompts, options);
     core.Connect(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::LoginAccepted, 5000));
@@ -111,7 +111,7 @@ TEST_F(Chain, CoreLogsInAndFollowsTheLimiter) {
     }));
     EXPECT_EQ(FirmwareText(*core.Device().limiterFirmware), QStringLiteral("V2.1 bld 7"));
     EXPECT_EQ(*core.Device().serialNumber, 66051u);
-    EXPECT_EQ(core.LimiterLanguage(), 0);  // the simulator starts in English
+    EXPECT_EQ(core.LimiterLanguage(), 0); // the simulator starts in English
 
     // A write and its read-back through the whole chain.
     const QByteArray owner("LUMOR");
@@ -142,11 +142,11 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
     options.statusPollMs = 200;
     ClientCore core(language, prompts, options);
     MainWindow main(MainWindow::Services{.core = core,
-                                       .prompts = prompts,
-                                       .clock = SystemClock::Instance(),
-                                       .settings = settings,
-                                       .locale = QLocale(QLocale::English),
-                                       .quit = [] {}});
+                                         .prompts = prompts,
+                                         .clock = SystemClock::Instance(),
+                                         .settings = settings,
+                                         .locale = QLocale(QLocale::English),
+                                         .quit = [] {}});
     main.show();
     // A first start: LMT9.ini is written, the client goes to "localhost".
     EXPECT_EQ(IniFile(settings.Path()).ReadString("Connection", "IPAddress"),

@@ -12,7 +12,7 @@ FakeServer::FakeServer() {
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         QTcpSocket* s = server_.nextPendingConnection();
-        if (conn_) {  // one client at a time
+        if (conn_) { // one client at a time
             s->write("Maximum number of allowed clients is connected\r\n");
             s->disconnectFromHost();
             return;
@@ -155,8 +155,8 @@ FakeLimiter::FakeLimiter(FakeServer& server) : server_(server) {
             break;
         case 0x88: {
             const int count = m.Data[2], bank = m.Data[3];
-            const int address = (m.Data[4] << 8 | m.Data[5]) +
-                                (bank >= 1 && bank <= 4 ? (bank - 1) * 65536 : 0);
+            const int address =
+                (m.Data[4] << 8 | m.Data[5]) + (bank >= 1 && bank <= 4 ? (bank - 1) * 65536 : 0);
             const QMap<int, uint8_t>& map = bank == 0 ? area0 : bank == 5 ? area2 : area1;
             LimiterMessage a;
             a.Length = uint8_t(5 + count);
@@ -171,8 +171,8 @@ FakeLimiter::FakeLimiter(FakeServer& server) : server_(server) {
         }
         case 0x87: {
             const int count = m.Data[2], bank = m.Data[3];
-            const int address = (m.Data[4] << 8 | m.Data[5]) +
-                                (bank >= 1 && bank <= 4 ? (bank - 1) * 65536 : 0);
+            const int address =
+                (m.Data[4] << 8 | m.Data[5]) + (bank >= 1 && bank <= 4 ? (bank - 1) * 65536 : 0);
             QMap<int, uint8_t>& map = bank == 0 ? area0 : bank == 5 ? area2 : area1;
             for (int i = 0; i < count; ++i)
                 map[address + i] = m.Data[size_t(6 + i)];

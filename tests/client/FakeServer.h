@@ -29,17 +29,17 @@ public:
     quint16 Port() const { return server_.serverPort(); }
 
     // Behaviour, set before the client connects.
-    bool greet = true;            // greeting on connect
-    bool answerLogin = true;      // challenge, check, "Welcome!" and "STATUS"
-    bool askPassword = false;     // "SHOWBOX: PASSWORD" after "Welcome!"
-    bool answerStatus = true;     // status block on "STATUS"
+    bool greet = true;        // greeting on connect
+    bool answerLogin = true;  // challenge, check, "Welcome!" and "STATUS"
+    bool askPassword = false; // "SHOWBOX: PASSWORD" after "Welcome!"
+    bool answerStatus = true; // status block on "STATUS"
     QString deviceLine = QStringLiteral("Connected to the LMT9 at port /dev/pts/9");
     QString rights = QStringLiteral("+R+W");
-    QString password;             // accepted on "LMT PASSWORD: " (then rights +R+W)
+    QString password; // accepted on "LMT PASSWORD: " (then rights +R+W)
     // Frames from the client; the limiter's answers go back with SendFrame.
     std::function<void(const LimiterMessage&)> onFrame;
 
-    void Send(const QByteArray& line);  // LF appended
+    void Send(const QByteArray& line); // LF appended
     void SendFrame(const LimiterMessage& message);
     void SendStatusBlock();
     void CloseConnection();
@@ -78,10 +78,10 @@ private:
 class FakeLimiter {
 public:
     explicit FakeLimiter(FakeServer& server);
-    QMap<int, uint8_t> area0, area1, area2;  // unset bytes read as FF
+    QMap<int, uint8_t> area0, area1, area2; // unset bytes read as FF
     uint8_t firmware[4] = {2, 1, 7, 0};
     uint8_t status[7] = {0, 0, 192, 186, 184, 35, 0};
-    bool silent = false;                     // answers nothing
+    bool silent = false; // answers nothing
     QList<LimiterMessage> received;
 
 private:

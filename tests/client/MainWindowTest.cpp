@@ -51,14 +51,14 @@ TEST(MainWindow, MenusAndPanelsFollowTheConnection) {
     EXPECT_FALSE(rig.MenuAction("ResetLMTstatus1")->isVisible());
 
     ASSERT_TRUE(rig.ConnectFromMenu());
-    rig.core->StatusPoll();  // the server's status block
+    rig.core->StatusPoll(); // the server's status block
     ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Connected"));
     EXPECT_EQ(rig.PanelText(StatusPanel::Server), QStringLiteral("Server ready; Read/ write"));
     ExpectLook(rig, {false, true, false, false}, "logged in");
 
     ASSERT_TRUE(rig.LimiterAppears());
-    rig.core->StatusPoll();  // now with 85: the limiter's status
+    rig.core->StatusPoll(); // now with 85: the limiter's status
     ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::LimiterStatusArrived, 3000));
     EXPECT_EQ(rig.PanelText(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
     ExpectLook(rig, {false, true, false, true}, "limiter answers");
@@ -98,7 +98,8 @@ TEST(MainWindow, FrenchFromTheMenuRecaptionsAndTranslatesThePanels) {
     EXPECT_EQ(Find<QMenu>(rig.main.get(), QStringLiteral("File1"))->title(),
               QStringLiteral("Fichier"));
     EXPECT_EQ(Find<QMenu>(rig.main.get(), QStringLiteral("LMT1"))->title(), QStringLiteral("LMT"));
-    EXPECT_EQ(rig.main->Communications().windowTitle(), QStringLiteral("Configuration de la communication"));
+    EXPECT_EQ(rig.main->Communications().windowTitle(),
+              QStringLiteral("Configuration de la communication"));
     // Texts made from data follow the language from now on.
     ASSERT_TRUE(rig.ConnectFromMenu());
     EXPECT_EQ(rig.PanelText(StatusPanel::Connection), QStringLiteral("Connecté"));
@@ -112,8 +113,8 @@ TEST(MainWindow, TheShowHandlerTranslatesWithTheSameLanguageOnBothSides) {
     ASSERT_TRUE(ini.Save());
     ProgramLanguage language;
     ClientCore core(language, rig.prompts);
-    MainWindow german(MainWindow::Services{.core = core, .prompts = rig.prompts, .clock = rig.clock,
-                                         .settings = rig.settings});
+    MainWindow german(MainWindow::Services{
+        .core = core, .prompts = rig.prompts, .clock = rig.clock, .settings = rig.settings});
     german.show();
     EXPECT_EQ(german.Panel(StatusPanel::Connection)->text(), QStringLiteral("Nicht verbunden"));
     EXPECT_TRUE(Find<QAction>(&german, QStringLiteral("German2"))->isChecked());
@@ -126,8 +127,10 @@ TEST(MainWindow, ExitWhileConnectedAsksAndCancelKeepsTheConnection) {
     rig.MenuAction("Exit1")->trigger();
     ASSERT_EQ(rig.prompts.Log().size(), 1);
     EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Connected to server"));
-    EXPECT_EQ(rig.prompts.Log()[0].text,
-              QStringLiteral("You are connected to the communications server\rDo you want to quit the program?"));
+    EXPECT_EQ(
+        rig.prompts.Log()[0].text,
+        QStringLiteral(
+            "You are connected to the communications server\rDo you want to quit the program?"));
     EXPECT_TRUE(rig.core->SocketConnected());
     EXPECT_EQ(rig.quits, 0);
 
@@ -189,7 +192,8 @@ TEST(ServerPasswordDialog, ShownAndHiddenByTheServerAndSendsTheCipher) {
 
     // Enter in the empty edit sends the cipher of the empty text; no answer.
     QTest::keyClick(edit, Qt::Key_Return);
-    ASSERT_TRUE(rig.server.WaitForLine([](const QString& l) { return l.startsWith("LMT PASSWORD: "); }));
+    ASSERT_TRUE(
+        rig.server.WaitForLine([](const QString& l) { return l.startsWith("LMT PASSWORD: "); }));
     QByteArray text("x");
     ASSERT_TRUE(ExtractData(rig.server.Received().last().mid(14), text));
     EXPECT_TRUE(text.isEmpty());

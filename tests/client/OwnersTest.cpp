@@ -29,8 +29,8 @@ constexpr int32_t kOwner = 0x3000;
 TEST(OwnerInformation, TextsEndAtZeroOrErasedMemory) {
     QByteArray bytes(150, '\0');
     bytes.replace(0, 6, "Cafe X");
-    bytes.replace(30, 30, QByteArray(30, 'A'));          // a full field has no end byte
-    bytes.replace(60, 5, QByteArray("1234\xFF"));        // erased memory ends it too
+    bytes.replace(30, 30, QByteArray(30, 'A'));   // a full field has no end byte
+    bytes.replace(60, 5, QByteArray("1234\xFF")); // erased memory ends it too
     bytes.replace(90, 3, QByteArray("\xFF\xFF\xFF"));
     const OwnerFields f = DecodeOwnerInformation(bytes);
     EXPECT_EQ(f[0], QStringLiteral("Cafe X"));

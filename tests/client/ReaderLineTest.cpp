@@ -24,7 +24,7 @@ struct FrameRow {
     const char* name;
     const char* line;
     FrameLineResult result;
-    std::vector<uint8_t> payload;  // Data[1..Length] when accepted
+    std::vector<uint8_t> payload; // Data[1..Length] when accepted
     uint16_t crc;
 };
 
@@ -33,7 +33,7 @@ class FrameLineTable : public ::testing::TestWithParam<FrameRow> {};
 TEST_P(FrameLineTable, ParsesLikeTheReader) {
     const FrameRow& row = GetParam();
     RXMessageSlot slot;
-    slot.Full = true;  // a stale flag must not survive a parse
+    slot.Full = true; // a stale flag must not survive a parse
     EXPECT_EQ(ParseFrameLine(QString::fromLatin1(row.line), slot), row.result);
     EXPECT_EQ(slot.Full, row.result == FrameLineResult::Accepted);
     if (row.result == FrameLineResult::Accepted) {
@@ -48,24 +48,36 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, FrameLineTable,
     ::testing::Values(
         FrameRow{"Alive", "$FD $01 $8A $03 $F3 $FF ", FrameLineResult::Accepted, {0x8A}, 0x03F3},
-        FrameRow{"LowerCaseDigits", "$fd $01 $8a $03 $f3 $ff ", FrameLineResult::Accepted,
-                 {0x8A}, 0x03F3},
+        FrameRow{"LowerCaseDigits",
+                 "$fd $01 $8a $03 $f3 $ff ",
+                 FrameLineResult::Accepted,
+                 {0x8A},
+                 0x03F3},
         FrameRow{"WrongCrc", "$FD $01 $8A $03 $F4 $FF ", FrameLineResult::BadCrc, {}, 0},
-        FrameRow{"LengthSeventeen", "$FD $11 $8A $03 $F3 $FF ", FrameLineResult::InvalidShape,
-                 {}, 0},
+        FrameRow{
+            "LengthSeventeen", "$FD $11 $8A $03 $F3 $FF ", FrameLineResult::InvalidShape, {}, 0},
         FrameRow{"LengthZero", "$FD $00 $03 $F3 $FF ", FrameLineResult::InvalidShape, {}, 0},
         FrameRow{"NoEot", "$FD $01 $8A $03 $F3", FrameLineResult::InvalidShape, {}, 0},
         FrameRow{"NotSof", "$FE $01 $8A $03 $F3 $FF ", FrameLineResult::BadlyFormed, {}, 0},
         FrameRow{"NoTokens", "Server shutdown... BYE", FrameLineResult::BadlyFormed, {}, 0},
-        FrameRow{"StuffedCrc", "$FD $02 $87 $01 $F8 $0C $4E $FF ", FrameLineResult::Accepted,
-                 {0x87, 0x01}, 0xFC4E},
-        FrameRow{"ControlByteInPayload", "$FD $02 $87 $F9 $0C $4E $FF ",
-                 FrameLineResult::InvalidByte, {}, 0},
-        FrameRow{"TokensWithoutBlanks", "$FD$01$8A$03$F3$FF", FrameLineResult::Accepted, {0x8A},
-                 0x03F3},
+        FrameRow{"StuffedCrc",
+                 "$FD $02 $87 $01 $F8 $0C $4E $FF ",
+                 FrameLineResult::Accepted,
+                 {0x87, 0x01},
+                 0xFC4E},
+        FrameRow{"ControlByteInPayload",
+                 "$FD $02 $87 $F9 $0C $4E $FF ",
+                 FrameLineResult::InvalidByte,
+                 {},
+                 0},
+        FrameRow{
+            "TokensWithoutBlanks", "$FD$01$8A$03$F3$FF", FrameLineResult::Accepted, {0x8A}, 0x03F3},
         // The EOT ends the frame: what follows it is not read.
-        FrameRow{"TrailingTokens", "$FD $01 $8A $03 $F3 $FF $00 $12 ", FrameLineResult::Accepted,
-                 {0x8A}, 0x03F3}),
+        FrameRow{"TrailingTokens",
+                 "$FD $01 $8A $03 $F3 $FF $00 $12 ",
+                 FrameLineResult::Accepted,
+                 {0x8A},
+                 0x03F3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameLine, StuffedPayloadByteIsRestored) {
@@ -186,7 +198,7 @@ TEST(ReaderLines, OverlongStatusLineEndsTheBlock) {
     rig.server.answerStatus = false;
     ASSERT_TRUE(rig.Login());
     rig.server.Send("Server status");
-    rig.server.Send(QByteArray(250, 'x'));  // over the 200 of a status line
+    rig.server.Send(QByteArray(250, 'x')); // over the 200 of a status line
     rig.server.Send("Disconnected from the LMT9");
     rig.server.Send("Currently 1 clients are connected.");
     rig.server.Send("Read/ write status: +R+W");
@@ -213,7 +225,7 @@ TEST(ReaderLines, FrameLinesReachTheDispatcherAndBadOnesAreDroppedSilently) {
     QList<LimiterMessage> seen;
     QObject::connect(rig.core.get(), &ClientCore::MessageArrived,
                      [&](const LimiterMessage& m) { seen << m; });
-    rig.server.Send("$FD $01 $8E $F8 $0A $F8 $03 $FF ");  // wrong CRC
+    rig.server.Send("$FD $01 $8E $F8 $0A $F8 $03 $FF "); // wrong CRC
     rig.server.Send("$FD $11 $8A $03 $F3 $FF ");
     rig.server.Send("Server shutdown... BYE");
     rig.server.Send("$FD $01 $8A $03 $F3 $FF ");
@@ -231,7 +243,7 @@ TEST(ReaderLines, ServiceModeShowsTheTwoDiagnostics) {
     rig.core->SetServiceMode(true);
     rig.server.Send("Server shutdown... BYE");
     rig.server.Send("$FD $11 $8A $03 $F3 $FF ");
-    rig.server.Send("$FD $01 $8A $03 $F4 $FF ");  // a wrong CRC stays silent
+    rig.server.Send("$FD $01 $8A $03 $F4 $FF "); // a wrong CRC stays silent
     ASSERT_TRUE(rig.Settle());
     ASSERT_EQ(rig.prompts.Log().size(), 2);
     EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Communications error"));

@@ -60,7 +60,7 @@ TEST(Requests, RequestsOutsideTheMemoryMapAreNotMade) {
     EXPECT_FALSE(MakeReadRequest(3, 0, 1, false));
     EXPECT_FALSE(MakeReadRequest(1, 0, 0, false));
     EXPECT_FALSE(MakeReadRequest(1, 0, 12, false));
-    EXPECT_FALSE(MakeReadRequest(1, 0, 1, true));  // the display has area 0 only
+    EXPECT_FALSE(MakeReadRequest(1, 0, 1, true)); // the display has area 0 only
     EXPECT_FALSE(MakeWriteRequest(1, 0, data, 12, false));
     EXPECT_TRUE(MakeWriteRequest(1, 0, data, 11, false));
 }
@@ -86,7 +86,7 @@ TEST(Requests, QueueWritesEachMessageAtOnceAndFreesItsSlot) {
     EXPECT_EQ(queue.FindFreeTXMessageSlot(), 1);
     connected = false;
     EXPECT_FALSE(queue.QueueCommand(0x83));
-    EXPECT_EQ(queue.FindFreeTXMessageSlot(), 1);  // dropped, not kept for a later connection
+    EXPECT_EQ(queue.FindFreeTXMessageSlot(), 1); // dropped, not kept for a later connection
     connected = true;
     EXPECT_TRUE(queue.QueueCommand(0x81));
     ASSERT_EQ(lines.size(), 2);
@@ -100,7 +100,7 @@ TEST(StatusPoll, WritesOnlyWhatTheStateAllows) {
     rig.core->Connect(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(rig.server.WaitForConnection());
     rig.server.ClearReceived();
-    rig.core->StatusPoll();  // not logged in: nothing
+    rig.core->StatusPoll(); // not logged in: nothing
     ASSERT_TRUE(rig.Settle(false));
     EXPECT_EQ(rig.server.Received().size(), 1);
 
@@ -109,13 +109,13 @@ TEST(StatusPoll, WritesOnlyWhatTheStateAllows) {
     ASSERT_TRUE(rig.Settle());
     ASSERT_TRUE(rig.core->LoggedIn());
     rig.server.ClearReceived();
-    rig.core->StatusPoll();  // no limiter: only STATUS, the server's link stays quiet
+    rig.core->StatusPoll(); // no limiter: only STATUS, the server's link stays quiet
     ASSERT_TRUE(rig.Settle(false));
     EXPECT_EQ(rig.server.Received().first(), QStringLiteral("STATUS"));
     EXPECT_EQ(rig.server.Received().size(), 2);
 
     ASSERT_TRUE(rig.LimiterAppears());
-    ASSERT_TRUE(rig.Settle());  // the start-up requests are through
+    ASSERT_TRUE(rig.Settle()); // the start-up requests are through
     rig.server.ClearReceived();
     rig.core->StatusPoll();
     ASSERT_TRUE(rig.Settle(false));
@@ -190,7 +190,7 @@ TEST(ServiceMode, CountsReadRequestsAndAnswers) {
     ASSERT_TRUE(rig.LimiterAppears());
     ASSERT_TRUE(rig.server.WaitForLine([](const QString& l) { return l.contains("$23 $E7"); }));
     ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->TransmitCount(), 0u);  // counters stand still outside service mode
+    EXPECT_EQ(rig.core->TransmitCount(), 0u); // counters stand still outside service mode
     rig.core->SetServiceMode(true);
     QList<std::pair<quint32, quint32>> captions;
     QObject::connect(rig.core.get(), &ClientCore::CountersChanged,

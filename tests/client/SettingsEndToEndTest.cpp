@@ -49,10 +49,10 @@ struct SettingsChain : ::testing::Test {
                 GTEST_SKIP() << program << " not built";
         ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0"}));
         port = lmt::test::FreeTcpUdpPort();
-        ASSERT_TRUE(server.Start(ProgramPath("lmtserver"),
-                                 {"--headless", "--port", sim.Pty(), "--net-port",
-                                  QString::number(port), "--config-dir", dir.path(),
-                                  "--log-level", "2"}));
+        ASSERT_TRUE(
+            server.Start(ProgramPath("lmtserver"),
+                         {"--headless", "--port", sim.Pty(), "--net-port", QString::number(port),
+                          "--config-dir", dir.path(), "--log-level", "2"}));
         ASSERT_FALSE(server.WaitForLine("Receive Alive", 10000).isNull())
             << server.AllOutput().right(2000).toStdString();
     }
@@ -65,10 +65,10 @@ struct SettingsChain : ::testing::Test {
     Ctl Run(const QStringList& command) {
         ChildProcess ctl;
         Ctl result;
-        if (!ctl.Start(ProgramPath("lmtctl"), QStringList{"--host", "127.0.0.1", "--net-port",
-                                                          QString::number(port), "--config-dir",
-                                                          dir.path()} +
-                                                  command))
+        if (!ctl.Start(ProgramPath("lmtctl"),
+                       QStringList{"--host", "127.0.0.1", "--net-port", QString::number(port),
+                                   "--config-dir", dir.path()} +
+                           command))
             return result;
         for (QString line; !(line = ctl.ReadLine(20000)).isNull();)
             result.out << line;
@@ -177,7 +177,9 @@ TEST_F(SettingsChain, TheClientStoresAndLoadsWhatWasChanged) {
     OneFile chooser;
     chooser.name = Path("installer.lmt");
     main.SettingsFiles().SetFileChooser(&chooser);
-    auto menu = [&](const char* name) { Find<QAction>(&main, QString::fromLatin1(name))->trigger(); };
+    auto menu = [&](const char* name) {
+        Find<QAction>(&main, QString::fromLatin1(name))->trigger();
+    };
     menu("Connect1");
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 8000, [&] {
         return core.LimiterPresent() && core.Device().serialNumber.has_value();
@@ -213,7 +215,7 @@ TEST_F(SettingsChain, TheClientStoresAndLoadsWhatWasChanged) {
     ASSERT_FALSE(main.TimeSlots().isVisible());
 
     runFileCommand("Storedata1");
-    raiseThreshold(1, false); // 103 dBA, not activated
+    raiseThreshold(1, false);     // 103 dBA, not activated
     prompts.Script(Prompts::Yes); // activate what the file holds
     runFileCommand("Loaddata1");
     ASSERT_EQ(prompts.Log().size(), 7) << prompts.Log().last().text.toStdString();

@@ -28,14 +28,14 @@ TEST(SystemSettings, EveryFieldShowsItsUnit) {
         uint8_t value;
         const char* text;
     } rows[] = {
-        {F::Threshold, 100, "100 dBA"},        {F::Threshold, 70, "70 dBA"},
-        {F::OutputLevel, 192, "0.0 dB"},       {F::OutputLevel, 191, "-0.5 dB"},
-        {F::OutputLevel, 92, "-50.0 dB"},      {F::OutputLevel, 228, "18.0 dB"},
-        {F::OutputLevel, 185, "-3.5 dB"},      {F::MicCorrection, 193, "0.5 dB"},
-        {F::MicCorrection, 112, "-40.0 dB"},   {F::MaxAttenuation, 132, "-30.0 dB"},
-        {F::SanctionDuration, 30, "30 s"},     {F::SanctionDuration, 180, "180 s"},
-        {F::TimeBeforeSanction, 3, "1.5 s"},   {F::TimeBeforeSanction, 240, "120.0 s"},
-        {F::TimeBeforeSanction, 2, "1.0 s"},   {F::PowerUpMute, 61, "30.5 s"},
+        {F::Threshold, 100, "100 dBA"},      {F::Threshold, 70, "70 dBA"},
+        {F::OutputLevel, 192, "0.0 dB"},     {F::OutputLevel, 191, "-0.5 dB"},
+        {F::OutputLevel, 92, "-50.0 dB"},    {F::OutputLevel, 228, "18.0 dB"},
+        {F::OutputLevel, 185, "-3.5 dB"},    {F::MicCorrection, 193, "0.5 dB"},
+        {F::MicCorrection, 112, "-40.0 dB"}, {F::MaxAttenuation, 132, "-30.0 dB"},
+        {F::SanctionDuration, 30, "30 s"},   {F::SanctionDuration, 180, "180 s"},
+        {F::TimeBeforeSanction, 3, "1.5 s"}, {F::TimeBeforeSanction, 240, "120.0 s"},
+        {F::TimeBeforeSanction, 2, "1.0 s"}, {F::PowerUpMute, 61, "30.5 s"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(SettingValueText(r.field, r.value), QString::fromLatin1(r.text))
@@ -87,9 +87,10 @@ TEST(TimeSlots, ADayIsValidOnlyWithRealTimesInOrder) {
         {{"08:00", "12:00", "--:--"}, DayCheck::NotANumber},
     };
     for (const auto& r : rows) {
-        const ParsedDay d = ParseDay({QString::fromLatin1(r.times[0]), QString::fromLatin1(r.times[1]),
-                                      QString::fromLatin1(r.times[2])},
-                                     {6, 0, 10});
+        const ParsedDay d =
+            ParseDay({QString::fromLatin1(r.times[0]), QString::fromLatin1(r.times[1]),
+                      QString::fromLatin1(r.times[2])},
+                     {6, 0, 10});
         EXPECT_EQ(d.check, r.check) << r.times[0] << " " << r.times[1] << " " << r.times[2];
     }
     const ParsedDay ok = ParseDay({"08:00", "12:30", "23:59"}, {6, 0, 10});
@@ -107,15 +108,15 @@ TEST(TimeSlots, MidnightAttenuationIsSlotThreeOfTheDayBefore) {
     Week week{};
     for (int d = 0; d < 7; ++d)
         week[size_t(d)].SetAttenuation(2, uint8_t(20 + d)); // Sunday 20 .. Saturday 26
-    EXPECT_EQ(MidnightAttenuation(week, 0), 26); // Sunday: Saturday's slot 3
-    EXPECT_EQ(MidnightAttenuation(week, 1), 20); // Monday: Sunday's slot 3
+    EXPECT_EQ(MidnightAttenuation(week, 0), 26);            // Sunday: Saturday's slot 3
+    EXPECT_EQ(MidnightAttenuation(week, 1), 20);            // Monday: Sunday's slot 3
     EXPECT_EQ(MidnightAttenuation(week, 6), 25);
 }
 
 TEST(TimeSlots, AnswersLandOnTheirLimiterDay) {
     Week week{};
-    TakeSlotTimes(week, 0x108, QByteArray::fromHex("08001300173B")); // day 2: Monday
-    TakeSlotAttenuations(week, 0x150, QByteArray::fromHex("01020A"));  // day 7: Saturday
+    TakeSlotTimes(week, 0x108, QByteArray::fromHex("08001300173B"));  // day 2: Monday
+    TakeSlotAttenuations(week, 0x150, QByteArray::fromHex("01020A")); // day 7: Saturday
     TakeSlotTimes(week, 0x0F8, QByteArray::fromHex("010203040506"));  // outside: ignored
     EXPECT_EQ(week[1].bytes, (std::array<uint8_t, 9>{8, 0, 0, 19, 0, 0, 23, 59, 0}));
     EXPECT_EQ(week[6].bytes, (std::array<uint8_t, 9>{0, 0, 1, 0, 0, 2, 0, 0, 10}));
@@ -135,8 +136,12 @@ TEST(TimeSlots, TheDialogWritesTheWholeWeekWithZeroTails) {
 
 // --- Settings file ---------------------------------------------------------------------
 
-SettingsFile SampleFile() { return lmt::test::SampleSettingsFile(); }
-QByteArray SampleBytes() { return lmt::test::SampleSettingsBytes(); }
+SettingsFile SampleFile() {
+    return lmt::test::SampleSettingsFile();
+}
+QByteArray SampleBytes() {
+    return lmt::test::SampleSettingsBytes();
+}
 
 TEST(SettingsFile, GoldenBytes) {
     const QByteArray bytes = SampleFile().ToBytes();

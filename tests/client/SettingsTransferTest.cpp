@@ -74,7 +74,8 @@ TEST(ToFile, FortyNineReadsFillTheFile) {
     QObject::connect(&toFile, &SettingsToFile::Finished,
                      [&](BlockReader::Result r) { result = r; });
     toFile.Start();
-    ASSERT_TRUE(WaitForSignal(&toFile, &SettingsToFile::Finished, 5000, [&] { return result.has_value(); }));
+    ASSERT_TRUE(WaitForSignal(&toFile, &SettingsToFile::Finished, 5000,
+                              [&] { return result.has_value(); }));
     EXPECT_EQ(*result, BlockReader::Result::Complete);
     EXPECT_EQ(rig.Received(0x88).size(), 49);
     // The limiter's hours 1 and 4 are kept as read; its erased records stay zero.
@@ -93,7 +94,8 @@ TEST(ToFile, NoDataAsksWhetherToWaitAndNoEndsTheRead) {
     rig.prompts.Script(Prompts::Yes);
     rig.prompts.Script(Prompts::No);
     toFile.Start(100);
-    ASSERT_TRUE(WaitForSignal(&toFile, &SettingsToFile::Finished, 5000, [&] { return result.has_value(); }));
+    ASSERT_TRUE(WaitForSignal(&toFile, &SettingsToFile::Finished, 5000,
+                              [&] { return result.has_value(); }));
     EXPECT_EQ(*result, BlockReader::Result::Aborted);
     ASSERT_EQ(rig.prompts.Log().size(), 2);
     EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Dataflow interrupted"));
@@ -113,7 +115,8 @@ TEST(ToFile, ALimiterThatGoesAwayEndsTheRead) {
     QObject::connect(&toFile, &SettingsToFile::Finished,
                      [&](BlockReader::Result r) { result = r; });
     toFile.Start();
-    ASSERT_TRUE(WaitForSignal(&toFile, &SettingsToFile::Finished, 5000, [&] { return result.has_value(); }));
+    ASSERT_TRUE(WaitForSignal(&toFile, &SettingsToFile::Finished, 5000,
+                              [&] { return result.has_value(); }));
     EXPECT_EQ(*result, BlockReader::Result::Lost);
     EXPECT_TRUE(rig.prompts.Log().isEmpty());
 }

@@ -108,8 +108,8 @@ struct SettingsFormRig : SettingsRig {
 
 TEST(SettingsDialog, ShowsTheValuesInTheirFormats) {
     SettingsFormRig rig;
-    rig.limiter.area1[8] = 3;   // time before sanction: 1.5 s
-    rig.limiter.area1[3] = 64;  // a write was cut off
+    rig.limiter.area1[8] = 3;  // time before sanction: 1.5 s
+    rig.limiter.area1[3] = 64; // a write was cut off
     ASSERT_TRUE(rig.Open("Audiosettings1"));
     EXPECT_EQ(rig.form().windowTitle(), QStringLiteral("LMT Settings"));
     EXPECT_FALSE(rig.main->isEnabled());
@@ -162,9 +162,9 @@ TEST(SettingsDialog, AChangeIsWrittenBetweenTheMarkersAndActivated) {
     EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Upload new settings?"));
     EXPECT_EQ(rig.prompts.Log()[1].caption, QStringLiteral("Settings changed"));
     EXPECT_EQ(rig.prompts.Log()[1].text, QStringLiteral("Activate changes?"));
-    EXPECT_EQ(rig.SentPayloads(), (QStringList{"87 01 01 00 03 40", "87 02 01 00 00 66 C0",
-                                               "87 06 01 00 04 B9 84 00 1E 13 0A",
-                                               "87 01 01 00 03 4A", "81"}));
+    EXPECT_EQ(rig.SentPayloads(),
+              (QStringList{"87 01 01 00 03 40", "87 02 01 00 00 66 C0",
+                           "87 06 01 00 04 B9 84 00 1E 13 0A", "87 01 01 00 03 4A", "81"}));
     EXPECT_EQ(rig.HistoryMarks(), HistoryMark::SystemSettings);
 }
 
@@ -223,7 +223,7 @@ struct SlotsRig : SettingsRig {
 
 TEST(TimeSlotsDialog, MidnightShowsSlotThreeOfTheDayBefore) {
     SlotsRig rig;
-    rig.limiter.area1[0x138 + 2] = 5;      // Sunday, slot 3
+    rig.limiter.area1[0x138 + 2] = 5;       // Sunday, slot 3
     rig.limiter.area1[0x138 + 24 + 2] = 12; // Saturday, slot 3
     ASSERT_TRUE(rig.Open("Timeslots2"));
     EXPECT_EQ(rig.form().windowTitle(), QStringLiteral("Time slots"));

@@ -85,9 +85,10 @@ protected:
 };
 
 TEST_F(Settings, FirstStartWritesTheInitialKeysAndTheLocalesLanguage) {
-    const std::pair<QLocale::Language, const char*> rows[] = {
-        {QLocale::Dutch, "Dutch"}, {QLocale::French, "French"},
-        {QLocale::German, "English"}, {QLocale::Japanese, "English"}};
+    const std::pair<QLocale::Language, const char*> rows[] = {{QLocale::Dutch, "Dutch"},
+                                                              {QLocale::French, "French"},
+                                                              {QLocale::German, "English"},
+                                                              {QLocale::Japanese, "English"}};
     for (auto [language, name] : rows) {
         QFile::remove(Path());
         ClientSettings settings(Path());
@@ -178,7 +179,7 @@ TEST(HiddenKeys, SequencesNeedADeviceAndRestartOnAMismatch) {
     // A completed sequence restarts with the next key.
     EXPECT_EQ(type("aabAbcdefghi", false, true), HiddenKeys::Result::DisplayServiceFlag);
     EXPECT_EQ(type("aabAbcdefghI", true, false), HiddenKeys::Result::None);  // case counts
-    EXPECT_EQ(type("0123456789abc", false, true), HiddenKeys::Result::None);  // limiter only
+    EXPECT_EQ(type("0123456789abc", false, true), HiddenKeys::Result::None); // limiter only
     EXPECT_EQ(type("0123456789abc", true, false), HiddenKeys::Result::ShowResetMenu);
 }
 

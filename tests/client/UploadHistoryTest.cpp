@@ -99,30 +99,46 @@ TEST_P(HistoryChoiceTable, PicksTheEntry) {
 const std::nullopt_t erased = std::nullopt;
 INSTANTIATE_TEST_SUITE_P(
     UploadHistory, HistoryChoiceTable,
-    ::testing::Values(
-        ChoiceCase{"FiveErasedEntriesTakeEntry0", {erased, erased, erased, erased, erased},
-                   {true, true, true, true, true}, At(10, 12), {0, false}},
-        ChoiceCase{"OursWithinTwoHoursIsUpdated",
-                   {At(1, 9), At(10, 10, 30), At(2, 9), At(3, 9), At(4, 9)},
-                   {true, true, true, true, true}, At(10, 12, 29), {1, true}},
-        ChoiceCase{"ExactlyTwoHoursStillCounts",
-                   {At(1, 9), At(10, 10), At(2, 9), At(3, 9), At(4, 9)},
-                   {false, true, false, false, false}, At(10, 12), {1, true}},
-        ChoiceCase{"ThreeHoursLaterReplacesTheOldest",
-                   {At(5, 9), At(10, 9), At(2, 9), At(3, 9), At(4, 9)},
-                   {true, true, true, true, true}, At(10, 12), {2, false}},
-        ChoiceCase{"AnotherCompanyIsNeverUpdated",
-                   {At(5, 9), At(10, 11), At(2, 9), At(3, 9), At(4, 9)},
-                   {true, false, true, true, true}, At(10, 12), {2, false}},
-        ChoiceCase{"AnEntryDatedAheadWithinTwoHoursIsOurs",
-                   {At(5, 9), At(10, 13), At(2, 9), At(3, 9), At(4, 9)},
-                   {true, true, true, true, true}, At(10, 12), {1, true}},
-        ChoiceCase{"AnErasedEntryIsTheOldest",
-                   {At(5, 9), At(6, 9), At(2, 9), erased, At(4, 9)},
-                   {true, true, true, true, true}, At(10, 12), {3, false}},
-        ChoiceCase{"EqualTimesTakeTheLowerEntry",
-                   {At(5, 9), At(2, 9), At(6, 9), At(2, 9), At(4, 9)},
-                   {true, true, true, true, true}, At(10, 12), {1, false}}),
+    ::testing::Values(ChoiceCase{"FiveErasedEntriesTakeEntry0",
+                                 {erased, erased, erased, erased, erased},
+                                 {true, true, true, true, true},
+                                 At(10, 12),
+                                 {0, false}},
+                      ChoiceCase{"OursWithinTwoHoursIsUpdated",
+                                 {At(1, 9), At(10, 10, 30), At(2, 9), At(3, 9), At(4, 9)},
+                                 {true, true, true, true, true},
+                                 At(10, 12, 29),
+                                 {1, true}},
+                      ChoiceCase{"ExactlyTwoHoursStillCounts",
+                                 {At(1, 9), At(10, 10), At(2, 9), At(3, 9), At(4, 9)},
+                                 {false, true, false, false, false},
+                                 At(10, 12),
+                                 {1, true}},
+                      ChoiceCase{"ThreeHoursLaterReplacesTheOldest",
+                                 {At(5, 9), At(10, 9), At(2, 9), At(3, 9), At(4, 9)},
+                                 {true, true, true, true, true},
+                                 At(10, 12),
+                                 {2, false}},
+                      ChoiceCase{"AnotherCompanyIsNeverUpdated",
+                                 {At(5, 9), At(10, 11), At(2, 9), At(3, 9), At(4, 9)},
+                                 {true, false, true, true, true},
+                                 At(10, 12),
+                                 {2, false}},
+                      ChoiceCase{"AnEntryDatedAheadWithinTwoHoursIsOurs",
+                                 {At(5, 9), At(10, 13), At(2, 9), At(3, 9), At(4, 9)},
+                                 {true, true, true, true, true},
+                                 At(10, 12),
+                                 {1, true}},
+                      ChoiceCase{"AnErasedEntryIsTheOldest",
+                                 {At(5, 9), At(6, 9), At(2, 9), erased, At(4, 9)},
+                                 {true, true, true, true, true},
+                                 At(10, 12),
+                                 {3, false}},
+                      ChoiceCase{"EqualTimesTakeTheLowerEntry",
+                                 {At(5, 9), At(2, 9), At(6, 9), At(2, 9), At(4, 9)},
+                                 {true, true, true, true, true},
+                                 At(10, 12),
+                                 {1, false}}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 // --- The writes of an entry -------------------------------------------------------------
@@ -211,7 +227,9 @@ TEST(UploadHistory, FirstChangeOnAnErasedHistoryFillsEntry0) {
     ASSERT_TRUE(rig.Ready());
     ASSERT_EQ(rig.Store(HistoryMark::TimeSlots, Soundcheck()), true);
     const QByteArray entry = rig.Stored(kHistory, HistoryEntrySize);
-    EXPECT_EQ(entry.left(9), QByteArray::fromHex("19030a0c00" "001267" "04"));
+    EXPECT_EQ(entry.left(9), QByteArray::fromHex("19030a0c00"
+                                                 "001267"
+                                                 "04"));
     EXPECT_EQ(entry.mid(9, 7), QByteArray(7, char(0xFF))); // never written
     EXPECT_EQ(entry.mid(16, 180), HistoryIdentityBytes(Soundcheck()));
     EXPECT_EQ(entry.right(4), QByteArray(4, char(0xFF)));
@@ -233,14 +251,20 @@ TEST(UploadHistory, TwoChangesWithinTwoHoursMakeOneEntryWithBothMarks) {
     ASSERT_TRUE(entries);
     EXPECT_EQ((*entries)[0].marks, HistoryMark::TimeSlots | HistoryMark::SystemSettings);
     EXPECT_EQ((*entries)[0].When(), QDateTime(QDate(2025, 3, 10), QTime(13, 30), Qt::UTC));
-    EXPECT_EQ(rig.Stored(kHistory, 9), QByteArray::fromHex("19030a0d1e" "001267" "05"));
+    EXPECT_EQ(rig.Stored(kHistory, 9), QByteArray::fromHex("19030a0d1e"
+                                                           "001267"
+                                                           "05"));
     EXPECT_FALSE((*entries)[1].Listed());
 
     // Three hours later it is another change: the oldest (an erased) entry.
     rig.clock.AdvanceSecs(3 * 3600);
     ASSERT_EQ(rig.Store(HistoryMark::Clock, Soundcheck()), true);
-    EXPECT_EQ(rig.Stored(kHistory + 200, 9), QByteArray::fromHex("19030a101e" "001267" "08"));
-    EXPECT_EQ(rig.Stored(kHistory, 9), QByteArray::fromHex("19030a0d1e" "001267" "05"));
+    EXPECT_EQ(rig.Stored(kHistory + 200, 9), QByteArray::fromHex("19030a101e"
+                                                                 "001267"
+                                                                 "08"));
+    EXPECT_EQ(rig.Stored(kHistory, 9), QByteArray::fromHex("19030a0d1e"
+                                                           "001267"
+                                                           "05"));
 }
 
 TEST(UploadHistory, AFullHistoryLosesItsOldestEntry) {
@@ -253,7 +277,9 @@ TEST(UploadHistory, AFullHistoryLosesItsOldestEntry) {
     }
     ASSERT_TRUE(rig.Ready());
     ASSERT_EQ(rig.Store(HistoryMark::DaylightSaving, Other()), true);
-    EXPECT_EQ(rig.Stored(kHistory + 200, 9), QByteArray::fromHex("19030a0c00" "001267" "02"));
+    EXPECT_EQ(rig.Stored(kHistory + 200, 9), QByteArray::fromHex("19030a0c00"
+                                                                 "001267"
+                                                                 "02"));
     EXPECT_EQ(rig.Stored(kHistory + 200 + 16, 11), QByteArray("LMT Service"));
 }
 
@@ -337,10 +363,14 @@ struct HistoryWindowRig : WindowRig {
     // One entry in the limiter's memory.
     void Put(int k, const QDateTime& when, uint8_t marks, const InstallerIdentity& who) {
         const int32_t f = kHistory + HistoryEntrySize * k;
-        const uint8_t head[9] = {uint8_t(when.date().year() - 2000), uint8_t(when.date().month()),
-                                 uint8_t(when.date().day()),        uint8_t(when.time().hour()),
-                                 uint8_t(when.time().minute()),     0,
-                                 0x12,                              0x67,
+        const uint8_t head[9] = {uint8_t(when.date().year() - 2000),
+                                 uint8_t(when.date().month()),
+                                 uint8_t(when.date().day()),
+                                 uint8_t(when.time().hour()),
+                                 uint8_t(when.time().minute()),
+                                 0,
+                                 0x12,
+                                 0x67,
                                  marks};
         for (int i = 0; i < 9; ++i)
             limiter.area1[f + i] = head[i];
@@ -382,7 +412,8 @@ TEST(UploadHistoryDialog, ListsTheEntriesAndShowsWhoChangedWhat) {
     EXPECT_EQ(rig.dialog().windowTitle(), QStringLiteral("Installer information"));
     EXPECT_EQ(rig.Label("CompanyLabel"), QStringLiteral("Soundcheck Installations"));
     EXPECT_EQ(rig.Label("TelLabel"), QStringLiteral("030-2412345"));
-    EXPECT_TRUE(rig.Marked("System") && rig.Marked("DST") && rig.Marked("TS") && rig.Marked("Clock"));
+    EXPECT_TRUE(rig.Marked("System") && rig.Marked("DST") && rig.Marked("TS") &&
+                rig.Marked("Clock"));
 
     rig.dates()->setCurrentIndex(1);
     emit rig.dates()->activated(1);

@@ -49,8 +49,7 @@ struct WindowRig : ClientRig {
         main->show();
     }
 
-    template <typename T = QWidget>
-    T* Find(QWidget* in, const char* name) const {
+    template <typename T = QWidget> T* Find(QWidget* in, const char* name) const {
         return lmt::test::Find<T>(in, name);
     }
     QAction* MenuAction(const char* name) const { return Find<QAction>(main.get(), name); }

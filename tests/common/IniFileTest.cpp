@@ -20,18 +20,17 @@ using lmt::test::WriteFile;
 TEST(IniFile, RoundTripKeepsKeysCommentsAndOrder) {
     lmt::test::TempDir dir;
     const QString path = dir.filePath("LMT9Server.ini");
-    WriteFile(path,
-             "; written by hand\r\n"
-             "[Logging]\r\n"
-             "Enable logging=TRUE\r\n"
-             "Syslog server=10.0.0.5\r\n"
-             "[Monitor]\r\n"
-             "Unknown key=kept\r\n"
-             "Visible=FALSE\r\n");
+    WriteFile(path, "; written by hand\r\n"
+                    "[Logging]\r\n"
+                    "Enable logging=TRUE\r\n"
+                    "Syslog server=10.0.0.5\r\n"
+                    "[Monitor]\r\n"
+                    "Unknown key=kept\r\n"
+                    "Visible=FALSE\r\n");
     IniFile ini(path);
     EXPECT_TRUE(ini.ReadBool("Logging", "Enable logging", false));
     EXPECT_EQ(ini.ReadString("Logging", "Syslog server"), "10.0.0.5");
-    EXPECT_EQ(ini.ReadString("logging", "Enable logging", "none"), "none");  // case matters
+    EXPECT_EQ(ini.ReadString("logging", "Enable logging", "none"), "none"); // case matters
     EXPECT_EQ(ini.ReadString("Logging", "enable logging", "none"), "none");
     ini.WriteBool("Monitor", "Visible", true);
     ini.WriteString("Monitor", "Level", "2");
@@ -44,7 +43,7 @@ TEST(IniFile, RoundTripKeepsKeysCommentsAndOrder) {
     EXPECT_TRUE(saved.contains("Visible=TRUE"));
     EXPECT_LT(saved.indexOf("[Logging]"), saved.indexOf("[Monitor]"));
     EXPECT_LT(saved.indexOf("Unknown key"), saved.indexOf("Visible"));
-    EXPECT_FALSE(saved.contains("\n\n\n"));  // one blank line between sections
+    EXPECT_FALSE(saved.contains("\n\n\n")); // one blank line between sections
 
     IniFile again(path);
     EXPECT_EQ(again.ReadInteger("Monitor", "Level", 0), 2);
@@ -58,7 +57,7 @@ TEST(IniFile, MissingKeysAndBadValuesTakeTheDefault) {
     IniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("S", "Number", 7), 7);
     EXPECT_EQ(ini.ReadInteger("S", "Missing", 9), 9);
-    EXPECT_TRUE(ini.ReadBool("S", "Flag", true));    // "true" is not the word "TRUE"
+    EXPECT_TRUE(ini.ReadBool("S", "Flag", true)); // "true" is not the word "TRUE"
     EXPECT_FALSE(ini.ReadBool("S", "Flag", false));
     EXPECT_TRUE(ini.ReadBool("S", "Yes", false, "Yes", "No"));
     EXPECT_FALSE(ini.HasKey("S", "Missing"));
@@ -68,7 +67,7 @@ TEST(IniFile, UnreadableOrMissingFileGivesDefaults) {
     lmt::test::TempDir dir;
     IniFile missing(dir.filePath("none.ini"));
     EXPECT_EQ(missing.ReadString("A", "B", "def"), "def");
-    IniFile folder(dir.path());  // a folder is not a file
+    IniFile folder(dir.path()); // a folder is not a file
     EXPECT_EQ(folder.ReadInteger("A", "B", 3), 3);
 }
 
@@ -124,7 +123,8 @@ TEST(IniFile, FilesAreWrittenReadableByTheirOwnerOnly) {
     }
     EXPECT_EQ(QFile::permissions(path) & (ownerOnly | others), ownerOnly);
     // A file that was world-readable is not once it is written again.
-    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     IniFile again(path);
     again.WriteString("Security", "ServiceCode", "other");
     ASSERT_TRUE(again.Save());
@@ -140,14 +140,16 @@ TEST(IniFile, AFileThatCouldNotBeReadIsNeverWrittenOver) {
         const char* why;
     } rows[] = {
         {"too big", "[S]\nKey=" + QByteArray(4 * 1024 * 1024, 'x') + "\n", "larger than"},
-        {"binary", QByteArray("[Security]\nMasterWord=mine\n\0\x01\x02[Network]\nBindToIP1=10.0.0.2\n", 59),
+        {"binary",
+         QByteArray("[Security]\nMasterWord=mine\n\0\x01\x02[Network]\nBindToIP1=10.0.0.2\n", 59),
          "not a text file"},
     };
     for (const Row& r : rows) {
         const QString path = dir.filePath(QString::fromLatin1(r.name));
         WriteFile(path, r.content);
         IniFile ini(path);
-        EXPECT_TRUE(ini.LoadError().contains(QLatin1String(r.why))) << r.name << ": " << qPrintable(ini.LoadError());
+        EXPECT_TRUE(ini.LoadError().contains(QLatin1String(r.why)))
+            << r.name << ": " << qPrintable(ini.LoadError());
         EXPECT_EQ(IniFile::ReadProblem(path), ini.LoadError());
         EXPECT_EQ(ini.ReadString("Security", "MasterWord", "default"), "default");
         ini.WriteString("LMT9 server", "Init", "TRUE");
@@ -180,7 +182,8 @@ TEST(IniFile, AnUnreadableSettingsFileIsReportedInTheProgramsLanguage) {
 // not read (and so never written over).
 TEST(IniFile, ASectionNameWithoutItsBracketIsNotRead) {
     lmt::test::TempDir dir;
-    const QByteArray content = "[Logging]\nSyslogIP=10.0.0.5\n[Network\nBindToIP1=10.0.0.2\n[Security]\nMasterWord=x]\n";
+    const QByteArray content =
+        "[Logging]\nSyslogIP=10.0.0.5\n[Network\nBindToIP1=10.0.0.2\n[Security]\nMasterWord=x]\n";
     const QString path = dir.Write("LMT9Server.ini", content);
     IniFile ini(path);
     EXPECT_EQ(ini.LoadError(), "line 3: a section name without its closing ]");

@@ -11,14 +11,18 @@ TEST(Language, EntryPicksColumnAndFallsBackToEnglish) {
     EXPECT_EQ(SetLanguage(yes, French), "Oui");
     EXPECT_EQ(SetLanguage(yes, 9), "Yes");
     EXPECT_EQ(SetLanguage(twoOnly, German), "Port");
-    EXPECT_EQ(SetLanguage(LanguageEntry{"Fran\xC3\xA7" "ais", nullptr, nullptr, nullptr}, 0),
-              QString::fromUtf8("Fran\xC3\xA7" "ais"));
+    EXPECT_EQ(SetLanguage(LanguageEntry{"Fran\xC3\xA7"
+                                        "ais",
+                                        nullptr, nullptr, nullptr},
+                          0),
+              QString::fromUtf8("Fran\xC3\xA7"
+                                "ais"));
 }
 
 TEST(Language, FirstStartFromLocale) {
     EXPECT_EQ(LanguageFromLocale(QLocale(QLocale::Dutch, QLocale::Belgium)), Dutch);
     EXPECT_EQ(LanguageFromLocale(QLocale(QLocale::German)), German);
-    EXPECT_EQ(LanguageFromLocale(QLocale(QLocale::French), 2), English);  // a two-language program
+    EXPECT_EQ(LanguageFromLocale(QLocale(QLocale::French), 2), English); // a two-language program
     EXPECT_EQ(LanguageFromLocale(QLocale(QLocale::Japanese)), English);
 }
 
@@ -27,7 +31,7 @@ TEST(Language, ChangeIsSignalledOnce) {
     QSignalSpy spy(&language, &ProgramLanguage::Changed);
     language.Set(Dutch);
     language.Set(Dutch);
-    language.Set(7);  // out of range -> English
+    language.Set(7); // out of range -> English
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(language.Index(), English);
 }

@@ -29,7 +29,8 @@ TEST(TerminationSignals, DeliversEachSignalOnTheEventLoop) {
     std::raise(SIGTERM);
     std::raise(SIGINT);
     EXPECT_TRUE(got.isEmpty());
-    ASSERT_TRUE(WaitForSignal(&stop, &TerminationSignals::Requested, 3000, [&] { return got.size() == 2; }));
+    ASSERT_TRUE(WaitForSignal(&stop, &TerminationSignals::Requested, 3000,
+                              [&] { return got.size() == 2; }));
     EXPECT_EQ(got, (QList<int>{SIGTERM, SIGINT}));
 }
 

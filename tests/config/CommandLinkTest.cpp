@@ -65,7 +65,8 @@ TEST(CommandLink, SilenceFailsSoonAfterTheTimeout) {
 TEST(CommandLink, SecondReplyCountsWhenTheFirstIsBad) {
     Fixture f;
     f.link.AwaitReply(ReplyKind::Date, f.Targets(), 1000);
-    QTimer::singleShot(50, [&] { f.line.Feed(BadFramed(":D1050101000000") + Framed(":D2060202010101")); });
+    QTimer::singleShot(
+        50, [&] { f.line.Feed(BadFramed(":D1050101000000") + Framed(":D2060202010101")); });
     EXPECT_EQ(f.Result(4000), std::optional<bool>(true));
     EXPECT_EQ(f.clock.Year, 2006);
 }

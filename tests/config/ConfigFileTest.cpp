@@ -39,7 +39,8 @@ TEST(ConfigFile, LayoutOfASavedFile) {
     const QByteArray b = EncodeConfigFile(image);
     ASSERT_EQ(b.size(), 538);
     EXPECT_EQ(b.left(4), QByteArray(4, '\0'));
-    EXPECT_EQ(b.mid(4 + 24, 12), QByteArray("\x03\x00\x07\x0F\x06\x00\x13\x0F\x0C\x00\x17\x0F", 12));
+    EXPECT_EQ(b.mid(4 + 24, 12),
+              QByteArray("\x03\x00\x07\x0F\x06\x00\x13\x0F\x0C\x00\x17\x0F", 12));
     EXPECT_EQ(b.mid(108, 20),
               QByteArray("\xD6\x07\x07\x0E\0\0\0\0\0\xD6\x07\x07\x0F\0\0\0\0\0\x01\0", 20));
     EXPECT_EQ(b.mid(88 + 18, 1), QByteArray(1, '\0')); // the first period is disabled
@@ -113,9 +114,9 @@ TEST(ConfigFile, MissingFileIsReported) {
 // image stays as it was: nothing of such a file gets uploaded.
 TEST(ConfigFile, ValuesOutOfRangeAreRefusedWithTheFieldNamed) {
     struct Row {
-        int day, slot, offset;  // offset in the slot: 0 attenuation, 2 hour, 3 minute
+        int day, slot, offset; // offset in the slot: 0 attenuation, 2 hour, 3 minute
         int value;
-        const char* error;  // nullptr: accepted
+        const char* error; // nullptr: accepted
     } rows[] = {
         {0, 0, 0, 99, "Sunday time slot 1: attenuation 99 is out of range (0 to 20)"},
         {2, 1, 2, 77, "Tuesday time slot 2: start 77:00 is not a time from 00:00 to 24:00"},
@@ -125,7 +126,7 @@ TEST(ConfigFile, ValuesOutOfRangeAreRefusedWithTheFieldNamed) {
     };
     for (const Row& r : rows) {
         ConfigImage source = Defaults();
-        source.Days[3].Start3 = 93;  // 23:15
+        source.Days[3].Start3 = 93; // 23:15
         QByteArray b = EncodeConfigFile(source);
         b[4 + 12 * r.day + 4 * r.slot + r.offset] = char(r.value);
         ConfigImage image = Defaults();

@@ -59,9 +59,9 @@ TEST(DeviceTable, SlotsMapMondayFirstAndKeepPrevAttenuation) {
     ConfigImage image = Defaults();
     image.Days[1].PrevAttenuation = 17;
     ApplyDeviceTable(image, t, Today);
-    EXPECT_EQ(image.Days[1].Att1, 0); // Monday
-    EXPECT_EQ(image.Days[0].Att1, 6); // Sunday is the limiter's day 7
-    EXPECT_EQ(image.Days[6].Att1, 5); // Saturday
+    EXPECT_EQ(image.Days[1].Att1, 0);    // Monday
+    EXPECT_EQ(image.Days[0].Att1, 6);    // Sunday is the limiter's day 7
+    EXPECT_EQ(image.Days[6].Att1, 5);    // Saturday
     EXPECT_EQ(image.Days[1].Start1, 28); // 7:14 -> 7:00
     EXPECT_EQ(image.Days[1].Start2, 79); // 19:45
     EXPECT_EQ(image.Days[1].Start3, 95); // 23:59 -> 23:45
@@ -84,13 +84,13 @@ TEST(DeviceTable, WriteTableCommandLayout) {
     ASSERT_EQ(cmd.size(), 481);
     EXPECT_TRUE(CommandFits(cmd));
     EXPECT_EQ(cmd.left(3), ":WT");
-    EXPECT_EQ(cmd.mid(3, 18), "010700021900032300"); // Monday: the first nine numbers
+    EXPECT_EQ(cmd.mid(3, 18), "010700021900032300");          // Monday: the first nine numbers
     EXPECT_EQ(cmd.mid(3 + 6 * 18, 18), "090100080200070300"); // Sunday: the last nine
     EXPECT_EQ(cmd.mid(129, 12), "041231050101");
     EXPECT_EQ(cmd.mid(141, 12), "990501931231"); // 1999 as 99, 2093 as 93
     EXPECT_EQ(cmd.mid(153, 12), "000000000000"); // disabled
-    EXPECT_EQ(cmd.mid(369, 2), "07");             // DST base year
-    EXPECT_EQ(cmd.mid(371, 6), "370099");         // enabled 3..10, disabled, 9..12
+    EXPECT_EQ(cmd.mid(369, 2), "07");            // DST base year
+    EXPECT_EQ(cmd.mid(371, 6), "370099");        // enabled 3..10, disabled, 9..12
     EXPECT_EQ(image.Dst[2].StartMonth, 9);
     EXPECT_EQ(cmd.mid(441, 32), "An operator whose name runs to f");
     EXPECT_EQ(cmd.mid(473, 6), "250610");
@@ -120,8 +120,8 @@ TEST(DeviceTable, WriteDateCommand) {
 TEST(DeviceTable, YearRules) {
     struct Case {
         int year, command, bypass;
-    } cases[] = {{1993, 93, -1}, {1999, 99, 99}, {2000, 0, 0}, {2007, 7, 7}, {2093, 93, 93},
-                 {2099, 99, 99}, {1992, 248, -1}};
+    } cases[] = {{1993, 93, -1}, {1999, 99, 99}, {2000, 0, 0},   {2007, 7, 7},
+                 {2093, 93, 93}, {2099, 99, 99}, {1992, 248, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(CommandYear(c.year), c.command) << c.year;
         if (c.bypass >= 0) {
@@ -136,8 +136,11 @@ TEST(DeviceTable, DstRuleBytes) {
     struct Case {
         DstRule rule;
         int byte;
-    } cases[] = {{{3, 10, true}, 0x37}, {{3, 10, false}, 0x00}, {{9, 12, true}, 0x99},
-                 {{1, 4, true}, 0x11}, {{12, 12, true}, 0x99}};
+    } cases[] = {{{3, 10, true}, 0x37},
+                 {{3, 10, false}, 0x00},
+                 {{9, 12, true}, 0x99},
+                 {{1, 4, true}, 0x11},
+                 {{12, 12, true}, 0x99}};
     for (Case c : cases)
         EXPECT_EQ(DstRuleByte(c.rule), c.byte);
 }

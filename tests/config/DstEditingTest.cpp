@@ -17,14 +17,14 @@ TEST(DstEditing, ShowingARule) {
         DstRule rule;
         DstChoice shown;
     } cases[] = {
-        {{3, 10, true}, {2, 6, true}},    // March, October
-        {{9, 12, true}, {8, 8, true}},
-        {{3, 10, false}, {9, -1, false}}, // no time correction
-        {{0, 10, true}, {9, 6, false}},   // the end month shows, greyed
+        {{3, 10, true}, {2, 6, true}},                                     // March, October
+        {{9, 12, true}, {8, 8, true}},   {{3, 10, false}, {9, -1, false}}, // no time correction
+        {{0, 10, true}, {9, 6, false}}, // the end month shows, greyed
         {{3, 13, true}, {9, -1, false}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DstShowRule(c.rule), c.shown) << int(c.rule.StartMonth) << ".." << int(c.rule.EndMonth);
+        EXPECT_EQ(DstShowRule(c.rule), c.shown)
+            << int(c.rule.StartMonth) << ".." << int(c.rule.EndMonth);
 }
 
 TEST(DstEditing, MonthChanges) {
@@ -47,7 +47,8 @@ TEST(DstEditing, MonthChanges) {
     };
     for (const Case& c : cases) {
         DstRule rule = c.before;
-        EXPECT_EQ(DstMonthChanged(c.picked, rule), c.shown) << c.picked.Start << "/" << c.picked.End;
+        EXPECT_EQ(DstMonthChanged(c.picked, rule), c.shown)
+            << c.picked.Start << "/" << c.picked.End;
         EXPECT_EQ(rule, c.after) << c.picked.Start << "/" << c.picked.End;
     }
 }

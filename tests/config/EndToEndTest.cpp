@@ -22,8 +22,8 @@
 
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,9 +65,9 @@ Batch RunLmtconfig(const QStringList& args, int timeoutMs) {
 }
 
 // A build narrowed to fewer subsystems may have no lmtsim or lmtconfig.
-#define REQUIRE_PROGRAMS()                                                                 \
-    if (!QFile::exists(ProgramPath(QStringLiteral("lmtsim"))) ||                           \
-        !QFile::exists(ProgramPath(QStringLiteral("lmtconfig"))))                          \
+#define REQUIRE_PROGRAMS()                                                                         \
+    if (!QFile::exists(ProgramPath(QStringLiteral("lmtsim"))) ||                                   \
+        !QFile::exists(ProgramPath(QStringLiteral("lmtconfig"))))                                  \
     GTEST_SKIP() << "lmtsim or lmtconfig not built"
 
 } // namespace
@@ -75,7 +75,8 @@ Batch RunLmtconfig(const QStringList& args, int timeoutMs) {
 TEST(EndToEnd, UploadThenDownloadOverThePseudoTerminal) {
     REQUIRE_PROGRAMS();
     SimProcess sim;
-    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
     lmt::ManualClock clock(QDateTime(QDate(2026, 7, 1), QTime(12, 30, 0)));
     lmt::QtSerialLine line;
     CommandLink link(line);
@@ -124,12 +125,15 @@ TEST(EndToEnd, UploadThenDownloadOverThePseudoTerminal) {
 TEST(EndToEnd, BatchDownloadAndUpload) {
     REQUIRE_PROGRAMS();
     SimProcess sim;
-    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("row1.lmt"));
-    const QStringList common = {QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"), sim.Pty()};
+    const QStringList common = {QStringLiteral("--config-dir"), dir.path(),
+                                QStringLiteral("--port"), sim.Pty()};
 
-    const Batch down = RunLmtconfig(common + QStringList{QStringLiteral("--download"), file}, 15000);
+    const Batch down =
+        RunLmtconfig(common + QStringList{QStringLiteral("--download"), file}, 15000);
     ASSERT_EQ(down.exitCode, 0) << down.err.toStdString();
     EXPECT_TRUE(down.err.isEmpty()) << down.err.toStdString();
     EXPECT_TRUE(down.out.contains(QStringLiteral("LUMOR Factory"))) << down.out.toStdString();
@@ -141,10 +145,12 @@ TEST(EndToEnd, BatchDownloadAndUpload) {
 
     // The upload sends its 481 characters at the line's pace: about 16 s.
     const Batch up = RunLmtconfig(common + QStringList{QStringLiteral("--upload"), file,
-                                                       QStringLiteral("--operator"), QStringLiteral("Row 1, limiter 3")},
+                                                       QStringLiteral("--operator"),
+                                                       QStringLiteral("Row 1, limiter 3")},
                                   40000);
     ASSERT_EQ(up.exitCode, 0) << up.err.toStdString();
-    EXPECT_EQ(up.out.trimmed(), QStringLiteral("The settings have been transferred to the limiter"));
+    EXPECT_EQ(up.out.trimmed(),
+              QStringLiteral("The settings have been transferred to the limiter"));
     const QByteArray p = WrittenPayload(sim);
     EXPECT_EQ(p.left(18), "000700051900102300"); // Monday as downloaded
     EXPECT_EQ(p.mid(126, 12), "251231260101");
@@ -165,17 +171,20 @@ TEST(EndToEnd, BatchFailuresExitWithOne) {
         QStringList args;
         const char* message;
     } cases[] = {
-        {{QStringLiteral("--port"), sim.Pty(), QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
-         "Communication failure: An error occured while tranferring the data"},
-        {{QStringLiteral("--port"), dir.filePath(QStringLiteral("nothing")), QStringLiteral("--download"),
+        {{QStringLiteral("--port"), sim.Pty(), QStringLiteral("--download"),
           dir.filePath(QStringLiteral("x.lmt"))},
+         "Communication failure: An error occured while tranferring the data"},
+        {{QStringLiteral("--port"), dir.filePath(QStringLiteral("nothing")),
+          QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
          "Error: Unable to open the requested Comport!"},
         {{QStringLiteral("--port"), sim.Pty(), QStringLiteral("--upload"), shortFile.fileName()},
          "not a configuration file"},
-        {{QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))}, "--port DEVICE is needed"},
+        {{QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
+         "--port DEVICE is needed"},
     };
     for (const Case& c : cases) {
-        const Batch b = RunLmtconfig(QStringList{QStringLiteral("--config-dir"), dir.path()} + c.args, 15000);
+        const Batch b =
+            RunLmtconfig(QStringList{QStringLiteral("--config-dir"), dir.path()} + c.args, 15000);
         EXPECT_EQ(b.exitCode, 1) << c.message;
         EXPECT_TRUE(b.err.contains(QString::fromLatin1(c.message))) << b.err.toStdString();
     }
@@ -185,16 +194,18 @@ TEST(EndToEnd, BatchFailuresExitWithOne) {
     ConfigImage image;
     ResetToDefaults(image, QDate(2026, 1, 1), QString());
     QByteArray bad = EncodeConfigFile(image);
-    bad[4 + 12 * 1 + 4 * 1 + 2] = char(77);  // Monday, slot 2: starts at 77:00
+    bad[4 + 12 * 1 + 4 * 1 + 2] = char(77); // Monday, slot 2: starts at 77:00
     QFile badFile(dir.filePath(QStringLiteral("bad.lmt")));
     ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
     badFile.write(bad);
     badFile.close();
-    const Batch b = RunLmtconfig({QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"),
-                                  sim.Pty(), QStringLiteral("--upload"), badFile.fileName()},
-                                 15000);
+    const Batch b =
+        RunLmtconfig({QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"),
+                      sim.Pty(), QStringLiteral("--upload"), badFile.fileName()},
+                     15000);
     EXPECT_EQ(b.exitCode, 1);
-    EXPECT_TRUE(b.err.contains(QStringLiteral("Monday time slot 2: start 77:00 is not a time"))) << b.err.toStdString();
+    EXPECT_TRUE(b.err.contains(QStringLiteral("Monday time slot 2: start 77:00 is not a time")))
+        << b.err.toStdString();
     EXPECT_TRUE(b.out.isEmpty()) << b.out.toStdString();
 }
 
@@ -203,7 +214,8 @@ TEST(EndToEnd, BatchFailuresExitWithOne) {
 TEST(EndToEnd, AStaleLockDoesNotKeepThePort) {
     REQUIRE_PROGRAMS();
     SimProcess sim;
-    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
     QString lockPath;
     for (const QString& folder : StalePortLock::LockFolders()) {
         const QFileInfo info(folder);
@@ -217,14 +229,16 @@ TEST(EndToEnd, AStaleLockDoesNotKeepThePort) {
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
     ASSERT_TRUE(lock.open(QIODevice::Append));
-    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                                 QFileDevice::FileModificationTime));
     lock.close();
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
-    const Batch down = RunLmtconfig({QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"),
-                                     sim.Pty(), QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
-                                    15000);
+    const Batch down = RunLmtconfig(
+        {QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"), sim.Pty(),
+         QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
+        15000);
     QFile::remove(lockPath);
     EXPECT_EQ(down.exitCode, 0) << down.err.toStdString();
     EXPECT_LT(timer.elapsed(), 10000);
@@ -236,7 +250,8 @@ TEST(EndToEnd, AStaleLockDoesNotKeepThePort) {
 TEST(EndToEnd, NewUserInTheWindow) {
     REQUIRE_PROGRAMS();
     SimProcess sim;
-    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("venue.lmt"));
     lmt::QtSerialLine line;
@@ -254,7 +269,9 @@ TEST(EndToEnd, NewUserInTheWindow) {
     MainWindow form(deps);
     form.Link().SetTiming({550, 0}); // the simulator reads at once
     form.show();
-    auto trigger = [&](const char* name) { Find<QAction>(&form, QString::fromLatin1(name))->trigger(); };
+    auto trigger = [&](const char* name) {
+        Find<QAction>(&form, QString::fromLatin1(name))->trigger();
+    };
     auto window = [&](const char* name) { return Find<QWidget>(&form, QString::fromLatin1(name)); };
     auto transferDone = [&] {
         QSignalSpy finished(&form.Transfer(), &ConfigTransfer::Finished);

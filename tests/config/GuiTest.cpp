@@ -63,18 +63,15 @@ struct Gui {
         form->Link().SetTiming({550, 0}); // unpaced
         form->show();
     }
-    template <typename T>
-    T* Find(const char* name) {
-        return lmt::test::Find<T>(form.get(), name);
-    }
+    template <typename T> T* Find(const char* name) { return lmt::test::Find<T>(form.get(), name); }
     // A control inside one window (several windows have a ComboBox1).
-    template <typename T>
-    T* In(const char* window, const char* name) {
+    template <typename T> T* In(const char* window, const char* name) {
         return lmt::test::Find<T>(Find<QWidget>(window), name);
     }
     void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
     QString Ini(const char* section, const char* key) {
-        return lmt::IniFile(Settings::PathIn(dir.path())).ReadString(section, key, QStringLiteral("<none>"));
+        return lmt::IniFile(Settings::PathIn(dir.path()))
+            .ReadString(section, key, QStringLiteral("<none>"));
     }
 };
 
@@ -86,7 +83,8 @@ TEST(Gui, PortWindowWithNoPorts) {
     QWidget* com = g.Find<QWidget>("TComForm");
     ASSERT_TRUE(com->isVisible());
     EXPECT_FALSE(g.form->isEnabled());
-    EXPECT_EQ(g.In<QComboBox>("TComForm", "ComboBox1")->currentText(), QStringLiteral("No port available!"));
+    EXPECT_EQ(g.In<QComboBox>("TComForm", "ComboBox1")->currentText(),
+              QStringLiteral("No port available!"));
     EXPECT_FALSE(g.In<QPushButton>("TComForm", "Button1")->isEnabled());
     com->close();
     EXPECT_TRUE(g.form->isEnabled());
@@ -98,7 +96,8 @@ TEST(Gui, PortWindowFallsBackToTheFirstPortAndStoresIt) {
     Gui g;
     g.ports = {QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
     g.Trigger("ConnectionPort");
-    EXPECT_EQ(g.In<QComboBox>("TComForm", "ComboBox1")->currentText(), QStringLiteral("ttyS0")); // COM1 is gone
+    EXPECT_EQ(g.In<QComboBox>("TComForm", "ComboBox1")->currentText(),
+              QStringLiteral("ttyS0")); // COM1 is gone
     EXPECT_TRUE(g.In<QPushButton>("TComForm", "Button1")->isEnabled());
     g.In<QComboBox>("TComForm", "ComboBox1")->setCurrentIndex(1);
     g.Find<QWidget>("TComForm")->close();
@@ -167,7 +166,8 @@ TEST(Gui, TimeSlotWindowFollowsItsButtonsAndGuards) {
     auto* edit1 = qobject_cast<QLineEdit*>(child("Edit1"));
     EXPECT_EQ(edit1->text(), QStringLiteral("7:00"));
     EXPECT_EQ(child("TS0")->height(), (20 - 15) * 7); // Sunday starts with Saturday's end
-    EXPECT_EQ(child("TS1")->toolTip(), QStringLiteral("TimeSlot 1 from 7:00 to 19:00 attenuation: 0 dB"));
+    EXPECT_EQ(child("TS1")->toolTip(),
+              QStringLiteral("TimeSlot 1 from 7:00 to 19:00 attenuation: 0 dB"));
 
     auto* upDown1 = qobject_cast<UpDownButtons*>(child("UpDown1"));
     upDown1->UpButton()->click();

@@ -5,7 +5,8 @@
 namespace {
 
 QByteArray Framed(const QByteArray& body) {
-    return body + QByteArray::number(Lmt67Device::Checksum(body), 16).rightJustified(2, '0').toUpper();
+    return body +
+           QByteArray::number(Lmt67Device::Checksum(body), 16).rightJustified(2, '0').toUpper();
 }
 
 const QDateTime Now(QDate(2026, 3, 2), QTime(10, 0, 0)); // a Monday

@@ -8,7 +8,9 @@ TEST(Protocol, FixedCommandsCarryTheirChecksums) {
     struct Case {
         const char* body;
         const char* full;
-    } cases[] = {{":I", IdentifyCommand}, {":RT", ReadTableCommand}, {":RD", ReadDateCommand},
+    } cases[] = {{":I", IdentifyCommand},
+                 {":RT", ReadTableCommand},
+                 {":RD", ReadDateCommand},
                  {":OK", AckReply}};
     for (const Case& c : cases)
         EXPECT_EQ(WithChecksum(c.body), QByteArray(c.full)) << c.body;
@@ -29,9 +31,8 @@ TEST(Protocol, PairDecoding) {
         int decimal;
         int hex;
     } cases[] = {
-        {"00", 0, 0},       {"07", 7, 7},     {"99", 99, 153},  {"A5", 105, 165},
-        {"G5", 5, 5},       {"7d", 70, 112},  {"7D", 83, 125},  {"FF", 165, 255},
-        {" 9", 9, 9},       {"9:", 90, 144},
+        {"00", 0, 0},    {"07", 7, 7},    {"99", 99, 153},  {"A5", 105, 165}, {"G5", 5, 5},
+        {"7d", 70, 112}, {"7D", 83, 125}, {"FF", 165, 255}, {" 9", 9, 9},     {"9:", 90, 144},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeDecimalPair(c.pair[0], c.pair[1]), c.decimal) << c.pair;

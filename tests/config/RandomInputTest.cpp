@@ -15,14 +15,16 @@ namespace {
 // Mostly characters of the protocol, so that frames often get far.
 char RandomChar(QRandomGenerator& rng) {
     static const char alphabet[] = ":ITDOK2C0123456789ABCDEFWR ";
-    return rng.bounded(8) == 0 ? char(rng.bounded(256)) : alphabet[rng.bounded(int(sizeof alphabet) - 1)];
+    return rng.bounded(8) == 0 ? char(rng.bounded(256))
+                               : alphabet[rng.bounded(int(sizeof alphabet) - 1)];
 }
 
 } // namespace
 
 TEST(RandomInput, ReplyReader) {
     QRandomGenerator rng(67);
-    for (ReplyKind kind : {ReplyKind::Ack, ReplyKind::Identification, ReplyKind::Table, ReplyKind::Date}) {
+    for (ReplyKind kind :
+         {ReplyKind::Ack, ReplyKind::Identification, ReplyKind::Table, ReplyKind::Date}) {
         DeviceInfo device;
         DeviceTable table{};
         DeviceClock clock;

@@ -20,7 +20,8 @@ inline QByteArray BadFramed(const QByteArray& body) {
 
 // ":I" + text + 4 + 3 + status + 32 name + YYMMDD.
 inline QByteArray IdentBody(const QByteArray& text = "LUMOR LMT6RX/7RX  V", char status = '0',
-                            const QByteArray& name = "Jan Jansen", const QByteArray& date = "050705") {
+                            const QByteArray& name = "Jan Jansen",
+                            const QByteArray& date = "050705") {
     return ":I" + text + "2.31" + "7RX" + status + name.leftJustified(32, ' ', true) + date;
 }
 

@@ -59,7 +59,8 @@ TEST(ReplyParser, IdentificationYearRule) {
     } cases[] = {{"940101", 1994}, {"930101", 2093}, {"990101", 1999}, {"000101", 2000}};
     for (const Case& c : cases) {
         Reader r;
-        r.Feed(ReplyKind::Identification, Framed(IdentBody("LUMOR LMT6RX/7RX  V", '0', "x", c.date)));
+        r.Feed(ReplyKind::Identification,
+               Framed(IdentBody("LUMOR LMT6RX/7RX  V", '0', "x", c.date)));
         EXPECT_EQ(r.accepted, 1);
         EXPECT_EQ(r.device.Year, c.year) << c.date;
     }
@@ -110,8 +111,8 @@ TEST(ReplyParser, AcknowledgmentIsLiteral) {
     struct Case {
         const char* chars;
         int accepted;
-    } cases[] = {{":OK2C", 1}, {":OK2D", 0}, {":OKC2", 0}, {":OK~2C", 0}, {"x:OK2C", 1},
-                 {":OK2:OK2C", 0}}; // the ":" that broke the first frame is spent
+    } cases[] = {{":OK2C", 1},  {":OK2D", 0},    {":OKC2", 0}, {":OK~2C", 0},
+                 {"x:OK2C", 1}, {":OK2:OK2C", 0}}; // the ":" that broke the first frame is spent
     for (const Case& c : cases) {
         Reader r;
         r.Feed(ReplyKind::Ack, c.chars);

@@ -59,7 +59,8 @@ TEST(Settings, StoredLanguageWins) {
         f.write(QByteArray("[LMT]\nInit=TRUE\n[Program]\nLanguage=") + c.stored + "\n");
         f.close();
         EXPECT_EQ(Settings(path).StartUpLanguage(QLocale(QLocale::Dutch)), c.index) << c.stored;
-        EXPECT_EQ(lmt::IniFile(path).ReadString("Program", "Language"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(lmt::IniFile(path).ReadString("Program", "Language"),
+                  QString::fromLatin1(c.stored));
     }
 }
 

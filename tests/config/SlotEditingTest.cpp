@@ -77,9 +77,12 @@ TEST(SlotEditing, TimesAndHints) {
     EXPECT_EQ(QuarterText(1), QStringLiteral("0:15"));
     lmt::ProgramLanguage english;
     const DaySlots d;
-    EXPECT_EQ(SlotHint(d, 0, english), QStringLiteral("TimeSlot 0 from 0:00 to 7:00 attenuation: 10 dB"));
-    EXPECT_EQ(SlotHint(d, 2, english), QStringLiteral("TimeSlot 2 from 19:00 to 23:00 attenuation: 5 dB"));
-    EXPECT_EQ(SlotHint(d, 3, english), QStringLiteral("TimeSlot 3 from 23:00 to 0:00 attenuation: 10 dB"));
+    EXPECT_EQ(SlotHint(d, 0, english),
+              QStringLiteral("TimeSlot 0 from 0:00 to 7:00 attenuation: 10 dB"));
+    EXPECT_EQ(SlotHint(d, 2, english),
+              QStringLiteral("TimeSlot 2 from 19:00 to 23:00 attenuation: 5 dB"));
+    EXPECT_EQ(SlotHint(d, 3, english),
+              QStringLiteral("TimeSlot 3 from 23:00 to 0:00 attenuation: 10 dB"));
     lmt::ProgramLanguage dutch(lmt::Dutch);
     EXPECT_EQ(SlotHint(d, 1, dutch), QStringLiteral("Tijdslot 1 van 7:00 tot 19:00 demping: 0 dB"));
 }

@@ -39,7 +39,8 @@ TEST(StalePortLock, OnlyALockWhoseOwnerIsGoneIsTaken) {
     };
     for (const Row& r : rows) {
         WriteLock(path, r.content, r.ageSeconds);
-        const QString removed = StalePortLock::Remove("/dev/ttyUSB0", {first.path(), second.path()});
+        const QString removed =
+            StalePortLock::Remove("/dev/ttyUSB0", {first.path(), second.path()});
         EXPECT_EQ(removed, r.taken ? path : QString()) << r.name;
         EXPECT_EQ(QFile::exists(path), !r.taken) << r.name;
         QFile::remove(path);

@@ -37,7 +37,8 @@ struct Fixture {
     }
     bool Run(bool download) {
         QSignalSpy finished(&transfer, &ConfigTransfer::Finished);
-        download ? transfer.Download(QStringLiteral("fake")) : transfer.Upload(QStringLiteral("fake"));
+        download ? transfer.Download(QStringLiteral("fake"))
+                 : transfer.Upload(QStringLiteral("fake"));
         if (finished.isEmpty() && !finished.wait(5000))
             return false;
         return finished.first().first().toBool();
@@ -75,7 +76,8 @@ TEST(Transfer, UploadWritesTableAndClock) {
     EXPECT_EQ(f.advanced.count(), 63 + 481); // the bar stops at its maximum
     ASSERT_EQ(f.prompts.Log().size(), 1);
     EXPECT_EQ(f.prompts.Log().first().caption, QStringLiteral("Uploading finished"));
-    EXPECT_EQ(f.prompts.Log().first().text, QStringLiteral("The settings have been transferred to the limiter"));
+    EXPECT_EQ(f.prompts.Log().first().text,
+              QStringLiteral("The settings have been transferred to the limiter"));
 
     const auto& t = f.line.device.Table();
     EXPECT_EQ(t[3], 12); // Monday's Att2
@@ -86,17 +88,19 @@ TEST(Transfer, UploadWritesTableAndClock) {
     EXPECT_EQ(f.line.device.DstBytes()[1], 0x37);
     EXPECT_EQ(f.line.device.DstBaseYear(), 2025);
     EXPECT_EQ(f.line.device.UpdatedBy(), QByteArray("Installer 7").leftJustified(32, ' '));
-    EXPECT_EQ(f.line.device.LimiterTime().toString(Qt::ISODate).left(16), QStringLiteral("2025-06-15T09:05"));
+    EXPECT_EQ(f.line.device.LimiterTime().toString(Qt::ISODate).left(16),
+              QStringLiteral("2025-06-15T09:05"));
     EXPECT_EQ(f.image.Device.LastUpdatedBy, QStringLiteral("Installer 7"));
-    EXPECT_EQ(QDate(f.image.Device.Year, f.image.Device.Month, f.image.Device.Day), QDate(2025, 6, 15));
+    EXPECT_EQ(QDate(f.image.Device.Year, f.image.Device.Month, f.image.Device.Day),
+              QDate(2025, 6, 15));
 }
 
 TEST(Transfer, FailuresGiveOneMessageAndChangeNothing) {
     struct Case {
         const char* faults;
         bool download;
-    } cases[] = {{"silent:I", true}, {"checksum:RT", true}, {"silent:RD", true},
-                 {"checksum:I", false}, {"silent:WT", false}, {"silent:WD", false}};
+    } cases[] = {{"silent:I", true},    {"checksum:RT", true}, {"silent:RD", true},
+                 {"checksum:I", false}, {"silent:WT", false},  {"silent:WD", false}};
     for (const Case& c : cases) {
         Fixture f;
         ASSERT_TRUE(f.line.device.SetFaults(QString::fromLatin1(c.faults)));
@@ -105,7 +109,8 @@ TEST(Transfer, FailuresGiveOneMessageAndChangeNothing) {
         ASSERT_EQ(f.prompts.Log().size(), 1) << c.faults;
         EXPECT_EQ(f.prompts.Log().first().kind, lmt::Prompts::Kind::Error);
         EXPECT_EQ(f.prompts.Log().first().caption, QStringLiteral("Communication failure"));
-        EXPECT_EQ(f.prompts.Log().first().text, QStringLiteral("An error occured while tranferring the data"));
+        EXPECT_EQ(f.prompts.Log().first().text,
+                  QStringLiteral("An error occured while tranferring the data"));
         EXPECT_EQ(f.image.Days, daysBefore) << c.faults;
         EXPECT_FALSE(f.line.IsOpen()) << c.faults;
     }
@@ -133,7 +138,8 @@ TEST(Transfer, PortThatDoesNotOpen) {
     EXPECT_FALSE(f.Run(true));
     ASSERT_EQ(f.prompts.Log().size(), 1);
     EXPECT_EQ(f.prompts.Log().first().caption, QStringLiteral("Error"));
-    EXPECT_EQ(f.prompts.Log().first().text, QStringLiteral("Unable to open the requested Comport!"));
+    EXPECT_EQ(f.prompts.Log().first().text,
+              QStringLiteral("Unable to open the requested Comport!"));
     EXPECT_TRUE(f.started.isEmpty());
 }
 

@@ -22,8 +22,8 @@ TEST(BlockMessage, Layout) {
 TEST(FirmwareImage, ErasedBlocks) {
     FirmwareImage image;
     EXPECT_EQ(image.BlocksToSend(), 0);
-    image.Words[7] = 0;         // block 1, last word
-    image.Words[7936] = 0;      // beyond what is sent
+    image.Words[7] = 0;    // block 1, last word
+    image.Words[7936] = 0; // beyond what is sent
     EXPECT_FALSE(image.BlockErased(1));
     EXPECT_TRUE(image.BlockErased(2));
     EXPECT_EQ(image.BlocksToSend(), 1);

@@ -22,12 +22,12 @@ public:
     std::function<uint8_t(int wordAddress, int transmission)> blockAnswer;
 
     // What happened on the line.
-    int resets = 0;                 // reset frames seen at the link baud
-    int probes = 0;                 // F0 seen at the bootloader baud
-    int ends = 0;                   // F3 seen
-    QList<int> blockWrites;         // word address of every block transmission
-    int badMessages = 0;            // writes that were none of the above
-    lmt::FirmwareImage stored;      // what the bootloader took
+    int resets = 0;            // reset frames seen at the link baud
+    int probes = 0;            // F0 seen at the bootloader baud
+    int ends = 0;              // F3 seen
+    QList<int> blockWrites;    // word address of every block transmission
+    int badMessages = 0;       // writes that were none of the above
+    lmt::FirmwareImage stored; // what the bootloader took
 
     qint64 Write(const QByteArray& bytes) override {
         const qint64 n = FakeSerialLine::Write(bytes);

@@ -2,8 +2,8 @@
 // limiter is logged in like the server's engine does it, reset by the upload,
 // and the image the bootloader stored must equal the file's words.
 #include "FirmwareUpload.h"
-#include "HexImage.h"
 #include "Frame.h"
+#include "HexImage.h"
 #include "Login.h"
 #include "QtSerialLine.h"
 #include "Wait.h"
@@ -99,7 +99,8 @@ TEST(FirmwareSim, UploadIntoTheSimulatorsBootloader) {
 // limiter on the port, uploads, prints its percent lines and exits 0.
 TEST(FirmwareSim, LmtserverUploadsFromTheCommandLine) {
     const QString server = test::ProgramPath(QStringLiteral("lmtserver"));
-    if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))) || !QFileInfo::exists(server))
+    if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))) ||
+        !QFileInfo::exists(server))
         GTEST_SKIP() << "lmtsim or lmtserver is not built";
     QTemporaryDir dir;
     const QString stored = dir.filePath(QStringLiteral("stored.bin"));
@@ -110,11 +111,12 @@ TEST(FirmwareSim, LmtserverUploadsFromTheCommandLine) {
 
     const QString path = QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex");
     test::ChildProcess upload;
-    ASSERT_TRUE(upload.Start(server, {QStringLiteral("--port"), sim.Pty(),
-                                      QStringLiteral("--upload-firmware"), path}));
+    ASSERT_TRUE(upload.Start(
+        server, {QStringLiteral("--port"), sim.Pty(), QStringLiteral("--upload-firmware"), path}));
     ASSERT_TRUE(upload.Process()->waitForFinished(60000));
     EXPECT_EQ(upload.ExitCode(), 0) << upload.ErrorOutput().toStdString();
-    const QString out = upload.AllOutput() + QString::fromUtf8(upload.Process()->readAllStandardOutput());
+    const QString out =
+        upload.AllOutput() + QString::fromUtf8(upload.Process()->readAllStandardOutput());
     for (int percent = 0; percent <= 100; percent += 10)
         EXPECT_TRUE(out.contains(QStringLiteral("%1 %\n").arg(percent))) << out.toStdString();
 

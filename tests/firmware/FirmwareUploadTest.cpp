@@ -1,5 +1,5 @@
-#include "FakeLimiterLine.h"
 #include "FirmwareUpload.h"
+#include "FakeLimiterLine.h"
 #include "Wait.h"
 
 #include <support/ScriptedPrompts.h>
@@ -47,11 +47,13 @@ struct Rig {
         upload.SetTiming(t);
         QObject::connect(&upload, &FirmwareUpload::StepChanged, [this](Step s) { steps << s; });
         QObject::connect(&upload, &FirmwareUpload::Finished, [this](bool ok) { finished = ok; });
-        QObject::connect(&upload, &FirmwareUpload::ProgressChanged,
-                         [this](qint64 v, qint64 m) { progress = {v, m}; });
+        QObject::connect(&upload, &FirmwareUpload::ProgressChanged, [this](qint64 v, qint64 m) {
+            progress = {v, m};
+        });
     }
     bool Wait() {
-        WaitForSignal(&upload, &FirmwareUpload::Finished, 10000, [this] { return finished.has_value(); });
+        WaitForSignal(&upload, &FirmwareUpload::Finished, 10000,
+                      [this] { return finished.has_value(); });
         return finished.has_value();
     }
     bool RunFile(const QString& path, const FirmwareUpload::Options& options = {}) {
@@ -67,8 +69,8 @@ TEST(FirmwareUpload, ResetProbeBlocksAndEnd) {
     Rig rig;
     ASSERT_TRUE(rig.RunFile(SmallHex));
     EXPECT_TRUE(*rig.finished);
-    EXPECT_EQ(rig.steps, (QList<Step>{Step::ReadingFile, Step::ResettingLmt, Step::UploadingFirmware,
-                                      Step::Ready}));
+    EXPECT_EQ(rig.steps, (QList<Step>{Step::ReadingFile, Step::ResettingLmt,
+                                      Step::UploadingFirmware, Step::Ready}));
     ASSERT_EQ(rig.prompts.Log().size(), 1);
     const auto& asked = rig.prompts.Log()[0];
     EXPECT_EQ(asked.kind, Prompts::Kind::Warning);
@@ -78,7 +80,7 @@ TEST(FirmwareUpload, ResetProbeBlocksAndEnd) {
     const FirmwareImage image = ImageOf(SmallHex);
     EXPECT_EQ(rig.line.resets, 1);
     EXPECT_GE(rig.line.probes, 1);
-    EXPECT_EQ(rig.line.badMessages, 0);  // every message at its own baud rate
+    EXPECT_EQ(rig.line.badMessages, 0); // every message at its own baud rate
     EXPECT_EQ(rig.line.ends, 1);
     // Each programmed block once, in order; erased blocks left out.
     QList<int> expected;
@@ -89,7 +91,7 @@ TEST(FirmwareUpload, ResetProbeBlocksAndEnd) {
     EXPECT_EQ(expected.size(), 34);
     EXPECT_EQ(rig.line.stored, image);
     EXPECT_EQ(rig.progress, std::make_pair(qint64(34), qint64(34)));
-    EXPECT_EQ(rig.line.Baud(), boot::LinkBaud);  // handed back at the link's rate
+    EXPECT_EQ(rig.line.Baud(), boot::LinkBaud); // handed back at the link's rate
     EXPECT_FALSE(rig.upload.Running());
     EXPECT_TRUE(rig.upload.ErrorText().isEmpty());
 }
@@ -108,7 +110,7 @@ TEST(FirmwareUpload, ErrorPaths) {
         {"no bootloader", [](Rig& r, auto&) { r.line.bootloaderPresent = false; }, false,
          "No answer from the bootloader",
          [](Rig& r) {
-             EXPECT_GE(r.line.probes, 2);  // F0 again at every tick
+             EXPECT_GE(r.line.probes, 2); // F0 again at every tick
              EXPECT_TRUE(r.line.blockWrites.isEmpty());
              EXPECT_EQ(r.line.ends, 0);
          }},
@@ -122,17 +124,20 @@ TEST(FirmwareUpload, ErrorPaths) {
                  return address == 4 && n < 5 ? boot::Rejected : boot::Accepted;
              };
          },
-         true, "", [&](Rig& r) {
+         true, "",
+         [&](Rig& r) {
              EXPECT_EQ(r.line.blockWrites.count(4), 5);
              EXPECT_EQ(r.line.stored, image);
          }},
         {"silence after a block",
          [](Rig& r, auto&) {
-             r.line.blockAnswer = [](int address, int) { return address == 8 ? 0 : boot::Accepted; };
+             r.line.blockAnswer = [](int address, int) {
+                 return address == 8 ? 0 : boot::Accepted;
+             };
          },
          false, "No answer from the bootloader to the block at word address 0008",
          [](Rig& r) {
-             EXPECT_EQ(r.line.blockWrites, (QList<int>{0, 4, 8}));  // no second try on silence
+             EXPECT_EQ(r.line.blockWrites, (QList<int>{0, 4, 8})); // no second try on silence
              EXPECT_EQ(r.line.ends, 0);
          }},
         {"end not confirmed", [](Rig& r, auto&) { r.line.confirmEnd = false; }, false,
@@ -148,7 +153,7 @@ TEST(FirmwareUpload, ErrorPaths) {
          [](Rig& r) {
              EXPECT_EQ(r.line.resets, 0);
              EXPECT_EQ(r.line.probes, 0);
-             EXPECT_EQ(r.prompts.Log().size(), 1);  // the amplifier warning came first
+             EXPECT_EQ(r.prompts.Log().size(), 1); // the amplifier warning came first
          }},
         {"service mode finds the bootloader on the default port",
          [](Rig&, auto& o) {
@@ -201,7 +206,8 @@ TEST(FirmwareUpload, ErrorPaths) {
 TEST(FirmwareUpload, InvalidFileLeavesTheLineAlone) {
     lmt::test::TempDir dir;
     const QString path =
-        dir.Write(QStringLiteral("LMT9.SSF"), ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FE\r\n");
+        dir.Write(QStringLiteral("LMT9.SSF"),
+                  ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FE\r\n");
     Rig rig;
     ASSERT_TRUE(rig.RunFile(path));
     EXPECT_FALSE(*rig.finished);
@@ -223,7 +229,8 @@ TEST(FirmwareUpload, FileThatCannotBeOpenedAsksRetryOrCancel) {
     for (const auto& asked : rig.prompts.Log()) {
         EXPECT_EQ(asked.kind, Prompts::Kind::Warning);
         EXPECT_EQ(asked.caption, QStringLiteral("Error while opening file"));
-        EXPECT_EQ(asked.text, QStringLiteral("Unable to open the file '") + path + QStringLiteral("'."));
+        EXPECT_EQ(asked.text,
+                  QStringLiteral("Unable to open the file '") + path + QStringLiteral("'."));
         EXPECT_EQ(asked.buttons, Prompts::Retry | Prompts::Cancel);
     }
     EXPECT_TRUE(rig.steps.isEmpty());
@@ -241,7 +248,8 @@ TEST(FirmwareUpload, ClosingConnectionsIsAskedOnlyWithClients) {
     ASSERT_EQ(prompts.Log().size(), 2);
     EXPECT_EQ(prompts.Log()[0].caption, QStringLiteral("Close all connections"));
     EXPECT_EQ(prompts.Log()[0].text,
-              QStringLiteral("Warning: All network connections have to be closed!\rDo you want to continu?"));
+              QStringLiteral(
+                  "Warning: All network connections have to be closed!\rDo you want to continu?"));
     EXPECT_EQ(prompts.Log()[0].buttons, Prompts::Yes | Prompts::No);
     EXPECT_EQ(prompts.Log()[0].kind, Prompts::Kind::Warning);
 }
@@ -252,7 +260,7 @@ TEST(FirmwareUpload, FoundBootloaderStartsAtTheBlocks) {
     options.Start = FirmwareUpload::Entry::Blocks;
     options.ServiceMode = true;
     options.LimiterConnected = false;
-    options.BootPort = QStringLiteral("ttyDefault");  // it answered here, not there
+    options.BootPort = QStringLiteral("ttyDefault"); // it answered here, not there
     ASSERT_TRUE(rig.upload.UploadImage(ImageOf(SmallHex), rig.line, options));
     ASSERT_TRUE(rig.Wait());
     EXPECT_TRUE(*rig.finished);
@@ -265,7 +273,8 @@ TEST(FirmwareUpload, FoundBootloaderStartsAtTheBlocks) {
 
 TEST(FirmwareUpload, FileWithoutDataSendsOnlyTheEnd) {
     lmt::test::TempDir dir;
-    const QString path = dir.Write(QStringLiteral("LMT9.SSF"), ":020000040000FA\r\n:00000001FF\r\n");
+    const QString path =
+        dir.Write(QStringLiteral("LMT9.SSF"), ":020000040000FA\r\n:00000001FF\r\n");
     Rig rig;
     ASSERT_TRUE(rig.RunFile(path));
     EXPECT_TRUE(*rig.finished);

@@ -1,5 +1,5 @@
-#include "FixtureWords.h"
 #include "HexImage.h"
+#include "FixtureWords.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -67,12 +67,12 @@ TEST(CRCOK, SumOfTheRecordBytes) {
         const char* line;
         bool ok;
     } cases[] = {
-        {":10000000000102030405060708090A0B0C0D0E0F78", true},  // made by objcopy
+        {":10000000000102030405060708090A0B0C0D0E0F78", true}, // made by objcopy
         {":00000001FF", true},
-        {":10000000000102030405060708090A0B0C0D0E0F79", false},  // checksum off by one
-        {":10000000000102030405060708090A0B0C0D0E1F78", false},  // a data byte changed
-        {":10000000000102030405060708090A0B0C0D0E0F78 junk", true},  // after the checksum: not read
-        {":10000000000102030405060708090A0B0C0D0E0F", false},    // no checksum
+        {":10000000000102030405060708090A0B0C0D0E0F79", false},     // checksum off by one
+        {":10000000000102030405060708090A0B0C0D0E1F78", false},     // a data byte changed
+        {":10000000000102030405060708090A0B0C0D0E0F78 junk", true}, // after the checksum: not read
+        {":10000000000102030405060708090A0B0C0D0E0F", false},       // no checksum
         {":100000", false},
         {":", false},
         {"", false},
@@ -87,8 +87,8 @@ TEST(ReadLine, EndsAtCarriageReturnHundredBytesOrEnd) {
     buffer.setData(QByteArray("ab\r\ncd\rXef\n") + QByteArray(150, 'z') + "\r\nlast");
     buffer.open(QIODevice::ReadOnly);
     EXPECT_EQ(ReadLine(buffer), "ab");
-    EXPECT_EQ(ReadLine(buffer), "cd");                 // the byte after CR is skipped, LF or not
-    EXPECT_EQ(ReadLine(buffer), "ef\n" + QByteArray(97, 'z'));  // a lone LF ends nothing
+    EXPECT_EQ(ReadLine(buffer), "cd"); // the byte after CR is skipped, LF or not
+    EXPECT_EQ(ReadLine(buffer), "ef\n" + QByteArray(97, 'z')); // a lone LF ends nothing
     EXPECT_EQ(ReadLine(buffer), QByteArray(53, 'z'));
     EXPECT_EQ(ReadLine(buffer), "last");
     EXPECT_TRUE(buffer.atEnd());
@@ -98,7 +98,7 @@ TEST(ReadLine, EndsAtCarriageReturnHundredBytesOrEnd) {
 struct ReaderCase {
     const char* name;
     QByteArray file;
-    const char* error;  // nullptr: valid
+    const char* error; // nullptr: valid
 };
 
 TEST(HexImageReader, Table) {
@@ -113,24 +113,32 @@ TEST(HexImageReader, Table) {
         {"lower-case digits", ":10000000000102030405060708090a0b0c0d0e0f78\r\n",
          "Line 1: invalid character 'a' in column 31"},
         {"letter beyond F", ":0200000012G4E8\r\n", "Line 1: invalid character 'G' in column 12"},
-        {"control byte", ":02000000\x01" "234E8\r\n",
+        {"control byte",
+         ":02000000\x01"
+         "234E8\r\n",
          "Line 1: invalid character 0x01 in column 10"},
-        {"high byte", ":020000\xFF" "001234B8\r\n", "Line 1: invalid character 0xFF in column 8"},
+        {"high byte",
+         ":020000\xFF"
+         "001234B8\r\n",
+         "Line 1: invalid character 0xFF in column 8"},
         {"no colon", good + "10001000101112131415161718191A1B1C1D1E1F68\r\n",
          "Line 2: does not start with ':'"},
         {"blank before colon", " " + good, "Line 1: does not start with ':'"},
         {"colon alone", ":\r\n", "Line 1: too short for its byte count"},
-        {"count larger than the line", ":10000000000102\r\n", "Line 1: too short for its byte count"},
+        {"count larger than the line", ":10000000000102\r\n",
+         "Line 1: too short for its byte count"},
         // A record longer than 100 characters is cut there; its rest is no record.
         {"overlong record", Record(0, 0, QByteArray(48, 1)) + "\r\n",
          "Line 1: too short for its byte count"},
         {"overlong line", good.chopped(2) + QByteArray(80, ' ') + "\r\n" + Eof,
          "Line 1: characters after the checksum"},
-        {"blank after the checksum", good.chopped(2) + " \r\n", "Line 1: characters after the checksum"},
+        {"blank after the checksum", good.chopped(2) + " \r\n",
+         "Line 1: characters after the checksum"},
         // Without CRs the next record would run into the line and be lost.
         {"LF line ends", ":10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n",
          "Line 1: characters after the checksum"},
-        {"truncated in the data", good + ":10001000101112131415", "Line 2: too short for its byte count"},
+        {"truncated in the data", good + ":10001000101112131415",
+         "Line 2: too short for its byte count"},
         {"truncated in the checksum", good + ":10001000101112131415161718191A1B1C1D1E1F6",
          "Line 2: too short for its byte count"},
         {"odd address", Record(0, 0x11, Words({0x1234})) + "\r\n",
@@ -150,8 +158,7 @@ TEST(HexImageReader, Table) {
 }
 
 TEST(HexImageReader, StoresWordsLowByteFirst) {
-    const HexReadResult result =
-        Read(":10000000000102030405060708090A0B0C0D0E0F78\r\n" + Eof);
+    const HexReadResult result = Read(":10000000000102030405060708090A0B0C0D0E0F78\r\n" + Eof);
     ASSERT_TRUE(result.Ok);
     EXPECT_EQ(result.Image.Words[0], 0x0100);
     EXPECT_EQ(result.Image.Words[7], 0x0F0E);
@@ -163,30 +170,37 @@ TEST(HexImageReader, WhatLandsInTheImage) {
     struct Case {
         const char* name;
         QByteArray file;
-        int word;        // image index to look at
-        uint16_t value;  // expected there
+        int word;       // image index to look at
+        uint16_t value; // expected there
     } cases[] = {
-        {"16 bytes fill exactly 8 words", Record(0, 0x40, Words({1, 2, 3, 4, 5, 6, 7, 8})), 0x27, 8},
-        {"... and not the ninth", Record(0, 0x40, Words({1, 2, 3, 4, 5, 6, 7, 8})), 0x28, ErasedWord},
+        {"16 bytes fill exactly 8 words", Record(0, 0x40, Words({1, 2, 3, 4, 5, 6, 7, 8})), 0x27,
+         8},
+        {"... and not the ninth", Record(0, 0x40, Words({1, 2, 3, 4, 5, 6, 7, 8})), 0x28,
+         ErasedWord},
         {"last sent word", Record(0, 0x3DFE, Words({0x0ABC})), 7935, 0x0ABC},
         {"record at word 7936 ignored", Record(0, 0x3E00, Words({0x0ABC})), 7936, ErasedWord},
         {"record straddling 7936 kept", Record(0, 0x3DFC, Words({1, 2, 3})), 7936, 3},
         {"end of the address space", Record(0, 0xFFFE, Words({0x0ABC})), 0, ErasedWord},
-        {"other record types skipped", Record(7, 0, Words({0x0ABC})) + "\r\n" +
-                                           Record(3, 0, Words({1, 2})) + "\r\n" +
-                                           Record(5, 0, Words({1, 2})),
+        {"other record types skipped",
+         Record(7, 0, Words({0x0ABC})) + "\r\n" + Record(3, 0, Words({1, 2})) + "\r\n" +
+             Record(5, 0, Words({1, 2})),
          0, ErasedWord},
         // Extended addresses move data records up, out of the image, not onto word 0.
-        {"linear address 1", Record(4, 0, QByteArray::fromHex("0001")) + "\r\n" + Record(0, 0, Words({0x0ABC})), 0,
+        {"linear address 1",
+         Record(4, 0, QByteArray::fromHex("0001")) + "\r\n" + Record(0, 0, Words({0x0ABC})), 0,
          ErasedWord},
-        {"segment address 1000", Record(2, 0, QByteArray::fromHex("1000")) + "\r\n" + Record(0, 0, Words({0x0ABC})),
-         0, ErasedWord},
-        {"segment address 0010", Record(2, 0, QByteArray::fromHex("0010")) + "\r\n" + Record(0, 0, Words({0x0ABC})),
-         0x80, 0x0ABC},
-        {"linear address 0 again", Record(4, 0, QByteArray::fromHex("0001")) + "\r\n" + Record(4, 0, QByteArray(2, 0)) +
-                                       "\r\n" + Record(0, 0, Words({0x0ABC})),
+        {"segment address 1000",
+         Record(2, 0, QByteArray::fromHex("1000")) + "\r\n" + Record(0, 0, Words({0x0ABC})), 0,
+         ErasedWord},
+        {"segment address 0010",
+         Record(2, 0, QByteArray::fromHex("0010")) + "\r\n" + Record(0, 0, Words({0x0ABC})), 0x80,
+         0x0ABC},
+        {"linear address 0 again",
+         Record(4, 0, QByteArray::fromHex("0001")) + "\r\n" + Record(4, 0, QByteArray(2, 0)) +
+             "\r\n" + Record(0, 0, Words({0x0ABC})),
          0, 0x0ABC},
-        {"a later record overwrites", Record(0, 0, Words({1})) + "\r\n" + Record(0, 0, Words({2})), 0, 2},
+        {"a later record overwrites", Record(0, 0, Words({1})) + "\r\n" + Record(0, 0, Words({2})),
+         0, 2},
     };
     for (const auto& c : cases) {
         const HexReadResult result = Read(c.file + "\r\n" + Eof);
@@ -214,13 +228,14 @@ TEST(HexFixture, FullProgramMemoryFromObjcopy) {
     ASSERT_TRUE(result.Ok) << result.Error.toStdString();
     int mismatches = 0;
     for (int k = 0; k < ImageWords; ++k)
-        mismatches += result.Image.Words[size_t(k)] != (k < SentWords ? FixtureWord(k) : ErasedWord);
+        mismatches +=
+            result.Image.Words[size_t(k)] != (k < SentWords ? FixtureWord(k) : ErasedWord);
     EXPECT_EQ(mismatches, 0);
     int programmed = 0;
     for (int b = 0; b < ImageBlocks; ++b)
         programmed += FixtureWord(4 * b) != ErasedWord || FixtureWord(4 * b + 1) != ErasedWord;
     EXPECT_EQ(result.Image.BlocksToSend(), programmed);
-    EXPECT_LT(programmed, ImageBlocks);  // erased blocks exist and are left out
+    EXPECT_LT(programmed, ImageBlocks); // erased blocks exist and are left out
 }
 
 TEST(HexFixture, DataAbove64KiBStaysOutOfTheImage) {

@@ -27,7 +27,7 @@ TEST(Cipher, SizeLimits) {
     EXPECT_EQ(EncodePassword(QByteArray(28, 'x'), PasswordLineBlock).size(), 212);
     EXPECT_TRUE(EncodePassword(QByteArray(29, 'x'), PasswordLineBlock).isEmpty());
     EXPECT_EQ(EncodePassword("secret", PasswordStoreBlock).size(), 554);
-    EXPECT_EQ(EncodePassword("secret", 1000).size(), 554);  // capped at 261
+    EXPECT_EQ(EncodePassword("secret", 1000).size(), 554); // capped at 261
     EXPECT_TRUE(EncodePassword(QByteArray(200, 'x'), PasswordStoreBlock).isEmpty());
 }
 
@@ -42,7 +42,7 @@ TEST(Cipher, RoundTripManyTextsAndSeeds) {
                 QByteArray back;
                 ASSERT_TRUE(ExtractData(c, back)) << seed;
                 EXPECT_EQ(back, t);
-                ASSERT_TRUE(ExtractData(c.toLower(), back));  // either case reads
+                ASSERT_TRUE(ExtractData(c.toLower(), back)); // either case reads
             }
         }
     }
@@ -74,11 +74,11 @@ TEST(Cipher, MalformedInputFails) {
     const QString good = EncodePassword("pw", PasswordLineBlock);
     const QString cases[] = {
         QString(),
-        QString(121, QLatin1Char('0')),          // too short
-        good.left(good.size() - 1),               // odd
-        good + QStringLiteral("00"),              // shifted block
-        QString(556, QLatin1Char('A')),           // block longer than any table row
-        QString(212, QLatin1Char('Z')),           // not hexadecimal
+        QString(121, QLatin1Char('0')), // too short
+        good.left(good.size() - 1),     // odd
+        good + QStringLiteral("00"),    // shifted block
+        QString(556, QLatin1Char('A')), // block longer than any table row
+        QString(212, QLatin1Char('Z')), // not hexadecimal
         QString(212, QChar(0x4E2D)),
     };
     for (const QString& c : cases) {
@@ -94,16 +94,16 @@ TEST(Cipher, HostileOffsetsInAValidBlockFail) {
         const int L = 90;
         QByteArray block(L, '\0');
         if (variant == 0)
-            block[0] = char(200);  // a beyond the block
+            block[0] = char(200); // a beyond the block
         if (variant == 1) {
             block[0] = 10;
-            block[11] = char(250);  // n beyond the block
+            block[11] = char(250); // n beyond the block
         }
         if (variant == 2) {
             block[0] = 10;
             block[11] = 5;
             block[12] = 10;
-            block[23 + 5] = char(70);  // c pushes the digest past the end
+            block[23 + 5] = char(70); // c pushes the digest past the end
         }
         const QByteArray digest =
             QCryptographicHash::hash(block.toHex().toUpper(), QCryptographicHash::Md5);
@@ -125,9 +125,9 @@ TEST(Handshake, ShuffleStaysALetter) {
         }
     }
     EXPECT_EQ(ShuffleData(QLatin1Char('A'), 0), QLatin1Char('A'));
-    EXPECT_EQ(ShuffleData(QLatin1Char('a'), 0), QLatin1Char('a'));  // 26 stays 26
+    EXPECT_EQ(ShuffleData(QLatin1Char('a'), 0), QLatin1Char('a')); // 26 stays 26
     EXPECT_EQ(ShuffleData(QLatin1Char('B'), 1), QLatin1Char('A'));
-    EXPECT_EQ(ShuffleData(QLatin1Char('5'), 9), QLatin1Char('5'));  // not a letter
+    EXPECT_EQ(ShuffleData(QLatin1Char('5'), 9), QLatin1Char('5')); // not a letter
 }
 
 TEST(Handshake, ResponseRules) {
@@ -140,7 +140,7 @@ TEST(Handshake, ResponseRules) {
     const QString r = CalculatePassword(challenge);
     ASSERT_EQ(r.size(), 32);
     EXPECT_NE(r, challenge);
-    EXPECT_EQ(r, Calculatepass(challenge));  // client and server agree
+    EXPECT_EQ(r, Calculatepass(challenge)); // client and server agree
     for (QChar c : r)
         EXPECT_TRUE(c.isLetter());
     QString other = challenge;

@@ -6,7 +6,7 @@ using namespace lmt;
 
 TEST(Conversions, LevelText) {
     const std::pair<int, const char*> cases[] = {
-        {192, "0.0"}, {193, "0.5"}, {191, "-0.5"}, {228, "18.0"},
+        {192, "0.0"},   {193, "0.5"},  {191, "-0.5"}, {228, "18.0"},
         {112, "-40.0"}, {92, "-50.0"}, {255, "31.5"}, {0, "-96.0"},
     };
     for (auto [code, text] : cases)
@@ -14,7 +14,8 @@ TEST(Conversions, LevelText) {
 }
 
 TEST(Conversions, TwoDigits) {
-    const std::pair<int, const char*> cases[] = {{0, "00"}, {7, "07"}, {9, "09"}, {10, "10"}, {100, "100"}, {255, "255"}};
+    const std::pair<int, const char*> cases[] = {{0, "00"},  {7, "07"},    {9, "09"},
+                                                 {10, "10"}, {100, "100"}, {255, "255"}};
     for (auto [n, text] : cases)
         EXPECT_EQ(IntToStrWTrailZero(uint8_t(n)), QString::fromLatin1(text));
 }
@@ -28,7 +29,7 @@ TEST(Conversions, DayNumberToTab) {
 TEST(Conversions, Bcd) {
     EXPECT_EQ(DallasFormatToByte(0x59), 59);
     EXPECT_EQ(DallasFormatToByte(0x23), 23);
-    EXPECT_EQ(DallasFormatToByte(0x1F), 25);  // nibbles are not checked
+    EXPECT_EQ(DallasFormatToByte(0x1F), 25); // nibbles are not checked
     EXPECT_EQ(ByteToDallasFormat(59), 0x59);
     EXPECT_EQ(ByteToDallasFormat(7), 0x07);
     for (int v = 0; v < 100; ++v)

@@ -29,10 +29,10 @@ const QStringList Packages{"lmt-server", "lmt-client", "lmt-config", "lmt-sim"};
 
 // Debian's tools are installed by ./lmt setup; a machine without one skips
 // what needs it.
-#define REQUIRE_TOOL(name)                                                                 \
-    do {                                                                                   \
-        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                \
-            GTEST_SKIP() << name << " is not installed (./lmt setup installs it)";         \
+#define REQUIRE_TOOL(name)                                                                         \
+    do {                                                                                           \
+        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                        \
+            GTEST_SKIP() << name << " is not installed (./lmt setup installs it)";                 \
     } while (false)
 
 struct ToolRun {
@@ -94,8 +94,9 @@ struct Contents {
 
 TEST_F(Unpacked, EachPackageHoldsItsProgramsAndWhatTheyNeed) {
     const auto withDocs = [](const char* package, QStringList paths) {
-        paths << QStringLiteral("/usr/share/doc/%1/copyright").arg(QLatin1String(package))
-              << QStringLiteral("/usr/share/doc/%1/changelog.Debian.gz").arg(QLatin1String(package));
+        paths
+            << QStringLiteral("/usr/share/doc/%1/copyright").arg(QLatin1String(package))
+            << QStringLiteral("/usr/share/doc/%1/changelog.Debian.gz").arg(QLatin1String(package));
         return Contents{package, paths};
     };
     const QString icons = QStringLiteral("/usr/share/icons/hicolor/");
@@ -118,15 +119,18 @@ TEST_F(Unpacked, EachPackageHoldsItsProgramsAndWhatTheyNeed) {
     for (const Contents& c : table) {
         const QString package = QLatin1String(c.package);
         for (const QString& path : c.paths)
-            EXPECT_TRUE(QFileInfo(PathIn(package, path)).isFile()) << c.package << ": " << path.toStdString();
+            EXPECT_TRUE(QFileInfo(PathIn(package, path)).isFile())
+                << c.package << ": " << path.toStdString();
         // dpkg-shlibdeps found the Qt libraries the programs link.
-        EXPECT_TRUE(Field(package, QStringLiteral("Depends")).contains(QLatin1String("libqt6core6")))
+        EXPECT_TRUE(
+            Field(package, QStringLiteral("Depends")).contains(QLatin1String("libqt6core6")))
             << c.package;
     }
-    EXPECT_TRUE(Field(QStringLiteral("lmt-server"), QStringLiteral("Depends")).contains(QLatin1String("adduser")));
+    EXPECT_TRUE(Field(QStringLiteral("lmt-server"), QStringLiteral("Depends"))
+                    .contains(QLatin1String("adduser")));
     // The administrator's default file survives upgrades.
-    const ToolRun conffiles =
-        RunTool(QStringLiteral("dpkg-deb"), {"--info", DebFile(QStringLiteral("lmt-server")), "conffiles"});
+    const ToolRun conffiles = RunTool(
+        QStringLiteral("dpkg-deb"), {"--info", DebFile(QStringLiteral("lmt-server")), "conffiles"});
     EXPECT_EQ(conffiles.out.trimmed(), QStringLiteral("/etc/default/lmtserver"));
 }
 
@@ -136,15 +140,15 @@ TEST(Packages, LintianFindsNoErrors) {
     for (const QString& package : Packages)
         debs << DebFile(package);
     ASSERT_FALSE(debs.contains(QString())) << "ctest's PackageBuild makes the packages";
-    const ToolRun run = RunTool(QStringLiteral("lintian"),
-                            QStringList{"--fail-on", "error", "--tag-display-limit", "0"} + debs,
-                            240000);
+    const ToolRun run =
+        RunTool(QStringLiteral("lintian"),
+                QStringList{"--fail-on", "error", "--tag-display-limit", "0"} + debs, 240000);
     ASSERT_TRUE(run.finished) << "lintian did not end";
     // Its whole verdict in the test's log: warnings are for reading.
     std::printf("lintian:\n%s%s", qPrintable(run.out), qPrintable(run.err));
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_FALSE(run.out.contains(QRegularExpression(QStringLiteral("^E: "),
-                                                     QRegularExpression::MultilineOption)));
+    EXPECT_FALSE(run.out.contains(
+        QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)));
 }
 
 TEST_F(Unpacked, ServiceUnitPassesSystemdAnalyze) {
@@ -152,13 +156,15 @@ TEST_F(Unpacked, ServiceUnitPassesSystemdAnalyze) {
     // The unit as packaged, its program moved to the unpacked one: systemd
     // checks that the program is there (and finds its own units on this
     // machine, which a root of the package alone would lack).
-    const QByteArray unit = lmt::test::ReadFile(PathIn("lmt-server", "/usr/lib/systemd/system/lmtserver.service"));
+    const QByteArray unit =
+        lmt::test::ReadFile(PathIn("lmt-server", "/usr/lib/systemd/system/lmtserver.service"));
     const QByteArray program = "ExecStart=/usr/bin/lmtserver ";
     ASSERT_TRUE(unit.contains(program));
     const TempDir copy;
     const QString file = copy.Write(
         "lmtserver.service",
-        QByteArray(unit).replace(program, "ExecStart=" + PathIn("lmt-server", "/usr/bin/lmtserver ").toUtf8()));
+        QByteArray(unit).replace(
+            program, "ExecStart=" + PathIn("lmt-server", "/usr/bin/lmtserver ").toUtf8()));
     const ToolRun run = RunTool(QStringLiteral("systemd-analyze"), {"verify", "--man=no", file});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
@@ -167,8 +173,9 @@ TEST_F(Unpacked, ServiceUnitPassesSystemdAnalyze) {
 
 TEST_F(Unpacked, MenuEntriesNameTheirProgramAndAnIconAtEverySize) {
     REQUIRE_TOOL("desktop-file-validate");
-    for (const auto& [package, program] : std::map<QString, QString>{
-             {"lmt-server", "lmtserver"}, {"lmt-client", "lmtclient"}, {"lmt-config", "lmtconfig"}}) {
+    for (const auto& [package, program] : std::map<QString, QString>{{"lmt-server", "lmtserver"},
+                                                                     {"lmt-client", "lmtclient"},
+                                                                     {"lmt-config", "lmtconfig"}}) {
         const QString entry = PathIn(package, "/usr/share/applications/" + program + ".desktop");
         const ToolRun valid = RunTool(QStringLiteral("desktop-file-validate"), {entry});
         EXPECT_EQ(valid.exitCode, 0) << valid.out.toStdString() << valid.err.toStdString();
@@ -182,11 +189,13 @@ TEST_F(Unpacked, MenuEntriesNameTheirProgramAndAnIconAtEverySize) {
         EXPECT_TRUE(QFileInfo(PathIn(package, "/usr/bin/" + keys["Exec"])).isExecutable());
         const QString icon = keys["Icon"];
         const QString theme = PathIn(package, "/usr/share/icons/hicolor/");
-        EXPECT_TRUE(QFileInfo::exists(theme + "scalable/apps/" + icon + ".svg")) << icon.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(theme + "scalable/apps/" + icon + ".svg"))
+            << icon.toStdString();
         for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const QString size = QStringLiteral("%1x%1").arg(side);
             const QImage png(theme + size + "/apps/" + icon + ".png");
-            EXPECT_EQ(png.size(), QSize(side, side)) << icon.toStdString() << " " << size.toStdString();
+            EXPECT_EQ(png.size(), QSize(side, side))
+                << icon.toStdString() << " " << size.toStdString();
         }
     }
 }
@@ -235,7 +244,8 @@ QStringList ServiceCommand(const QString& unitText, const QString& defaultText,
 TEST_F(Unpacked, InstalledProgramsServeTheSimulatedLimiterWithTheServiceCommandLine) {
     const QString bin = QStringLiteral("/usr/bin/");
     ChildProcess sim;
-    ASSERT_TRUE(sim.Start(PathIn("lmt-sim", bin + "lmtsim"), {"lmt9", "--baud", "0", "--serial", "66051"}));
+    ASSERT_TRUE(
+        sim.Start(PathIn("lmt-sim", bin + "lmtsim"), {"lmt9", "--baud", "0", "--serial", "66051"}));
     const QString ptyLine = sim.ReadLine();
     ASSERT_TRUE(ptyLine.startsWith(QLatin1String("PTY "))) << ptyLine.toStdString();
 
@@ -243,7 +253,8 @@ TEST_F(Unpacked, InstalledProgramsServeTheSimulatedLimiterWithTheServiceCommandL
     // would set in /etc/default/lmtserver, and /etc/lmt in a temporary folder.
     const quint16 port = lmt::test::FreeTcpUdpPort();
     QStringList command = ServiceCommand(
-        QString::fromUtf8(lmt::test::ReadFile(PathIn("lmt-server", "/usr/lib/systemd/system/lmtserver.service"))),
+        QString::fromUtf8(
+            lmt::test::ReadFile(PathIn("lmt-server", "/usr/lib/systemd/system/lmtserver.service"))),
         QString::fromUtf8(lmt::test::ReadFile(PathIn("lmt-server", "/etc/default/lmtserver"))),
         {{"SERIAL_PORTS", "--port " + ptyLine.mid(4).trimmed()},
          {"NET_PORT", QString::number(port)},
@@ -293,7 +304,8 @@ TEST_F(Unpacked, NoFileNamesTheBuildOrSourceFolder) {
                 bytes = lmt::test::ReadFile(path);
             ++files;
             EXPECT_FALSE(bytes.contains(build)) << path.toStdString() << " names " << LMT_BUILD_DIR;
-            EXPECT_FALSE(bytes.contains(source)) << path.toStdString() << " names " << LMT_SOURCE_DIR;
+            EXPECT_FALSE(bytes.contains(source))
+                << path.toStdString() << " names " << LMT_SOURCE_DIR;
         }
     }
     EXPECT_GT(files, 0);

@@ -1,13 +1,13 @@
 #include "ClientHub.h"
 
 #include "Cipher.h"
-#include <support/FakeSerialLine.h>
 #include "Frame.h"
 #include "MonitorHub.h"
 #include "PasswordStore.h"
+#include "Wait.h"
+#include <support/FakeSerialLine.h>
 #include <support/Process.h>
 #include <support/RawClient.h>
-#include "Wait.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -143,7 +143,7 @@ TEST(ClientHub, RelaysGoToLoggedInReadersOnly) {
     EXPECT_TRUE(rig.lines.contains("2 < " + lmt::FrameToLine(status)));
     rig.hub.SayGoodbye();
     EXPECT_EQ(in.ReadLine(), "Server shutdown... BYE");
-    EXPECT_EQ(out.ReadLine(), "Server shutdown... BYE");  // goodbye goes to every client
+    EXPECT_EQ(out.ReadLine(), "Server shutdown... BYE"); // goodbye goes to every client
     EXPECT_TRUE(in.WaitClosed());
     EXPECT_TRUE(out.WaitClosed());
 }
@@ -153,7 +153,8 @@ TEST(ClientHub, PasswordGuessesAreCountedPerConnectionAndBackedOffPerAddress) {
     LoginBackoff::Policy policy;
     policy.firstDelayMs = 400;
     rig.hub.SetBackoff(policy);
-    const QByteArray wrong = "LMT PASSWORD: " + lmt::EncodePassword("guess", lmt::PasswordLineBlock).toLatin1();
+    const QByteArray wrong =
+        "LMT PASSWORD: " + lmt::EncodePassword("guess", lmt::PasswordLineBlock).toLatin1();
 
     RawClient first;
     ASSERT_TRUE(first.Connect(rig.port));
@@ -192,7 +193,8 @@ TEST(ClientHub, ALoginLoopIsDroppedAtTheLoginDeadline) {
     again.start(100);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(looper.WaitFor("You didn't login. Goodbye....", 3000), "You didn't login. Goodbye....");
+    EXPECT_EQ(looper.WaitFor("You didn't login. Goodbye....", 3000),
+              "You didn't login. Goodbye....");
     EXPECT_TRUE(looper.WaitClosed());
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(rig.WaitLineStarting("0 ! 127.0.0.1: no login within 0.4 s"));
@@ -225,14 +227,14 @@ TEST(ClientHub, OneConnectionOnItsWayInPerRemoteAddress) {
 TEST(ClientHub, ALoggedInClientWhoseOutputWaitsWithoutProgressIsDropped) {
     ClientConnection::Limits limits;
     limits.stallMs = 400;
-    limits.maxUnreadOutput = 64 * 1024 * 1024;  // only the stall can end it
+    limits.maxUnreadOutput = 64 * 1024 * 1024; // only the stall can end it
     HubRig rig(limits);
     RawClient reader, frozen;
     ASSERT_TRUE(reader.Connect(rig.port));
     ASSERT_TRUE(reader.LogIn());
     ASSERT_TRUE(frozen.Connect(rig.port));
     ASSERT_TRUE(frozen.LogIn());
-    frozen.socket.setReadBufferSize(1024);  // takes no more from the system
+    frozen.socket.setReadBufferSize(1024); // takes no more from the system
 
     // A trickle, as the link's own lines come: the system's buffers take it
     // all for a while, and then nothing more reaches the frozen client.

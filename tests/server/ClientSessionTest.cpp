@@ -14,7 +14,7 @@ const QString kMaster = QStringLiteral("Lm9#Relay!7");
 
 struct FakeContext : SessionContext {
     PasswordStore store;
-    QStringList monitor;  // "LEVEL text"
+    QStringList monitor; // "LEVEL text"
     struct Queued {
         int slot;
         lmt::LimiterMessage message;
@@ -128,10 +128,10 @@ TEST(ClientSession, ByeStatusAndClientVersion) {
     EXPECT_EQ(rig.session.HandleLine("LMT9 Client V1.0 build 3"), ClientSession::Result::Done);
     EXPECT_TRUE(rig.sent.isEmpty());
     rig.session.HandleLine("STATUS");
-    EXPECT_EQ(rig.sent, QStringList({"Server status", "LMT9 communication server V1.0 build 2",
-                                     "Not connected to the LMT9",
-                                     "Currently 2 clients are connected.",
-                                     "Read/ write status: -R-W"}));
+    EXPECT_EQ(rig.sent,
+              QStringList({"Server status", "LMT9 communication server V1.0 build 2",
+                           "Not connected to the LMT9", "Currently 2 clients are connected.",
+                           "Read/ write status: -R-W"}));
     EXPECT_EQ(rig.session.HandleLine("BYE"), ClientSession::Result::Closed);
     EXPECT_EQ(rig.sent.last(), "See you later....");
 }
@@ -148,8 +148,9 @@ TEST(ClientSession, PasswordLinesSetAndClearRights) {
         int destroys;
     };
     const Case cases[] = {
-        {"reader", true, false, 1}, {"writer", true, true, 1}, {"Reader", false, false, 0},
-        {"reader", true, false, 1}, {"nothing", false, false, 0}, {kMaster.toLatin1(), true, true, 1},
+        {"reader", true, false, 1},   {"writer", true, true, 1},
+        {"Reader", false, false, 0},  {"reader", true, false, 1},
+        {"nothing", false, false, 0}, {kMaster.toLatin1(), true, true, 1},
     };
     for (const Case& c : cases) {
         rig.sent.clear();
@@ -158,7 +159,7 @@ TEST(ClientSession, PasswordLinesSetAndClearRights) {
         EXPECT_EQ(rig.session.WriteRight(), c.write) << c.password.constData();
         EXPECT_EQ(rig.sent.count("DESTROY: PASSWORD"), c.destroys) << c.password.constData();
     }
-    rig.session.HandleLine("LMT PASSWORD: 0011");  // does not decipher: rights gone
+    rig.session.HandleLine("LMT PASSWORD: 0011"); // does not decipher: rights gone
     EXPECT_FALSE(rig.session.ReadRight());
     rig.session.HandleLine("STATUS");
     EXPECT_EQ(rig.sent.last(), "Read/ write status: -R-W");
@@ -186,11 +187,11 @@ TEST(ClientSession, FrameLinesAreCheckedAndQueuedWithTheClientAsRequester) {
 
     const QString read = Line({0x88, 0x03, 0x01, 0x23, 0xE7});
     const QString reset = Line({0x80});
-    const QString crcF8 = Line({0x87, 0x01});  // CRC FC4E travels escaped
+    const QString crcF8 = Line({0x87, 0x01}); // CRC FC4E travels escaped
     struct Case {
         QString line;
         bool queued;
-        QString monitor;  // expected line at level 0/1 (empty: none)
+        QString monitor; // expected line at level 0/1 (empty: none)
     };
     const Case cases[] = {
         {read, true, {}},
@@ -218,7 +219,8 @@ TEST(ClientSession, FrameLinesAreCheckedAndQueuedWithTheClientAsRequester) {
     ASSERT_EQ(rig.context.queued.size(), 1);
     EXPECT_EQ(rig.context.queued[0].requester, 1u);
     EXPECT_EQ(rig.context.queued[0].origin, Origin::Client);
-    EXPECT_EQ(rig.context.queued[0].message, lmt::LimiterMessage::Make({0x88, 0x03, 0x01, 0x23, 0xE7}));
+    EXPECT_EQ(rig.context.queued[0].message,
+              lmt::LimiterMessage::Make({0x88, 0x03, 0x01, 0x23, 0xE7}));
 
     // Write rights let the write through; an 81 waits behind everything else.
     rig.Password(kMaster.toLatin1());
@@ -247,7 +249,7 @@ TEST(ClientSession, ServiceModeShowsTheRejectedLine) {
     SessionRig rig("192.168.1.20");
     rig.context.service = true;
     rig.LogIn();
-    rig.Password(QByteArray());  // stays without rights
+    rig.Password(QByteArray()); // stays without rights
     QTemporaryDir dir;
     ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
     rig.Password("reader");
@@ -285,10 +287,9 @@ TEST(ClientSession, AWrongMasterWordNeverReachesAMonitorLine) {
     rig.Challenge();
     rig.context.monitor.clear();
     rig.session.HandleLine("Lm9#Relay!8");
-    EXPECT_EQ(rig.context.monitor,
-              QStringList({"0 ! Password rejected from 192.168.1.20",
-                           "0 ! 192.168.1.20: (11 characters not shown)",
-                           "0   Client did not login"}));
+    EXPECT_EQ(rig.context.monitor, QStringList({"0 ! Password rejected from 192.168.1.20",
+                                                "0 ! 192.168.1.20: (11 characters not shown)",
+                                                "0   Client did not login"}));
     EXPECT_EQ(rig.context.guessesFrom, QStringList({"192.168.1.20"}));
     // Silence is no guess.
     rig.Challenge();
@@ -303,12 +304,13 @@ TEST(ClientSession, ABackedOffAddressHasItsGuessesHeldButNotTheRightAnswer) {
     EXPECT_EQ(rig.session.HandleLine(kMaster), ClientSession::Result::Hold);
     EXPECT_EQ(rig.session.HoldMs(), 4000);
     EXPECT_FALSE(rig.session.LoggedIn());
-    EXPECT_EQ(rig.session.Attempts(), 3);  // not judged yet
+    EXPECT_EQ(rig.session.Attempts(), 3); // not judged yet
     EXPECT_EQ(rig.session.HandleLine(answer), ClientSession::Result::Done);
     EXPECT_TRUE(rig.session.LoggedIn());
     QTemporaryDir dir;
     ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
-    const QString password = "LMT PASSWORD: " + lmt::EncodePassword("reader", lmt::PasswordLineBlock);
+    const QString password =
+        "LMT PASSWORD: " + lmt::EncodePassword("reader", lmt::PasswordLineBlock);
     EXPECT_EQ(rig.session.HandleLine(password), ClientSession::Result::Hold);
     EXPECT_FALSE(rig.session.ReadRight());
     rig.context.delay = 0;

@@ -64,7 +64,9 @@ TEST(Discovery, AFloodOfPingsIsSummedUpPerAddressAndSecond) {
     // Every request is answered; the lines are three and one sum.
     ASSERT_TRUE(lmt::WaitForSignal(&monitors, &MonitorHub::LineAdded, 3000,
                                    [&] { return lines.size() == 4; }));
-    EXPECT_EQ(lines, QStringList({"1 Pinged by 127.0.0.1", "1 Pinged by 127.0.0.1", "1 Pinged by 127.0.0.1",
+    EXPECT_EQ(lines, QStringList({"1 Pinged by 127.0.0.1", "1 Pinged by 127.0.0.1",
+                                  "1 Pinged by 127.0.0.1",
                                   "1 Pinged by 127.0.0.1: 47 more times in the last second"}));
-    EXPECT_TRUE(lmt::WaitForSignal(&client, &QUdpSocket::readyRead, 2000, [&] { return answers == 50; }));
+    EXPECT_TRUE(
+        lmt::WaitForSignal(&client, &QUdpSocket::readyRead, 2000, [&] { return answers == 50; }));
 }

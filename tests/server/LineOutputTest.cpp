@@ -37,7 +37,7 @@ TEST(LineOutput, NeverBlocksDropsWhatDoesNotFitAndSaysHowManyOnceDrained) {
     LineOutput out(pipe.fds[1], 2000, [](qint64 n) { return "dropped " + QByteArray::number(n); });
     const QByteArray line(99, 'x');
     for (int i = 0; i < 200; ++i)
-        out.WriteLine(line);  // 20,000 bytes into a 4 KiB pipe that nobody reads
+        out.WriteLine(line); // 20,000 bytes into a 4 KiB pipe that nobody reads
     const qint64 dropped = out.DroppedLines();
     EXPECT_GT(dropped, 100);
     EXPECT_LE(out.Backlog(), 2000);

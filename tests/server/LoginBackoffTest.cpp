@@ -8,7 +8,8 @@ namespace {
 struct Rig {
     qint64 now = 1000;
     LoginBackoff backoff;
-    explicit Rig(LoginBackoff::Policy policy = LoginBackoff::Policy()) : backoff(policy, [this] { return now; }) {}
+    explicit Rig(LoginBackoff::Policy policy = LoginBackoff::Policy())
+        : backoff(policy, [this] { return now; }) {}
 };
 } // namespace
 

@@ -39,8 +39,8 @@ TEST(PasswordStore, SavesTwentyOneRecordsAndLoadsThemBack) {
     EXPECT_EQ(loaded.ReadWriteTexts(), QStringList({"writer", "a-password-longer-th"}));
     EXPECT_EQ(loaded.ReadOnly().size(), 10);
     EXPECT_TRUE(loaded.IsReadOnly("Delta"));
-    EXPECT_FALSE(loaded.IsReadOnly("delta"));  // exact case
-    EXPECT_FALSE(loaded.IsReadOnly(""));       // empty entries never match
+    EXPECT_FALSE(loaded.IsReadOnly("delta")); // exact case
+    EXPECT_FALSE(loaded.IsReadOnly(""));      // empty entries never match
     EXPECT_TRUE(loaded.IsReadWrite("writer"));
 }
 
@@ -50,7 +50,7 @@ TEST(PasswordStore, CorruptedFifthRecordKeepsRecordsTwoToFour) {
     PasswordStore store;
     ASSERT_TRUE(store.Save(path, {"one", "two", "three", "four", "five"}, {"rw"}));
     QByteArray file = ReadFile(path);
-    const int digit = 554 * 4 + 100;  // inside record 5
+    const int digit = 554 * 4 + 100; // inside record 5
     file[digit] = file[digit] == '0' ? '1' : '0';
     WriteFile(path, file);
 

@@ -1,11 +1,11 @@
 #include "SerialEngine.h"
 #include "SerialNumberService.h"
 
-#include <support/FakeSerialLine.h>
 #include "Frame.h"
 #include "Login.h"
 #include "MonitorHub.h"
 #include "Wait.h"
+#include <support/FakeSerialLine.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,9 @@ struct FakeSink : ClientSink {
     QList<QPair<LimiterMessage, ClientId>> one;
     QStringList protocol;
     void SendToNetworkClients(const LimiterMessage& m) override { all << m; }
-    void SendToNetworkClient(const LimiterMessage& m, ClientId c) override { one << qMakePair(m, c); }
+    void SendToNetworkClient(const LimiterMessage& m, ClientId c) override {
+        one << qMakePair(m, c);
+    }
     void SendToNetworkClientsProtocol(const QString& line) override { protocol << line; }
 };
 
@@ -34,7 +36,7 @@ EngineTiming Fast() {
     EngineTiming t;
     t.ackWaitMs = 40;
     t.byteGapMs = 30;
-    t.aliveMs = 600000;  // alive messages only where a test wants them
+    t.aliveMs = 600000; // alive messages only where a test wants them
     t.statusMs = 40;
     t.searchStartMs = 1;
     t.searchIntervalMs = 5;
@@ -49,7 +51,7 @@ struct EngineRig {
     MonitorHub monitors;
     FakeSink sink;
     SerialEngine engine;
-    QStringList lines;  // "LEVEL text" of the serial monitor
+    QStringList lines; // "LEVEL text" of the serial monitor
 
     explicit EngineRig(EngineTiming timing = Fast()) : engine(line, monitors, timing) {
         engine.SetClientSink(&sink);
@@ -83,7 +85,7 @@ struct EngineRig {
         line.Feed(kAck);
         line.TakeWritten();
         line.Feed(Wire({0x8C, 0x12, 0x34}));
-        EXPECT_TRUE(line.Written().startsWith(kAck));  // the frame is acknowledged at once
+        EXPECT_TRUE(line.Written().startsWith(kAck)); // the frame is acknowledged at once
         uint8_t r1 = 0, r2 = 0;
         lmt::ItIsIResult(0x12, 0x34, r1, r2);
         ASSERT_TRUE(WaitWritten(Wire({0x8D, r1, r2})));
@@ -115,7 +117,7 @@ TEST(SerialEngine, SearchLogsInAndTheLinkComesUpWithAFirmwareRequest) {
     EXPECT_EQ(connected, QStringList({"A"}));
     EXPECT_EQ(rig.engine.LinkStatusText(), "Connected to LMT:A");
     EXPECT_EQ(rig.engine.StatusLine(), "Connected to the LMT9 at port A");
-    ASSERT_EQ(rig.sink.all.size(), 1);  // the 8A is relayed to all
+    ASSERT_EQ(rig.sink.all.size(), 1); // the 8A is relayed to all
     EXPECT_EQ(rig.sink.all[0].Command(), 0x8A);
     // The 83 follows at once: it is the next frame on the wire.
     ASSERT_TRUE(rig.WaitWritten(Wire({0x83})));
@@ -158,8 +160,8 @@ TEST(SerialEngine, ThreeTransmissionsThenLostThenDisconnectedThenSearching) {
     ASSERT_TRUE(lmt::WaitForSignal(&rig.engine, &SerialEngine::StatusChanged, 2000,
                                    [&] { return status.size() >= 2; }));
     EXPECT_EQ(status.value(1), "Looking for LMT9:A");
-    EXPECT_FALSE(rig.engine.LampLit(TrafficIndicators::TXFault));  // dark while searching
-    ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));  // and the login starts again
+    EXPECT_FALSE(rig.engine.LampLit(TrafficIndicators::TXFault)); // dark while searching
+    ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));                   // and the login starts again
 }
 
 TEST(SerialEngine, SearchingDiscardsClientMessages) {
@@ -172,13 +174,15 @@ TEST(SerialEngine, SearchingDiscardsClientMessages) {
         }
     });
     const int slot = rig.engine.FindFreeTXMessageSlot(Origin::Client);
-    rig.engine.CommitTxSlot(slot, LimiterMessage::Make({0x88, 3, 1, 0x23, 0xE7}), Origin::Client, 1, 99);
+    rig.engine.CommitTxSlot(slot, LimiterMessage::Make({0x88, 3, 1, 0x23, 0xE7}), Origin::Client, 1,
+                            99);
     rig.Start();
     ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));
     EXPECT_FALSE(rig.line.Written().contains(Wire({0x88, 3, 1, 0x23, 0xE7})));
     EXPECT_TRUE(finished);
     EXPECT_FALSE(acked);
-    EXPECT_FALSE(rig.engine.TxSlots()[slot].InUse && rig.engine.TxSlots()[slot].message.Command() == 0x88);
+    EXPECT_FALSE(rig.engine.TxSlots()[slot].InUse &&
+                 rig.engine.TxSlots()[slot].message.Command() == 0x88);
 }
 
 TEST(SerialEngine, TwoQueuedLoginsSendOne) {
@@ -189,8 +193,9 @@ TEST(SerialEngine, TwoQueuedLoginsSendOne) {
     ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));
     int queued = 0;
     for (int s = 1; s <= SlotCount; ++s)
-        queued += rig.engine.TxSlots()[s].InUse && rig.engine.TxSlots()[s].message.Command() == 0x8B;
-    EXPECT_EQ(queued, 1);  // the one waiting for its ACK
+        queued +=
+            rig.engine.TxSlots()[s].InUse && rig.engine.TxSlots()[s].message.Command() == 0x8B;
+    EXPECT_EQ(queued, 1); // the one waiting for its ACK
     rig.line.Feed(kAck);
     EXPECT_EQ(rig.Count(Wire({0x8B})), 1);
 }
@@ -216,9 +221,9 @@ TEST(SerialEngine, ReadAnswersGoToTheClientWhoseReadTheyAnswer) {
     EXPECT_EQ(rig.engine.OutstandingReads(), 3u);
     // Free slots announced when a slot is taken and when its ACK frees it.
     EXPECT_EQ(rig.sink.protocol.mid(0, 2), QStringList({"FDS: $31 $32 ", "FDS: $30 $32 "}));
-    for (int i : {1, 0, 2}) {  // the device may answer in any order
-        rig.line.Feed(Wire({0x89, 11, 1, reads[i].Data[4], 0x00, uint8_t(i), 0, 0, 0, 0, 0, 0, 0,
-                            0, 0, 0}));
+    for (int i : {1, 0, 2}) { // the device may answer in any order
+        rig.line.Feed(
+            Wire({0x89, 11, 1, reads[i].Data[4], 0x00, uint8_t(i), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         ASSERT_FALSE(rig.sink.one.isEmpty());
         EXPECT_EQ(rig.sink.one.last().second, askers[i]) << i;
         EXPECT_EQ(rig.sink.one.last().first.Data[6], i);
@@ -254,8 +259,8 @@ TEST(SerialEngine, SameAddressAnswersInOrderAndStrayAnswersAreDropped) {
     EXPECT_EQ(rig.sink.one[0].second, ClientId(2));
     EXPECT_EQ(rig.sink.one[1].second, ClientId(1));
 
-    rig.line.Feed(Wire({0x89, 1, 0, 0, 5, 0xCC}));  // a third answer: nobody asked
-    rig.line.Feed(Wire({0x9C, 1, 0, 0, 5, 0xDD}));  // a display answer to a limiter read
+    rig.line.Feed(Wire({0x89, 1, 0, 0, 5, 0xCC})); // a third answer: nobody asked
+    rig.line.Feed(Wire({0x9C, 1, 0, 0, 5, 0xDD})); // a display answer to a limiter read
     EXPECT_EQ(rig.sink.one.size(), 2);
     EXPECT_TRUE(rig.lines.contains(
         "1 Read answer without a read dropped: $FD $06 $89 $01 $00 $00 $05 $CC $70 $83 $FF "))
@@ -375,7 +380,7 @@ TEST(SerialEngine, ReceiveFaultsAndCrcErrors) {
     rig.line.TakeWritten();
 
     QByteArray bad = Wire({0x8A});
-    bad[3] = char(bad[3] ^ 1);  // CRC wrong: NACK
+    bad[3] = char(bad[3] ^ 1); // CRC wrong: NACK
     rig.line.Feed(bad);
     EXPECT_EQ(rig.line.Written(), kNack);
     EXPECT_TRUE(rig.engine.Indicators().Lit(TrafficIndicators::TXNACK));
@@ -385,26 +390,26 @@ TEST(SerialEngine, ReceiveFaultsAndCrcErrors) {
     QByteArray noEot = Wire({0x8A});
     noEot[noEot.size() - 1] = 0x00;
     rig.line.Feed(noEot);
-    EXPECT_TRUE(rig.line.Written().isEmpty());  // no answer to a fault
+    EXPECT_TRUE(rig.line.Written().isEmpty()); // no answer to a fault
     EXPECT_TRUE(rig.lines.contains("0 Missing EOT: RX: $FD $01 $8A $03 $F3 $00 "));
     EXPECT_TRUE(rig.engine.Indicators().Lit(TrafficIndicators::RXFault));
 
-    rig.line.Feed(Wire({0x8A}).left(3));  // the rest never comes
+    rig.line.Feed(Wire({0x8A}).left(3)); // the rest never comes
     ASSERT_TRUE(rig.WaitLine("0 Interrupted dataflow: RX: $FD $01 $8A "));
-    rig.line.Feed(Wire({0x8A}));  // and the next frame is read normally
+    rig.line.Feed(Wire({0x8A})); // and the next frame is read normally
     EXPECT_EQ(rig.engine.State(), LinkState::ConnectedToLimiter);
 }
 
 TEST(SerialEngine, VanishedDeviceDropsTheLinkAndTheSearchGoesOn) {
     EngineRig rig;
     rig.BringUp();
-    rig.line.openable = QStringList({"nothing"});  // the device is gone for now
+    rig.line.openable = QStringList({"nothing"}); // the device is gone for now
     rig.line.Unplug("Input/output error");
     EXPECT_EQ(rig.engine.State(), LinkState::Lost);
     EXPECT_TRUE(rig.lines.contains("0 A: Input/output error"));
     ASSERT_TRUE(rig.WaitState(LinkState::Searching));
     const int tries = int(rig.line.opened.size());
-    rig.line.openable.clear();  // it is back
+    rig.line.openable.clear(); // it is back
     ASSERT_TRUE(rig.WaitLine("0 Switched to port A"));
     EXPECT_GT(rig.line.opened.size(), tries);
     ASSERT_TRUE(rig.WaitWritten(Wire({0x8B})));
@@ -430,7 +435,7 @@ TEST(SerialEngine, ServiceModeFindsTheBootloader) {
     }));
     EXPECT_EQ(rig.line.Baud(), 57600);
     EXPECT_TRUE(rig.line.Written().endsWith(char(0xF0)));
-    EXPECT_EQ(rig.Count(Wire({0x94})), 0);  // service mode sends the login only
+    EXPECT_EQ(rig.Count(Wire({0x94})), 0); // service mode sends the login only
     rig.line.Feed(kNack);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(rig.engine.State(), LinkState::ConnectedToLimiter);
@@ -451,7 +456,7 @@ TEST(SerialEngine, UploadTakesTheLineAndGivesItBack) {
     ASSERT_EQ(handed, &rig.line);
     ASSERT_TRUE(handed->Open("A", 57600));
     rig.line.TakeWritten();
-    rig.line.Feed(QByteArray(1, char(0xFC)));  // bootloader traffic is the upload's
+    rig.line.Feed(QByteArray(1, char(0xFC))); // bootloader traffic is the upload's
     EXPECT_EQ(rig.line.BytesAvailable(), 1);
     // Queued messages wait while the upload has the line.
     rig.engine.QueueMessage(LimiterMessage::Make({0x85}), Origin::Server);

@@ -7,9 +7,9 @@
 #include <support/SyslogCollector.h>
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -97,7 +97,8 @@ TEST_F(ServerE2E, SearchLoginConnectThenAClientReadsTheSerialNumber) {
     nc.Send("$FD $05 $88 $03 $01 $23 $E7 $11 $6C $FF ");
     // 100234 = 01 87 8A
     const QString answer = nc.WaitFor("$FD $08 $89 ");
-    EXPECT_TRUE(answer.startsWith("$FD $08 $89 $03 $01 $23 $E7 $01 $87 $8A ")) << qPrintable(answer);
+    EXPECT_TRUE(answer.startsWith("$FD $08 $89 $03 $01 $23 $E7 $01 $87 $8A "))
+        << qPrintable(answer);
     nc.Send("BYE");
     EXPECT_EQ(nc.WaitFor("See you later...."), "See you later....");
     EXPECT_TRUE(nc.WaitClosed());
@@ -202,7 +203,7 @@ TEST_F(ServerE2E, PipelinedReadsOfTwoClientsEachReachTheirAsker) {
     for (int round = 0; round < kRounds; ++round) {
         a->socket.write(readA1 + "\r\n" + readA2 + "\r\n");
         a->socket.flush();
-        const int delayMs = round % 20;  // A's two exchanges take about 17 ms
+        const int delayMs = round % 20; // A's two exchanges take about 17 ms
         if (delayMs > 0) {
             QTimer pause;
             pause.setSingleShot(true);
@@ -215,7 +216,7 @@ TEST_F(ServerE2E, PipelinedReadsOfTwoClientsEachReachTheirAsker) {
         expect(*a, "$FD $10 $89 $0B $01 $20 $00 ");
         expect(*b, "$FD $10 $89 $0B $01 $01 $00 ");
         if (lost + misrouted > 10)
-            break;  // broken for sure; spare the time-outs of the other rounds
+            break; // broken for sure; spare the time-outs of the other rounds
     }
     EXPECT_EQ(misrouted, 0) << "of " << 3 * kRounds;
     EXPECT_EQ(lost, 0) << "of " << 3 * kRounds;
@@ -260,7 +261,8 @@ TEST_F(ServerE2E, LimiterThatLostItsLoginIsFoundAgain) {
     // only the alive can tell.
     ASSERT_FALSE(sim.WaitForLine("UNPLUGGED", 3000).isNull());
     ASSERT_FALSE(sim.WaitForLine("PLUGGED", 3000).isNull());
-    EXPECT_TRUE(readsWithin(8000 - int(sinceUnplug.elapsed()))) << "no answer " << sinceUnplug.elapsed() << " ms after the dip";
+    EXPECT_TRUE(readsWithin(8000 - int(sinceUnplug.elapsed())))
+        << "no answer " << sinceUnplug.elapsed() << " ms after the dip";
     // Either the alive told (the usual case), or, when the dip swallowed all
     // three transmissions of a frame, the give-up did: the link was down and up.
     EXPECT_TRUE(syslog.Has("No answer to alive at port " + sim.Pty() + ": logging in again") ||
@@ -321,7 +323,7 @@ TEST_F(ServerE2E, VanishedDeviceIsNoticedWithinOneSecond) {
     ASSERT_FALSE(line.isNull());
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(syslog.WaitFor("Disconnected from port " + sim.Pty()));
-    EXPECT_TRUE(server.Running());  // the search goes on
+    EXPECT_TRUE(server.Running()); // the search goes on
 }
 
 TEST_F(ServerE2E, DisplayUnitIsFoundByItsStatusProbe) {
@@ -339,14 +341,15 @@ TEST_F(ServerE2E, DisplayUnitIsFoundByItsStatusProbe) {
 TEST(ServerStart, NoSerialPortEndsWithTheMessageAndExitCode2) {
     QTemporaryDir dir;
     ChildProcess server;
-    ASSERT_TRUE(server.Start(lmt::test::ProgramPath("lmtserver"),
-                             {"--headless", "--port", dir.filePath("no-such-port"), "--config-dir",
-                              dir.path(), "--net-port", QString::number(lmt::test::FreeTcpUdpPort())}));
+    ASSERT_TRUE(
+        server.Start(lmt::test::ProgramPath("lmtserver"),
+                     {"--headless", "--port", dir.filePath("no-such-port"), "--config-dir",
+                      dir.path(), "--net-port", QString::number(lmt::test::FreeTcpUdpPort())}));
     ASSERT_TRUE(server.Process()->waitForFinished(5000));
     EXPECT_EQ(server.ExitCode(), 2);
     EXPECT_TRUE(server.ErrorOutput().contains(
         "No comport available for the LMT server. The program will now terminate!"));
-    EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini")));  // first start wrote the defaults
+    EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini"))); // first start wrote the defaults
 }
 
 // Standard output on a pipe that nobody reads: the server drops monitor lines

@@ -34,7 +34,7 @@ TEST(ServerSettings, ReadsBindingsWithGapsAndTheMasterWordSetting) {
             "BindToIP4=---\n[Security]\nMasterWord=Other-Word!\n[Logging]\nSyslogPort=5514\n");
     f.close();
     ServerSettings settings(dir.path());
-    ASSERT_TRUE(settings.ApplyFirstStartDefaults());  // Init is TRUE: nothing overwritten
+    ASSERT_TRUE(settings.ApplyFirstStartDefaults()); // Init is TRUE: nothing overwritten
     EXPECT_EQ(settings.BindAddresses(), QStringList({"127.0.0.1", "10.1.2.3"}));
     EXPECT_EQ(settings.MasterWord(), "Other-Word!");
     EXPECT_EQ(settings.SyslogPort(), 5514);
@@ -43,5 +43,5 @@ TEST(ServerSettings, ReadsBindingsWithGapsAndTheMasterWordSetting) {
     EXPECT_EQ(settings.BindAddresses(), QStringList({"10.9.9.9"}));
     ASSERT_TRUE(settings.SetDefaultComport("/dev/ttyUSB0"));
     EXPECT_EQ(settings.DefaultComport(), "/dev/ttyUSB0");
-    EXPECT_EQ(settings.MasterWord(), "Other-Word!");  // other keys kept
+    EXPECT_EQ(settings.MasterWord(), "Other-Word!"); // other keys kept
 }

@@ -28,7 +28,8 @@ ServerOptions Options(const lmt::test::TempDir& dir) {
 
 TEST(ServerStartup, BindsOnlyLocalAddressesAndOpensTheFirstPortThatOpens) {
     lmt::test::TempDir dir;
-    dir.Write("LMT9Server.ini", "[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\nBindToIP2=127.0.0.1\n");
+    dir.Write("LMT9Server.ini",
+              "[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=192.0.2.77\nBindToIP2=127.0.0.1\n");
     lmt::FakeSerialLine line;
     line.openable = QStringList({"B"});
     lmt::ScriptedPrompts prompts;
@@ -64,27 +65,32 @@ TEST(ServerStartup, NoPortEndsWithTheErrorBox) {
     EXPECT_EQ(prompts.Log()[0].text,
               "No comport available for the LMT server.\rThe program will now terminate!");
     EXPECT_EQ(server.ServerStatus(), "Offline");
-    EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini")));  // the first start wrote it
+    EXPECT_TRUE(QFile::exists(dir.filePath("LMT9Server.ini"))); // the first start wrote it
 }
 
 // A settings file the server cannot read is reported and left alone; the
 // built-in settings apply meanwhile, but not the built-in master word.
 TEST(ServerStartup, AnUnreadableSettingsFileIsReportedAndLeftAsItWas) {
     lmt::test::TempDir dir;
-    const QByteArray content("[Security]\nMasterWord=OurOwnWord1\n\0\0[Network]\nBindToIP1=127.0.0.1\n", 66);
+    const QByteArray content(
+        "[Security]\nMasterWord=OurOwnWord1\n\0\0[Network]\nBindToIP1=127.0.0.1\n", 66);
     dir.Write("LMT9Server.ini", content);
     lmt::FakeSerialLine line;
     lmt::ScriptedPrompts prompts;
     Server server(Options(dir), line, prompts);
     QStringList lines;
     QObject::connect(&server.Monitors(), &MonitorHub::LineAdded,
-                     [&](MonitorKind, int level, const QString& text) { lines << QString::number(level) + ' ' + text; });
+                     [&](MonitorKind, int level, const QString& text) {
+                         lines << QString::number(level) + ' ' + text;
+                     });
     ASSERT_TRUE(server.Start());
     ASSERT_EQ(prompts.Log().size(), 1);
-    EXPECT_TRUE(prompts.Log()[0].text.startsWith(dir.filePath("LMT9Server.ini") + " could not be read (not a text file)"));
+    EXPECT_TRUE(prompts.Log()[0].text.startsWith(dir.filePath("LMT9Server.ini") +
+                                                 " could not be read (not a text file)"));
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines[0].startsWith("0 ! " + dir.filePath("LMT9Server.ini") + " could not be read"));
-    EXPECT_EQ(server.ServerStatus(), "Online");  // on the first start's 127.0.0.1
+    EXPECT_TRUE(
+        lines[0].startsWith("0 ! " + dir.filePath("LMT9Server.ini") + " could not be read"));
+    EXPECT_EQ(server.ServerStatus(), "Online"); // on the first start's 127.0.0.1
     EXPECT_TRUE(server.Clients().MasterWord().isEmpty());
     server.Settings().SetShowNetworkMonitor(true);
     server.Shutdown();
@@ -108,10 +114,13 @@ TEST(ServerStartup, AnOfflineServerSaysWhy) {
         Server server(Options(dir), line, prompts);
         QStringList lines;
         QObject::connect(&server.Monitors(), &MonitorHub::LineAdded,
-                         [&](MonitorKind, int level, const QString& text) { lines << QString::number(level) + ' ' + text; });
+                         [&](MonitorKind, int level, const QString& text) {
+                             lines << QString::number(level) + ' ' + text;
+                         });
         ASSERT_TRUE(server.Start());
         EXPECT_EQ(server.ServerStatus(), "Offline");
-        EXPECT_TRUE(server.OfflineReason().startsWith(r.reason)) << qPrintable(server.OfflineReason());
+        EXPECT_TRUE(server.OfflineReason().startsWith(r.reason))
+            << qPrintable(server.OfflineReason());
         EXPECT_TRUE(lines.contains("0 ! Server offline: " + server.OfflineReason()));
     }
 }

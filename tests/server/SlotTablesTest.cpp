@@ -1,5 +1,5 @@
-#include "SendOrder.h"
 #include "SlotTables.h"
+#include "SendOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ struct ReserveCase {
 // The last 5 free slots are kept for the link, the 5 before them for clients.
 TEST(SlotTables, ReservesOfFindFreeTXMessageSlot) {
     const ReserveCase cases[] = {
-        {50, true, true, true}, {11, true, true, true},  {10, true, true, false},
-        {6, true, true, false}, {5, true, false, false}, {1, true, false, false},
+        {50, true, true, true},   {11, true, true, true},  {10, true, true, false},
+        {6, true, true, false},   {5, true, false, false}, {1, true, false, false},
         {0, false, false, false},
     };
     for (const ReserveCase& c : cases) {

@@ -35,7 +35,7 @@ struct DesktopHarness {
     lmt::server::DesktopOptions desktop;
     std::unique_ptr<lmt::server::Server> server;
     std::unique_ptr<lmt::server::ServerWindows> windows;
-    QString firmwareFile;  // what the open-file dialog "chooses"
+    QString firmwareFile; // what the open-file dialog "chooses"
 
     // ini: contents of LMT9Server.ini before the start (empty: first start).
     explicit DesktopHarness(const QString& ini = {}, lmt::SerialLine* serialLine = nullptr) {
@@ -80,8 +80,7 @@ struct DesktopHarness {
     lmt::server::MainWindow& Main() { return windows->Main(); }
     const lmt::server::MainMenu& Menu() { return windows->Main().Menu(); }
 
-    template <typename T = QWidget>
-    T* Find(QWidget& window, const char* name) {
+    template <typename T = QWidget> T* Find(QWidget& window, const char* name) {
         return lmt::test::Find<T>(&window, name);
     }
 };

@@ -37,8 +37,9 @@ TEST(UploadWindow, InvalidFileStopsAfterReading) {
     ASSERT_TRUE(h.Start());
     h.windows->Service().Enter();
     auto& fake = static_cast<FakeSerialLine&>(*h.line);
-    h.firmwareFile = h.dir.Write(QStringLiteral("bad.hex"),
-                               ":0400000001020304F2\r\n:10000000ZZ0102030405060708090A0B0C0D0E0F78\r\n");
+    h.firmwareFile =
+        h.dir.Write(QStringLiteral("bad.hex"),
+                    ":0400000001020304F2\r\n:10000000ZZ0102030405060708090A0B0C0D0E0F78\r\n");
     FirmwareUploadWindow& w = h.windows->UploadWindow();
     QSignalSpy finished(&h.windows->Uploads().Upload(), &FirmwareUpload::Finished);
     QSignalSpy began(&h.windows->Uploads(), &UploadController::Began);
@@ -85,8 +86,8 @@ TEST(UploadWindow, FileThatDoesNotOpenAsksRetryOrCancel) {
     EXPECT_FALSE(h.server->Engine().Suspended());
     ASSERT_EQ(h.prompts.Log().size(), 2);
     EXPECT_EQ(h.prompts.Log()[0].caption, QStringLiteral("Error while opening file"));
-    EXPECT_EQ(h.prompts.Log()[0].text, QStringLiteral("Unable to open the file '") +
-                                           h.firmwareFile + QStringLiteral("'."));
+    EXPECT_EQ(h.prompts.Log()[0].text,
+              QStringLiteral("Unable to open the file '") + h.firmwareFile + QStringLiteral("'."));
     EXPECT_EQ(h.prompts.Log()[0].buttons, Prompts::Retry | Prompts::Cancel);
     EXPECT_FALSE(h.windows->UploadWindow().isVisible());
     EXPECT_TRUE(h.Main().isEnabled());
@@ -107,7 +108,8 @@ TEST(UploadWindow, ConnectedClientsAreAskedAbout) {
     ASSERT_EQ(h.prompts.Log().size(), 1);
     EXPECT_EQ(h.prompts.Log()[0].caption, QStringLiteral("Close all connections"));
     EXPECT_EQ(h.prompts.Log()[0].text,
-              QStringLiteral("Warning: All network connections have to be closed!\rDo you want to continu?"));
+              QStringLiteral(
+                  "Warning: All network connections have to be closed!\rDo you want to continu?"));
     EXPECT_FALSE(h.windows->UploadWindow().isVisible());
     EXPECT_TRUE(h.server->Clients().Active());
     EXPECT_EQ(h.server->Clients().ConnectedClients(), 1);
@@ -125,7 +127,8 @@ TEST(UploadWindow, NotConnectedOutsideServiceModeEndsInError) {
     EXPECT_FALSE(ended.at(0).at(0).toBool());
     ASSERT_EQ(h.prompts.Log().size(), 1);
     EXPECT_EQ(h.prompts.Log()[0].caption, QStringLiteral("IMPORTANT!"));
-    EXPECT_EQ(h.prompts.Log()[0].text, QStringLiteral("Switch off your amplifiers before uploading!!!"));
+    EXPECT_EQ(h.prompts.Log()[0].text,
+              QStringLiteral("Switch off your amplifiers before uploading!!!"));
     EXPECT_EQ(uploads.Upload().CurrentStep(), Step::Error);
     EXPECT_FALSE(h.windows->UploadWindow().isVisible()) << "closed itself";
     EXPECT_TRUE(h.Main().isEnabled());
@@ -154,8 +157,9 @@ TEST(UploadWindow, ServiceModeUploadsIntoAFoundBootloader) {
                               [&] { return w.isVisible(); }));
     EXPECT_FALSE(h.Main().isEnabled());
     ASSERT_TRUE(ended.wait(15000));
-    fake.bootloaderPresent = false;  // the limiter runs its new firmware
-    EXPECT_TRUE(ended.at(0).at(0).toBool()) << h.windows->Uploads().Upload().ErrorText().toStdString();
+    fake.bootloaderPresent = false; // the limiter runs its new firmware
+    EXPECT_TRUE(ended.at(0).at(0).toBool())
+        << h.windows->Uploads().Upload().ErrorText().toStdString();
     EXPECT_EQ(fake.stored, FixtureImage());
     EXPECT_EQ(fake.ends, 1);
     EXPECT_EQ(fake.resets, 0) << "a waiting bootloader is not reset";
@@ -205,7 +209,8 @@ TEST(UploadWindow, UploadIntoTheSimulator) {
     QSignalSpy steps(&h.windows->Uploads().Upload(), &FirmwareUpload::StepChanged);
     h.Menu().serviceUpdateFirmware->trigger();
     ASSERT_TRUE(ended.wait(30000));
-    EXPECT_TRUE(ended.at(0).at(0).toBool()) << h.windows->Uploads().Upload().ErrorText().toStdString();
+    EXPECT_TRUE(ended.at(0).at(0).toBool())
+        << h.windows->Uploads().Upload().ErrorText().toStdString();
     QList<Step> seen;
     for (const auto& args : steps)
         seen << args.at(0).value<Step>();
@@ -226,8 +231,7 @@ TEST(UploadWindow, UploadIntoTheSimulator) {
 
     // The engine has its line back: the limiter answers on the link again.
     EXPECT_FALSE(engine.Suspended());
-    EXPECT_TRUE(WaitForSignal(&engine, &SerialEngine::FrameDispatched, 5000, [&] {
-        return engine.State() == LinkState::ConnectedToLimiter;
-    }));
+    EXPECT_TRUE(WaitForSignal(&engine, &SerialEngine::FrameDispatched, 5000,
+                              [&] { return engine.State() == LinkState::ConnectedToLimiter; }));
     EXPECT_TRUE(sim.Terminate());
 }

@@ -1,7 +1,7 @@
 // The main window: start-up, the menu's monitor toggles, the lamps, service
 // mode, the tray and the shutdown question.
-#include "DesktopHarness.h"
 #include "Conversions.h"
+#include "DesktopHarness.h"
 #include "Frame.h"
 #include "IndicatorLamp.h"
 #include "MonitorWindow.h"
@@ -54,7 +54,8 @@ TEST(MainWindow, FirstStartShowsTheStatusOfTheServer) {
     EXPECT_EQ(Text(h, "LinkStatus"), QStringLiteral("Looking for LMT9:fake0"));
     EXPECT_FALSE(h.windows->NetworkMonitor().isVisible());
     EXPECT_FALSE(h.windows->DataMonitor().isVisible());
-    EXPECT_EQ(h.Ini(QStringLiteral("Show Windows"), QStringLiteral("NetworkMonitor")), QStringLiteral("FALSE"));
+    EXPECT_EQ(h.Ini(QStringLiteral("Show Windows"), QStringLiteral("NetworkMonitor")),
+              QStringLiteral("FALSE"));
     // The update service is not there yet; service entries stay hidden.
     EXPECT_FALSE(h.Menu().checkForUpdates->isEnabled());
     EXPECT_FALSE(h.Menu().getNewSerial->isEnabled());
@@ -136,7 +137,8 @@ TEST(ServiceMode, CodeWordWithAWrongLetterThenTheWholeWord) {
 }
 
 TEST(ServiceMode, CodeWordIsASetting) {
-    DesktopHarness h(IniWithMonitors(false, false) + QStringLiteral("\n[Security]\nServiceCode=q1w2e3\n"));
+    DesktopHarness h(IniWithMonitors(false, false) +
+                     QStringLiteral("\n[Security]\nServiceCode=q1w2e3\n"));
     ASSERT_TRUE(h.Start());
     QTest::keyClicks(&h.Main(), QString::fromLatin1(ServerSettings::DefaultServiceCode));
     EXPECT_FALSE(h.windows->Service().Active());
@@ -186,7 +188,8 @@ TEST(Shutdown, WithClientsAsksAndCancelKeepsThem) {
     ASSERT_TRUE(WaitForSignal(&h.server->Clients(), &ClientHub::ClientsChanged, 3000,
                               [&] { return h.server->Clients().ConnectedClients() == 2; }));
     EXPECT_EQ(h.Find<QLabel>(h.Main(), "NumberOfClients")->text(), QStringLiteral("2"));
-    EXPECT_EQ(h.windows->Tray().ToolTip(), QStringLiteral("LMT9 Communication server; 2 clients active"));
+    EXPECT_EQ(h.windows->Tray().ToolTip(),
+              QStringLiteral("LMT9 Communication server; 2 clients active"));
 
     h.prompts.Script(Prompts::Cancel);
     EXPECT_FALSE(h.Main().close());
@@ -201,8 +204,10 @@ TEST(Shutdown, WithClientsAsksAndCancelKeepsThem) {
     h.prompts.Script(Prompts::Ok);
     QSignalSpy quit(h.windows.get(), &ServerWindows::Quit);
     EXPECT_TRUE(h.Main().close());
-    EXPECT_EQ(a.WaitFor(QStringLiteral("Server shutdown")), QStringLiteral("Server shutdown... BYE"));
-    EXPECT_EQ(b.WaitFor(QStringLiteral("Server shutdown")), QStringLiteral("Server shutdown... BYE"));
+    EXPECT_EQ(a.WaitFor(QStringLiteral("Server shutdown")),
+              QStringLiteral("Server shutdown... BYE"));
+    EXPECT_EQ(b.WaitFor(QStringLiteral("Server shutdown")),
+              QStringLiteral("Server shutdown... BYE"));
     EXPECT_TRUE(quit.count() > 0 || quit.wait(5000));
 }
 
@@ -214,7 +219,8 @@ TEST(Shutdown, WithoutClientsAsksNothing) {
     EXPECT_TRUE(h.prompts.Log().isEmpty());
     EXPECT_TRUE(quit.count() > 0 || quit.wait(3000));
     // Ending the program is no choice of the user: the monitors stay on in the ini.
-    EXPECT_EQ(h.Ini(QStringLiteral("Show Windows"), QStringLiteral("NetworkMonitor")), QStringLiteral("TRUE"));
+    EXPECT_EQ(h.Ini(QStringLiteral("Show Windows"), QStringLiteral("NetworkMonitor")),
+              QStringLiteral("TRUE"));
 }
 
 TEST(Tray, SendToTrayAndBack) {

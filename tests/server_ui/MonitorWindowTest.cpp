@@ -1,7 +1,7 @@
 // The monitor windows: level, freeze, clear, translation, batching and the
 // bound on kept lines.
-#include "DesktopHarness.h"
 #include "MonitorWindow.h"
+#include "DesktopHarness.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,8 +64,8 @@ TEST_F(Monitors, LevelSliderFiltersAndTheNetworkLevelGoesToSyslog) {
     slider->setValue(2);
     hub->AddNetworkLine(2, QStringLiteral("> 10.0.0.9: $FD $01 $8A $03 $F3 $FF "));
     network->Flush();
-    EXPECT_EQ(network->Lines(), (QStringList{"Connecting from 10.0.0.9:5000",
-                                             "Receive from 10.0.0.9: Alive"}));
+    EXPECT_EQ(network->Lines(),
+              (QStringList{"Connecting from 10.0.0.9:5000", "Receive from 10.0.0.9: Alive"}));
 }
 
 TEST_F(Monitors, TranslatedLinesAndRawLinesInServiceMode) {

@@ -1,6 +1,6 @@
 // The "Passwords" dialog: its Add/Delete rules and the file it writes on close.
-#include "DesktopHarness.h"
 #include "PasswordDialog.h"
+#include "DesktopHarness.h"
 #include "PasswordStore.h"
 
 #include <QDir>

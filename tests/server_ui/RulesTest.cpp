@@ -30,9 +30,9 @@ TEST(PasswordRules, AddEnabled) {
         {"", {}, {}, false},
         {"secret", {}, {}, true},
         {"secret", {"secret"}, {}, false},
-        {"Secret", {"sECRET"}, {}, false},  // letter case ignored
-        {"secret", {}, {"SECRET"}, false},  // also the other list
-        {"secret", ten, {}, false},         // the list is full
+        {"Secret", {"sECRET"}, {}, false}, // letter case ignored
+        {"secret", {}, {"SECRET"}, false}, // also the other list
+        {"secret", ten, {}, false},        // the list is full
         {"secret", {}, ten, true},
         {"secre", {"secret"}, {}, true},
     };
@@ -47,10 +47,10 @@ TEST(BindingRules, ChangedWhenTheSetsDiffer) {
         bool changed;
     } const cases[] = {
         {{"127.0.0.1"}, {"127.0.0.1"}, false},
-        {{}, {"127.0.0.1"}, true},  // no binding now
+        {{}, {"127.0.0.1"}, true}, // no binding now
         {{"127.0.0.1"}, {"127.0.0.1", "10.0.0.2"}, true},
         {{"127.0.0.1", "10.0.0.2"}, {"127.0.0.1"}, true},
-        {{"10.0.0.2", "127.0.0.1"}, {"127.0.0.1", "10.0.0.2"}, false},  // order does not count
+        {{"10.0.0.2", "127.0.0.1"}, {"127.0.0.1", "10.0.0.2"}, false}, // order does not count
     };
     for (const Case& c : cases)
         EXPECT_EQ(BindingsChanged(c.bound, c.checked), c.changed)
@@ -63,7 +63,7 @@ TEST(TrayTip, ByClientCount) {
     EXPECT_EQ(TrayTip(2), QStringLiteral("LMT9 Communication server; 2 clients active"));
     EXPECT_EQ(TrayTip(3), QStringLiteral("LMT9 Communication server; 3 clients active"));
     for (int n = 0; n <= 3; ++n)
-        EXPECT_LE(TrayTip(n).size(), 63);  // the notification area's limit
+        EXPECT_LE(TrayTip(n).size(), 63); // the notification area's limit
 }
 
 TEST(ServiceCaption, Counters) {

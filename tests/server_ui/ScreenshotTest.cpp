@@ -1,6 +1,7 @@
 // Every window drawn offscreen: no text is cut off. With LMT_SCREENSHOT_DIR
 // set, the pictures are saved there (docs/screenshots for the README):
-//   LMT_SCREENSHOT_DIR=docs/screenshots build/tests/server_ui/test_server_ui --gtest_filter='Screenshots.*'
+//   LMT_SCREENSHOT_DIR=docs/screenshots build/tests/server_ui/test_server_ui
+//   --gtest_filter='Screenshots.*'
 #include "AboutBox.h"
 #include "BindingsDialog.h"
 #include "DesktopHarness.h"
@@ -34,8 +35,10 @@ void Traffic(MonitorHub& hub) {
     hub.AddNetworkLine(0, QStringLiteral("Readonly client login 192.168.1.20"));
     hub.AddNetworkLine(1, QStringLiteral("Writecommand rejected: 192.168.1.20"));
     for (int i = 0; i < 3; ++i) {
-        hub.AddNetworkLine(2, QStringLiteral("> 127.0.0.1: $FD $05 $88 $03 $01 $23 $E7 $11 $6C $FF "));
-        hub.AddNetworkLine(2, QStringLiteral("< 127.0.0.1: $FD $08 $89 $03 $01 $23 $E7 $01 $87 $8A $5B $C2 $FF "));
+        hub.AddNetworkLine(2,
+                           QStringLiteral("> 127.0.0.1: $FD $05 $88 $03 $01 $23 $E7 $11 $6C $FF "));
+        hub.AddNetworkLine(
+            2, QStringLiteral("< 127.0.0.1: $FD $08 $89 $03 $01 $23 $E7 $01 $87 $8A $5B $C2 $FF "));
     }
     hub.AddSerialLine(0, QStringLiteral("Switched to port /dev/ttyUSB0"));
     hub.AddSerialLine(2, QStringLiteral("TX: $FD $01 $8B $13 $D2 $FF"));
@@ -52,7 +55,8 @@ void Traffic(MonitorHub& hub) {
     for (int i = 0; i < 3; ++i) {
         hub.AddSerialLine(2, QStringLiteral("TX: $FD $05 $88 $03 $01 $23 $E7 $11 $6C $FF"));
         hub.AddSerialLine(2, QStringLiteral("RX: $F9"));
-        hub.AddSerialLine(2, QStringLiteral("RX: $FD $08 $89 $03 $01 $23 $E7 $01 $87 $8A $5B $C2 $FF "));
+        hub.AddSerialLine(
+            2, QStringLiteral("RX: $FD $08 $89 $03 $01 $23 $E7 $01 $87 $8A $5B $C2 $FF "));
         hub.AddSerialLine(2, QStringLiteral("TX: $F9"));
     }
 }
@@ -64,7 +68,7 @@ TEST(Screenshots, EveryWindowFitsItsTexts) {
     DesktopHarness h(IniWithMonitors(true, true));
     h.options.ports = {QStringLiteral("/dev/ttyUSB0")};
     ASSERT_TRUE(h.Start());
-    h.server->Engine().Stop();  // a still picture
+    h.server->Engine().Stop(); // a still picture
     MainWindow& main = h.Main();
     main.SetLinkStatus(QStringLiteral("Connected to LMT:/dev/ttyUSB0"));
     main.SetClients(2);
@@ -110,8 +114,9 @@ TEST(Screenshots, EveryWindowFitsItsTexts) {
 
     h.Menu().bindServer->trigger();
     BindingsDialog& bindings = h.windows->Bindings();
-    bindings.Fill({QStringLiteral("127.0.0.1"), QStringLiteral("192.168.1.10"), QStringLiteral("10.0.0.4")},
-                  {QStringLiteral("127.0.0.1"), QStringLiteral("192.168.1.10")});
+    bindings.Fill(
+        {QStringLiteral("127.0.0.1"), QStringLiteral("192.168.1.10"), QStringLiteral("10.0.0.4")},
+        {QStringLiteral("127.0.0.1"), QStringLiteral("192.168.1.10")});
     EXPECT_EQ(Screenshots::CutOff(bindings), QStringList());
     shots.Save(bindings, QStringLiteral("binding"));
     bindings.hide();

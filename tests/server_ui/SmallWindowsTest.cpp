@@ -54,14 +54,16 @@ TEST(Bindings, NothingCheckedKeepsTheDialogOpen) {
     EXPECT_EQ(h.prompts.Log().size(), 1);
     EXPECT_TRUE(h.Main().isEnabled());
     EXPECT_TRUE(h.server->Clients().Active());
-    EXPECT_EQ(h.Ini(QStringLiteral("Network"), QStringLiteral("BindToIP1")), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(h.Ini(QStringLiteral("Network"), QStringLiteral("BindToIP7")), QStringLiteral("<missing>"));
+    EXPECT_EQ(h.Ini(QStringLiteral("Network"), QStringLiteral("BindToIP1")),
+              QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(h.Ini(QStringLiteral("Network"), QStringLiteral("BindToIP7")),
+              QStringLiteral("<missing>"));
 }
 
 TEST(Bindings, ChangedBindingsAreAppliedAfterTheQuestion) {
     DesktopHarness h;
     ASSERT_TRUE(h.Start());
-    h.server->Clients().Deactivate();  // no binding now: anything checked is a change
+    h.server->Clients().Deactivate(); // no binding now: anything checked is a change
     h.Menu().bindServer->trigger();
     BindingsDialog& d = h.windows->Bindings();
     EXPECT_TRUE(d.Checked().isEmpty());
@@ -128,16 +130,20 @@ TEST(SyslogSettings, ShowsTheIniAndWritesOnClose) {
     EXPECT_EQ(address->text(), QStringLiteral("127.0.0.9"));
     QTest::mouseClick(h.Find<QPushButton>(w, "Done"), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("SyslogIP")), QStringLiteral("127.0.0.9"));
-    EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("Enable logging")), QStringLiteral("Enabled"));
+    EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("SyslogIP")),
+              QStringLiteral("127.0.0.9"));
+    EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("Enable logging")),
+              QStringLiteral("Enabled"));
     EXPECT_EQ(h.server->Syslog().Address(), QHostAddress(QStringLiteral("127.0.0.9")));
 
     // Unchecking only changes the file.
     h.Menu().logToSyslog->trigger();
     enable->setChecked(false);
     w.close();
-    EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("Enable logging")), QStringLiteral("Disabled"));
-    EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("SyslogIP")), QStringLiteral("127.0.0.9"));
+    EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("Enable logging")),
+              QStringLiteral("Disabled"));
+    EXPECT_EQ(h.Ini(QStringLiteral("Logging"), QStringLiteral("SyslogIP")),
+              QStringLiteral("127.0.0.9"));
 }
 
 TEST(About, VersionAndDateAndClose) {
@@ -147,7 +153,8 @@ TEST(About, VersionAndDateAndClose) {
     AboutBox& about = h.windows->About();
     ASSERT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
-    EXPECT_EQ(h.Find<QGroupBox>(about, "SoftwareVersion")->title(), QStringLiteral("Software Version"));
+    EXPECT_EQ(h.Find<QGroupBox>(about, "SoftwareVersion")->title(),
+              QStringLiteral("Software Version"));
     EXPECT_EQ(h.Find<QLabel>(about, "Version")->text(), QStringLiteral("V1.0 build 2"));
     EXPECT_EQ(h.Find<QLabel>(about, "ReleaseDate")->text(), QStringLiteral("January 26th 2006"));
     QTest::mouseClick(h.Find<QPushButton>(about, "Close"), Qt::LeftButton);

@@ -15,8 +15,8 @@ namespace {
 QByteArray Block(int index, uint16_t w0, uint16_t w1, uint16_t w2, uint16_t w3) {
     const int address = 4 * index;
     uint8_t body[10] = {uint8_t(address >> 8), uint8_t(address), uint8_t(w0 >> 8), uint8_t(w0),
-                        uint8_t(w1 >> 8), uint8_t(w1), uint8_t(w2 >> 8), uint8_t(w2),
-                        uint8_t(w3 >> 8), uint8_t(w3)};
+                        uint8_t(w1 >> 8),      uint8_t(w1),      uint8_t(w2 >> 8), uint8_t(w2),
+                        uint8_t(w3 >> 8),      uint8_t(w3)};
     QByteArray b(1, char(0xF1));
     b.append(reinterpret_cast<const char*>(body), 10);
     b.append(char(Bootloader::BlockChecksum(body)));
@@ -46,7 +46,7 @@ TEST_F(BootloaderTest, ChecksumOfTheDocumentedBlock) {
 
 TEST_F(BootloaderTest, BlocksAreCheckedAndStored) {
     boot.Enter();
-    EXPECT_EQ(Exchange(Block(1, 0, 0, 0, 0).left(5)), QByteArray());  // no probe yet: ignored
+    EXPECT_EQ(Exchange(Block(1, 0, 0, 0, 0).left(5)), QByteArray()); // no probe yet: ignored
     EXPECT_EQ(Exchange(QByteArray(1, char(0xF0))).toHex(), "fa");
 
     struct Case {
@@ -69,7 +69,7 @@ TEST_F(BootloaderTest, BlocksAreCheckedAndStored) {
     }
     EXPECT_EQ(boot.CurrentState(), Bootloader::State::Programming);
     EXPECT_EQ(boot.Image()[4], 0x1234);
-    EXPECT_EQ(boot.Image()[8], 0x3FFF);  // refused block left erased
+    EXPECT_EQ(boot.Image()[8], 0x3FFF); // refused block left erased
     EXPECT_EQ(boot.Image()[7932], 0x3FFE);
     EXPECT_EQ(boot.Image()[7935], 0x0ABC);
     EXPECT_EQ(boot.Image()[0xF8], 0x00F8);
@@ -111,7 +111,7 @@ TEST_F(BootloaderTest, InterruptedUploadStaysInTheBootloader) {
     boot.Enter();
     Exchange(QByteArray(1, char(0xF0)));
     Exchange(Block(0, 1, 2, 3, 4));
-    boot.PowerUp();  // power lost halfway
+    boot.PowerUp(); // power lost halfway
     EXPECT_TRUE(boot.Active());
     EXPECT_EQ(Exchange(QByteArray(1, char(0xF0))).toHex(), "fa");
     EXPECT_EQ(Exchange(QByteArray(1, char(0xF3))).toHex(), "fc");

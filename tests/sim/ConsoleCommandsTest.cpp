@@ -81,7 +81,8 @@ TEST(ConsoleCommands, DisplayHasNoCover) {
     SimConfig c = SimHarness::DefaultConfig();
     c.display = true;
     SimHarness h(c);
-    EXPECT_TRUE(RunConsoleCommand(*h.sim, QStringLiteral("cover open")).startsWith(QLatin1String("ERROR")));
+    EXPECT_TRUE(
+        RunConsoleCommand(*h.sim, QStringLiteral("cover open")).startsWith(QLatin1String("ERROR")));
 }
 
 TEST(ConsoleCommands, UnplugCutsTheLineAndPowerReturnsLoggedOut) {

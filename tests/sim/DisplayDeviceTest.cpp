@@ -41,7 +41,8 @@ TEST(DisplayUnit, LedTestShowsInTheStatus) {
         uint8_t state;
     } cases[] = {{1, 3}, {0, 0}, {1, 3}, {2, 0}};
     for (const auto& c : cases) {
-        EXPECT_TRUE(h.Send(LimiterMessage::Make({Cmd::DisplayLedTest, c.parameter})).frames.empty());
+        EXPECT_TRUE(
+            h.Send(LimiterMessage::Make({Cmd::DisplayLedTest, c.parameter})).frames.empty());
         EXPECT_EQ(h.Send(Plain(Cmd::DisplayGetStatus)).frames.at(0).Data[2], c.state);
     }
 }

@@ -54,7 +54,7 @@ TEST_F(FactoryImageTest, TimeSlotsAreValidDays) {
             EXPECT_LE(t[2 * k], 23);
             EXPECT_LE(t[2 * k + 1], 59);
             const int minute = t[2 * k] * 60 + t[2 * k + 1];
-            EXPECT_GT(minute, previous);  // strictly increasing, as the dialog demands
+            EXPECT_GT(minute, previous); // strictly increasing, as the dialog demands
             previous = minute;
             EXPECT_LE(a[k], 30);
         }
@@ -108,7 +108,7 @@ TEST_F(FactoryImageTest, UploadHistoryHasListableEntriesAndErasedOnes) {
         const int f = L::UploadHistory + 200 * k;
         const auto head = Ext(f, 9);
         if (head[0] == 0xFF)
-            continue;  // erased
+            continue; // erased
         ++listable;
         EXPECT_TRUE(QDate(2000 + head[0], head[1], head[2]).isValid());
         EXPECT_LT(QDate(2000 + head[0], head[1], head[2]), today);

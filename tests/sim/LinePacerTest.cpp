@@ -34,7 +34,8 @@ TEST(LinePacer, NoFasterThanTheLine) {
     pacer.Send(data.left(40));
     pacer.Send(data.mid(40));
     EXPECT_TRUE(sink.bytes.isEmpty());
-    ASSERT_TRUE(WaitForSignal(&sink, &Collector::Got, 3000, [&] { return sink.bytes.size() == 96; }));
+    ASSERT_TRUE(
+        WaitForSignal(&sink, &Collector::Got, 3000, [&] { return sink.bytes.size() == 96; }));
     // 96 bytes of ten bits at 9600 baud take 100 ms on the line.
     EXPECT_GE(t.elapsed(), 95);
     EXPECT_EQ(sink.bytes, data);

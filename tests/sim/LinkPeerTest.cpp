@@ -50,7 +50,7 @@ TEST_F(LinkPeerTest, UnacknowledgedFrameIsSentThreeTimesThenGivenUp) {
 }
 
 TEST_F(LinkPeerTest, AckReleasesTheNextFrameAndNackResendsAtOnce) {
-    link.SetTiming({5000, 3, 100});  // no time-out in this test
+    link.SetTiming({5000, 3, 100}); // no time-out in this test
     link.Send(LimiterMessage::Make({0x8A}));
     link.Send(LimiterMessage::Make({0x86, 0, 0, 192, 186, 184, 35, 0}));
     ASSERT_EQ(frames.size(), 1u);

@@ -75,7 +75,8 @@ TEST(Lmt67Program, LinkOverAFileRefused) {
 
 TEST(Lmt67Program, QuitOnTheConsole) {
     SimProcess sim;
-    ASSERT_TRUE(sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
     sim.Write("quit\n");
     ASSERT_TRUE(sim.Process()->waitForFinished(5000));
     EXPECT_EQ(sim.ExitCode(), 0);

@@ -42,9 +42,9 @@ TEST(Lmt9Login, ChallengesDifferAndFollowTheSeed) {
 TEST(Lmt9Login, WrongAnswersAreRejected) {
     struct Case {
         const char* name;
-        bool challenge;     // 8B sent first
-        int flip;           // bit to flip in the right answer (0: none)
-        bool shortAnswer;   // 8D without its two bytes
+        bool challenge;   // 8B sent first
+        int flip;         // bit to flip in the right answer (0: none)
+        bool shortAnswer; // 8D without its two bytes
     };
     const Case cases[] = {
         {"wrong first byte", true, 0x0100, false},
@@ -102,9 +102,9 @@ TEST(Lmt9Commands, FirmwareAndStatusReports) {
     const LimiterMessage& s = *st.Only();
     EXPECT_EQ(s.Command(), Cmd::SystemStatus);
     EXPECT_EQ(s.Length, 8);
-    EXPECT_EQ(s.Data[2], 0);    // all well
-    EXPECT_EQ(s.Data[3], 0);    // January: no daylight saving, graduated, settings valid
-    EXPECT_EQ(s.Data[4], 192);  // 85 dBA below the threshold of 100: no attenuation
+    EXPECT_EQ(s.Data[2], 0);   // all well
+    EXPECT_EQ(s.Data[3], 0);   // January: no daylight saving, graduated, settings valid
+    EXPECT_EQ(s.Data[4], 192); // 85 dBA below the threshold of 100: no attenuation
     EXPECT_EQ(s.Data[7], 85 - 50);
     EXPECT_EQ(s.Data[8], 0);
 }
@@ -159,10 +159,10 @@ TEST(Lmt9Commands, SanctionAfterTheTimeBeforeSanction) {
     ASSERT_TRUE(h.Login());
     h.sim->SetMicLevel(110);
     EXPECT_EQ(Status(h).Data[8], 0);
-    h.clock.AdvanceSecs(11);  // time before sanction: 20 half seconds
+    h.clock.AdvanceSecs(11); // time before sanction: 20 half seconds
     EXPECT_EQ(Status(h).Data[8], 1);
     h.sim->SetMicLevel(90);
-    h.clock.AdvanceSecs(29);  // the sanction runs its 30 s
+    h.clock.AdvanceSecs(29); // the sanction runs its 30 s
     EXPECT_EQ(Status(h).Data[8], 1);
     h.clock.AdvanceSecs(2);
     EXPECT_EQ(Status(h).Data[8], 0);
@@ -243,19 +243,19 @@ TEST(Lmt9Memory, BankEdgesLandWhereTheChipHasThem) {
     h.Send(WriteRequest(Bank::External4, 0xFFFF, {9, 8}));
     EXPECT_EQ(h.sim->Memory().External(0x3FFFF), 9);
     EXPECT_EQ(h.sim->Memory().External(0x10000), 8);
-    EXPECT_EQ(h.sim->Memory().External(0), 100);  // the threshold is untouched
+    EXPECT_EQ(h.sim->Memory().External(0), 100); // the threshold is untouched
 }
 
 TEST(Lmt9Memory, MalformedRequestsAreIgnored) {
     SimHarness h;
     ASSERT_TRUE(h.Login());
     LimiterMessage longRead = ReadRequest(1, Bank::External1, 0);
-    longRead.Length = 6;  // a read request with a data byte
+    longRead.Length = 6; // a read request with a data byte
     CalculateCRC(longRead);
     EXPECT_TRUE(h.Send(longRead).frames.empty());
 
     LimiterMessage countMismatch = WriteRequest(Bank::External1, 0x20, {1, 2, 3});
-    countMismatch.Data[2] = 4;  // claims four bytes, carries three
+    countMismatch.Data[2] = 4; // claims four bytes, carries three
     CalculateCRC(countMismatch);
     EXPECT_EQ(h.Send(countMismatch).acks, 1);
     EXPECT_EQ(h.sim->Memory().External(0x20), 0xFF);
@@ -343,7 +343,7 @@ TEST(Lmt9Link, ResetKeepsTheLoginAndClearsRequestedLog) {
     EXPECT_EQ(h.Send(Plain(Cmd::Reset)).acks, 1);
     EXPECT_TRUE(h.sim->Boot().Active());
     EXPECT_EQ(h.sim->Memory().External(layout::StatusByte), 0);
-    for (int i = 0; i < layout::TocRecords * 8; ++i)  // the log is erased
+    for (int i = 0; i < layout::TocRecords * 8; ++i) // the log is erased
         ASSERT_EQ(h.sim->Memory().External(layout::Toc + i), 0) << i;
     // While the bootloader listens the firmware does not answer.
     EXPECT_EQ(h.Send(Plain(Cmd::Alive)).acks, 0);

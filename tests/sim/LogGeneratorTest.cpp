@@ -1,5 +1,5 @@
-#include "FactoryImage.h"
 #include "LogGenerator.h"
+#include "FactoryImage.h"
 #include "MemoryLayout.h"
 
 #include <support/ManualClock.h>
@@ -64,7 +64,7 @@ TEST_F(LogGeneratorTest, DaysAreLaidOutAsTheClientReadsThem) {
             ASSERT_EQ(toc.date, today.addDays(d - days));
             ASSERT_GE(toc.events, 6);
             ASSERT_LE(toc.events, L::MaxEventsPerDay);
-            ASSERT_LE(toc.firstEvent + toc.events, L::EventRecords);  // never wraps
+            ASSERT_LE(toc.firstEvent + toc.events, L::EventRecords); // never wraps
             ASSERT_GT(toc.samples, 0);
             ASSERT_LE(toc.samples, L::MinutesPerDay);
             if (d == 0) {
@@ -86,12 +86,12 @@ TEST_F(LogGeneratorTest, DaysAreLaidOutAsTheClientReadsThem) {
                 const int minute = memory.External(a + 3) * 60 + memory.External(a + 4);
                 EXPECT_LT(memory.External(a + 3), 24);
                 EXPECT_LT(memory.External(a + 4), 60);
-                EXPECT_GE(minute, lastMinute);  // stored in time order
+                EXPECT_GE(minute, lastMinute); // stored in time order
                 lastMinute = minute;
                 if (kind == LogGenerator::Active) {
                     const int pointer = int(memory.External24(a + 5));
                     if (lastPointer < 0) {
-                        EXPECT_EQ(pointer, expectSample);  // the day starts where the last ended
+                        EXPECT_EQ(pointer, expectSample); // the day starts where the last ended
                     } else {
                         // Periods follow each other in the ring with a gap in time.
                         periodSamples += (pointer - lastPointer + Ring) % Ring;
@@ -101,7 +101,7 @@ TEST_F(LogGeneratorTest, DaysAreLaidOutAsTheClientReadsThem) {
                     lastActiveMinute = minute;
                 }
                 if (kind == LogGenerator::Sanction) {
-                    EXPECT_LT(memory.External(a + 5), 60);  // seconds
+                    EXPECT_LT(memory.External(a + 5), 60); // seconds
                     EXPECT_TRUE(memory.External(a + 6) == 0 || memory.External(a + 6) == 1 ||
                                 memory.External(a + 6) == 3);
                 }
@@ -110,7 +110,7 @@ TEST_F(LogGeneratorTest, DaysAreLaidOutAsTheClientReadsThem) {
             EXPECT_LE(lastActiveMinute + (toc.samples - periodSamples), L::MinutesPerDay);
             for (int s = 0; s < toc.samples; ++s) {
                 const int at = L::SampleRing + 2 * ((expectSample + s) % Ring);
-                ASSERT_LE(memory.External(at), memory.External(at + 1));  // average <= peak
+                ASSERT_LE(memory.External(at), memory.External(at + 1)); // average <= peak
                 ASSERT_NE(memory.External(at), 0xFF);
             }
             expectSample = (expectSample + toc.samples) % Ring;
@@ -119,7 +119,7 @@ TEST_F(LogGeneratorTest, DaysAreLaidOutAsTheClientReadsThem) {
         EXPECT_EQ(int(memory.External24(L::LastSample)),
                   (int(memory.External24(L::FirstSample)) + totalSamples - 1) % Ring);
         if (days < L::TocRecords) {
-            EXPECT_EQ(ReadToc(lastFat).date, QDate());  // unused TOC records are zero
+            EXPECT_EQ(ReadToc(lastFat).date, QDate()); // unused TOC records are zero
         }
     }
 }

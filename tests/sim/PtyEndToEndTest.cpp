@@ -138,7 +138,8 @@ TEST(LmtsimEndToEnd, FirmwareUploadLandsInTheImageFile) {
     line.Write(QByteArray(1, char(0xF0)));
     ASSERT_EQ(line.ExpectByte(), 0xFA);
     const uint8_t body[10] = {0x00, 0x04, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34};
-    QByteArray block = QByteArray(1, char(0xF1)) + QByteArray(reinterpret_cast<const char*>(body), 10);
+    QByteArray block =
+        QByteArray(1, char(0xF1)) + QByteArray(reinterpret_cast<const char*>(body), 10);
     line.Write(block + char(Bootloader::BlockChecksum(body) ^ 0xFF));
     EXPECT_EQ(line.ExpectByte(), 0xFB);
     line.Write(block + char(Bootloader::BlockChecksum(body)));
@@ -153,7 +154,8 @@ TEST(LmtsimEndToEnd, FirmwareUploadLandsInTheImageFile) {
     const QByteArray bytes = file.readAll();
     ASSERT_EQ(bytes.size(), 16384);
     EXPECT_EQ(bytes.mid(8, 8).toHex(), QByteArray("3412341234123412"));
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
     EXPECT_TRUE(done.endsWith(QStringLiteral("md5=") + md5)) << done.toStdString();
 
     sim.Write("status\n");

@@ -14,8 +14,7 @@ SimConfig SimHarness::DefaultConfig() {
 
 SimHarness::SimHarness(SimConfig config)
     : clock(QDateTime(QDate(2025, 1, 15), QTime(12, 0))),
-      sim(std::make_unique<Lmt9Simulator>(config, clock)),
-      reader_([] { return true; }) {
+      sim(std::make_unique<Lmt9Simulator>(config, clock)), reader_([] { return true; }) {
     QObject::connect(sim.get(), &Lmt9Simulator::Output, [this](const QByteArray& b) { out_ += b; });
 }
 
@@ -43,13 +42,19 @@ SimHarness::Reply SimHarness::Decode(bool ackFrames) {
         int newFrames = 0;
         for (FrameEvent& e : events) {
             switch (e.kind) {
-            case FrameEvent::Kind::Ack: ++reply.acks; break;
-            case FrameEvent::Kind::Nack: ++reply.nacks; break;
+            case FrameEvent::Kind::Ack:
+                ++reply.acks;
+                break;
+            case FrameEvent::Kind::Nack:
+                ++reply.nacks;
+                break;
             case FrameEvent::Kind::Frame:
                 reply.frames.push_back(e.message);
                 ++newFrames;
                 break;
-            default: reply.faults.push_back(e); break;
+            default:
+                reply.faults.push_back(e);
+                break;
             }
         }
         if (ackFrames)

@@ -27,7 +27,7 @@ public:
         int acks = 0;
         int nacks = 0;
         std::vector<LimiterMessage> frames;
-        std::vector<FrameEvent> faults;  // anything the reader did not accept
+        std::vector<FrameEvent> faults; // anything the reader did not accept
         const LimiterMessage* Only() const { return frames.size() == 1 ? &frames[0] : nullptr; }
     };
 

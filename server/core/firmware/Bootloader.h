@@ -9,12 +9,12 @@
 namespace lmt::boot {
 
 // The bootloader's single-byte dialogue at 57600 baud.
-inline constexpr uint8_t Probe = 0xF0;     // server: is a bootloader listening?
-inline constexpr uint8_t Present = 0xFA;   // device: yes
-inline constexpr uint8_t Block = 0xF1;     // server: one block of four words follows
-inline constexpr uint8_t End = 0xF3;       // server: end of upload
-inline constexpr uint8_t Accepted = 0xFC;  // device: block taken / upload complete
-inline constexpr uint8_t Rejected = 0xFB;  // device: block refused, send it again
+inline constexpr uint8_t Probe = 0xF0;    // server: is a bootloader listening?
+inline constexpr uint8_t Present = 0xFA;  // device: yes
+inline constexpr uint8_t Block = 0xF1;    // server: one block of four words follows
+inline constexpr uint8_t End = 0xF3;      // server: end of upload
+inline constexpr uint8_t Accepted = 0xFC; // device: block taken / upload complete
+inline constexpr uint8_t Rejected = 0xFB; // device: block refused, send it again
 
 inline constexpr int LinkBaud = 38400;
 inline constexpr int BootBaud = 57600;

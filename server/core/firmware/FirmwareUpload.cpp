@@ -45,13 +45,20 @@ FirmwareUpload::~FirmwareUpload() {
 
 QString FirmwareUpload::StepText(Step step) {
     switch (step) {
-    case Step::ReadingFile: return QString::fromLatin1(upload_text::ReadingFile);
-    case Step::ResettingLmt: return QString::fromLatin1(upload_text::ResettingLmt);
-    case Step::UploadingFirmware: return QString::fromLatin1(upload_text::UploadingFirmware);
-    case Step::Ready: return QString::fromLatin1(upload_text::Ready);
-    case Step::Error: return QString::fromLatin1(upload_text::Error);
-    case Step::InvalidFile: return QString::fromLatin1(upload_text::InvalidFile);
-    case Step::Idle: break;
+    case Step::ReadingFile:
+        return QString::fromLatin1(upload_text::ReadingFile);
+    case Step::ResettingLmt:
+        return QString::fromLatin1(upload_text::ResettingLmt);
+    case Step::UploadingFirmware:
+        return QString::fromLatin1(upload_text::UploadingFirmware);
+    case Step::Ready:
+        return QString::fromLatin1(upload_text::Ready);
+    case Step::Error:
+        return QString::fromLatin1(upload_text::Error);
+    case Step::InvalidFile:
+        return QString::fromLatin1(upload_text::InvalidFile);
+    case Step::Idle:
+        break;
     }
     return {};
 }
@@ -59,9 +66,10 @@ QString FirmwareUpload::StepText(Step step) {
 bool FirmwareUpload::ConfirmCloseConnections(Prompts& prompts, int connectedClients) {
     if (connectedClients <= 0)
         return true;
-    return prompts.Ask(Prompts::Kind::Warning, QString::fromLatin1(upload_text::CloseConnectionsCaption),
-                       QString::fromLatin1(upload_text::CloseConnections), Prompts::Yes | Prompts::No,
-                       Prompts::No) == Prompts::Yes;
+    return prompts.Ask(Prompts::Kind::Warning,
+                       QString::fromLatin1(upload_text::CloseConnectionsCaption),
+                       QString::fromLatin1(upload_text::CloseConnections),
+                       Prompts::Yes | Prompts::No, Prompts::No) == Prompts::Yes;
 }
 
 void FirmwareUpload::SetStep(Step step) {
@@ -78,10 +86,9 @@ bool FirmwareUpload::UploadFile(const QString& path, SerialLine& line, const Opt
     auto file = std::make_unique<QFile>(path);
     // A folder "opens" on some systems; it is no firmware file either way.
     while (QFileInfo(path).isDir() || !file->open(QIODevice::ReadOnly)) {
-        const auto answer = prompts_.Ask(Prompts::Kind::Warning,
-                                         QString::fromLatin1(upload_text::OpenErrorCaption),
-                                         OpenErrorText(path), Prompts::Retry | Prompts::Cancel,
-                                         Prompts::Cancel);
+        const auto answer =
+            prompts_.Ask(Prompts::Kind::Warning, QString::fromLatin1(upload_text::OpenErrorCaption),
+                         OpenErrorText(path), Prompts::Retry | Prompts::Cancel, Prompts::Cancel);
         if (answer != Prompts::Retry)
             return false;
     }
@@ -149,7 +156,7 @@ void FirmwareUpload::BeginDialogue() {
         prompts_.Warning(QString::fromLatin1(upload_text::AmplifiersCaption),
                          QString::fromLatin1(upload_text::Amplifiers));
         if (phase_ != Phase::Starting)
-            return;  // aborted while the box was open
+            return; // aborted while the box was open
     }
     if (!line_) {
         Fail(QStringLiteral("No serial port"));
@@ -276,7 +283,7 @@ void FirmwareUpload::NextBlock() {
 void FirmwareUpload::SendBlock() {
     ++transmissions_;
     if (line_)
-        line_->Clear();  // a late answer to an earlier message must not count for this one
+        line_->Clear(); // a late answer to an earlier message must not count for this one
     deadline_.start(timing_.AnswerTimeoutMs);
     WriteBytes(boot::BlockMessage(image_, block_));
 }
@@ -392,7 +399,7 @@ void FirmwareUpload::Abort(const QString& why) {
         readTimer_.stop();
         file_.reset();
         reader_.reset();
-        line_.clear();  // not touched yet
+        line_.clear(); // not touched yet
     }
     Fail(why);
 }

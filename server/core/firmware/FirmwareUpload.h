@@ -50,14 +50,22 @@ QString OpenErrorText(const QString& name);
 class FirmwareUpload : public QObject {
     Q_OBJECT
 public:
-    enum class Step { Idle, ReadingFile, ResettingLmt, UploadingFirmware, Ready, Error, InvalidFile };
+    enum class Step {
+        Idle,
+        ReadingFile,
+        ResettingLmt,
+        UploadingFirmware,
+        Ready,
+        Error,
+        InvalidFile
+    };
     Q_ENUM(Step)
 
     // Where the dialogue with the device begins once the file is read.
     enum class Entry {
-        Reset,   // the limiter runs its firmware: reset it first (menu "Update firmware")
-        Probe,   // the limiter was reset by someone else: probe for the bootloader
-        Blocks,  // the bootloader already answered a probe: send the blocks at once
+        Reset,  // the limiter runs its firmware: reset it first (menu "Update firmware")
+        Probe,  // the limiter was reset by someone else: probe for the bootloader
+        Blocks, // the bootloader already answered a probe: send the blocks at once
     };
     Q_ENUM(Entry)
 
@@ -65,12 +73,12 @@ public:
     struct Timing {
         int LinkBaud = 38400;
         int BootBaud = 57600;
-        int AckWaitMs = 500;         // wait for the ACK of the reset message
-        int ResetTransmissions = 3;  // the reset goes out at most this often
-        int ProbeTickMs = 50;        // F0 is repeated at this interval
-        int AnswerTimeoutMs = 3000;  // probe window, answer to a block, answer to F3
-        int BlockTransmissions = 5;  // a rejected block goes out at most this often
-        qint64 ReadSliceBytes = 64 * 1024;  // file bytes read per event-loop turn
+        int AckWaitMs = 500;               // wait for the ACK of the reset message
+        int ResetTransmissions = 3;        // the reset goes out at most this often
+        int ProbeTickMs = 50;              // F0 is repeated at this interval
+        int AnswerTimeoutMs = 3000;        // probe window, answer to a block, answer to F3
+        int BlockTransmissions = 5;        // a rejected block goes out at most this often
+        qint64 ReadSliceBytes = 64 * 1024; // file bytes read per event-loop turn
     };
 
     struct Options {

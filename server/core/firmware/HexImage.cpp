@@ -7,8 +7,8 @@ namespace lmt {
 namespace {
 
 constexpr int RecordData = 0x00;
-constexpr int RecordSegment = 0x02;  // extended segment address: base = value * 16
-constexpr int RecordLinear = 0x04;   // extended linear address: base = value << 16
+constexpr int RecordSegment = 0x02; // extended segment address: base = value * 16
+constexpr int RecordLinear = 0x04;  // extended linear address: base = value << 16
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -22,12 +22,17 @@ QString CharacterText(char c) {
     const auto u = static_cast<unsigned char>(c);
     if (u >= 0x20 && u < 0x7F)
         return QStringLiteral("'%1'").arg(QChar(u));
-    return QStringLiteral("0x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("0x") +
+           QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
 // Bytes of a record: count, address high, address low, type, data..., checksum.
-int RecordBytes(int count) { return count + 5; }
-qsizetype RecordChars(int count) { return 1 + 2 * qsizetype(RecordBytes(count)); }
+int RecordBytes(int count) {
+    return count + 5;
+}
+qsizetype RecordChars(int count) {
+    return 1 + 2 * qsizetype(RecordBytes(count));
+}
 
 } // namespace
 
@@ -79,7 +84,7 @@ QByteArray ReadLine(QIODevice& file, int maxLength) {
     while (line.size() < maxLength && file.getChar(&c)) {
         if (c == '\r') {
             char lf = 0;
-            file.getChar(&lf);  // the LF after the CR
+            file.getChar(&lf); // the LF after the CR
             break;
         }
         line.append(c);
@@ -128,7 +133,9 @@ bool ParseHexRecord(QByteArrayView line, HexRecord& record, QString& error) {
     return true;
 }
 
-bool HexImageReader::Invalidate(const QString& why) { return Fail(why); }
+bool HexImageReader::Invalidate(const QString& why) {
+    return Fail(why);
+}
 
 bool HexImageReader::Fail(const QString& why) {
     error_ = QStringLiteral("Line %1: %2").arg(lines_).arg(why);
@@ -157,7 +164,7 @@ bool HexImageReader::AddLine(QByteArrayView line) {
         return true;
     }
     default:
-        return true;  // end of file, start addresses, anything else: nothing to store
+        return true; // end of file, start addresses, anything else: nothing to store
     }
 }
 
@@ -165,7 +172,7 @@ bool HexImageReader::StoreData(const HexRecord& record) {
     const uint64_t byteAddress = uint64_t(base_) + record.Address;
     const uint64_t wordAddress = byteAddress / 2;
     if (wordAddress >= uint64_t(SentWords))
-        return true;  // configuration, data memory, bootloader: not ours to send
+        return true; // configuration, data memory, bootloader: not ours to send
     // A word is two bytes, low byte first. A record that starts inside a word
     // or ends half-way into one would shift every word it holds.
     if (byteAddress % 2 != 0)

@@ -19,7 +19,7 @@ inline constexpr int SentWords = 0x1F00;
 inline constexpr int BlockWords = 4;
 inline constexpr int ImageBlocks = SentWords / BlockWords;
 inline constexpr uint16_t ErasedWord = 0x3FFF;
-inline constexpr int MaxHexLine = 100;  // longest line of a firmware file
+inline constexpr int MaxHexLine = 100; // longest line of a firmware file
 
 struct FirmwareImage {
     std::array<uint16_t, ImageWords> Words;
@@ -87,12 +87,12 @@ private:
     FirmwareImage image_;
     QString error_;
     int lines_ = 0;
-    uint32_t base_ = 0;  // from the last extended address record
+    uint32_t base_ = 0; // from the last extended address record
 };
 
 struct HexReadResult {
     bool Ok = false;
-    QString Error;  // "Line 3: ..." when not Ok
+    QString Error; // "Line 3: ..." when not Ok
     FirmwareImage Image;
 };
 
