@@ -22,13 +22,13 @@
 #include <Wait.h>
 
 #include <QApplication>
+#include <support/RelayRig.h>
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,12 +56,6 @@ public:
         return defaultButton;
     }
 };
-
-quint16 FreePort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // The bytes one record's exchange puts on the line: the read, its ACK, the
 // answer with the record's bytes, its ACK.
@@ -101,28 +95,13 @@ int main(int argc, char** argv) {
     const int runs = std::max(1, p.value(runsOpt).toInt());
     const double maxRatio = p.value(ratioOpt).toDouble();
 
-    QTemporaryDir dir;
-    QProcess sim;
-    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400"});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lmtsim did not start\n");
+    lmt::bench::RelayRig rig;
+    if (!rig.Start(bin))
         return 1;
-    }
-    const QString pty = QString::fromLatin1(sim.readLine().trimmed().mid(4));
-    const quint16 port = FreePort();
-    QProcess server;
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(bin.filePath("lmtserver"),
-                 {"--headless", "--port", pty, "--config-dir", dir.path(), "--net-port",
-                  QString::number(port), "--log-level", "0"});
-    if (!server.waitForStarted()) {
-        std::fprintf(stderr, "lmtserver did not start\n");
-        return 1;
-    }
+    const quint16 port = rig.NetPort();
 
     {
-        IniFile ini(dir.filePath(QStringLiteral("LMT9.ini")));
+        IniFile ini(rig.FilePath(QStringLiteral("LMT9.ini")));
         ini.WriteString(QStringLiteral("LMT9"), QStringLiteral("Init"), QStringLiteral("TRUE"));
         ini.WriteString(QStringLiteral("Program"), QStringLiteral("Language"),
                         QStringLiteral("English"));
@@ -134,7 +113,7 @@ int main(int argc, char** argv) {
     options.netPort = port;
     options.statusPollMs = 0; // only the dialog's exchanges on the line while it reads
     ClientCore core(language, prompts, options);
-    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
+    ClientSettings settings(rig.FilePath(QStringLiteral("LMT9.ini")));
     MainWindow main(MainWindow::Services{.core = core,
                                          .prompts = prompts,
                                          .clock = SystemClock::Instance(),
@@ -209,9 +188,5 @@ int main(int argc, char** argv) {
                 "max %.3f (limit %.2f)\n",
                 ratios.front(), median, ratios.back(), maxRatio);
     core.Disconnect();
-    server.terminate();
-    server.waitForFinished(3000);
-    sim.terminate();
-    sim.waitForFinished(3000);
     return median <= maxRatio ? 0 : 1;
 }

@@ -13,14 +13,14 @@
 #include <Prompts.h>
 #include <Wait.h>
 
+#include <support/RelayRig.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,12 +45,6 @@ public:
         return defaultButton;
     }
 };
-
-quint16 FreePort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // Bytes on the line for one read: the request frame, its ACK, the answer
 // frame and its ACK, each frame with its stuffing.
@@ -90,25 +84,10 @@ int main(int argc, char** argv) {
     const int runs = std::max(1, p.value(runsOpt).toInt());
     const double maxRatio = p.value(maxRatioOpt).toDouble();
 
-    QTemporaryDir dir;
-    QProcess sim;
-    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400"});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lmtsim did not start\n");
+    lmt::bench::RelayRig rig;
+    if (!rig.Start(bin))
         return 1;
-    }
-    const QString pty = QString::fromLatin1(sim.readLine().trimmed().mid(4));
-    const quint16 port = FreePort();
-    QProcess server;
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(bin.filePath("lmtserver"),
-                 {"--headless", "--port", pty, "--config-dir", dir.path(), "--net-port",
-                  QString::number(port), "--log-level", "0"});
-    if (!server.waitForStarted()) {
-        std::fprintf(stderr, "lmtserver did not start\n");
-        return 1;
-    }
+    const quint16 port = rig.NetPort();
 
     ProgramLanguage language;
     DefaultPrompts prompts;
@@ -177,9 +156,5 @@ int main(int argc, char** argv) {
                 runs, median, ms.front(), ms.back(), median / wireMs);
 
     core.Disconnect();
-    server.terminate();
-    server.waitForFinished(5000);
-    sim.terminate();
-    sim.waitForFinished(5000);
     return maxRatio > 0 && median / wireMs > maxRatio ? 1 : 0;
 }

@@ -2,15 +2,15 @@
 #include "Frame.h"
 #include "Wait.h"
 
+#include <support/RelayRig.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -78,12 +78,6 @@ struct Client {
     void Send(const QByteArray& line) { socket.write(line + "\r\n"); }
 };
 
-quint16 FreePort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 double CpuSeconds(qint64 pid) {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
@@ -137,28 +131,13 @@ int main(int argc, char** argv) {
     const QString answerDelay = p.value(delayOpt);
     const double minRatio = p.value(minRatioOpt).toDouble();
 
-    QTemporaryDir dir;
-    QProcess sim;
-    QStringList simArgs{"lmt9", "--baud", "38400"};
+    QStringList simArgs{"--baud", "38400"};
     if (answerDelay != QLatin1String("0"))
         simArgs << "--answer-delay" << answerDelay;
-    sim.start(bin.filePath("lmtsim"), simArgs);
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lmtsim did not start\n");
+    lmt::bench::RelayRig rig;
+    if (!rig.Start(bin, simArgs))
         return 1;
-    }
-    const QString pty = QString::fromLatin1(sim.readLine().trimmed().mid(4));
-    const quint16 port = FreePort();
-    QProcess server;
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(bin.filePath("lmtserver"),
-                 {"--headless", "--port", pty, "--config-dir", dir.path(), "--net-port",
-                  QString::number(port), "--log-level", "0"});
-    if (!server.waitForStarted()) {
-        std::fprintf(stderr, "lmtserver did not start\n");
-        return 1;
-    }
+    const quint16 port = rig.NetPort();
     const QByteArray master = "Lm9#Relay!7";
     std::vector<std::unique_ptr<Client>> clients;
     clients.push_back(std::make_unique<Client>());
@@ -285,14 +264,15 @@ int main(int argc, char** argv) {
     const double p90 = extra.empty() ? -1 : extra[extra.size() * 9 / 10];
 
     // 3. Idle CPU with three clients.
-    const double cpu0 = CpuSeconds(server.processId());
+    const double cpu0 = CpuSeconds(rig.Server().processId());
     QElapsedTimer idle;
     idle.start();
     Idle(idleSecs * 1000);
-    const double cpu = (CpuSeconds(server.processId()) - cpu0) / (double(idle.elapsed()) / 1000.0);
+    const double cpu =
+        (CpuSeconds(rig.Server().processId()) - cpu0) / (double(idle.elapsed()) / 1000.0);
 
-    const QByteArray rss = StatusValue(server.processId(), "VmRSS:");
-    const QByteArray hwm = StatusValue(server.processId(), "VmHWM:");
+    const QByteArray rss = StatusValue(rig.Server().processId(), "VmRSS:");
+    const QByteArray hwm = StatusValue(rig.Server().processId(), "VmHWM:");
 
     std::printf("line: 38400 baud 8N1; read of 11 bytes = request %d + ACK 1 + answer %d + ACK 1 "
                 "bytes = %.2f ms\n",
@@ -326,9 +306,5 @@ int main(int argc, char** argv) {
                                           rate3 / lineLimit < minRatio || spread > 0.05));
     for (auto& cl : clients)
         cl->socket.abort();
-    server.terminate();
-    server.waitForFinished(5000);
-    sim.terminate();
-    sim.waitForFinished(5000);
     return failed ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 
 #include <support/Process.h>
 #include <support/QtPrinters.h>
+#include <support/RelayChain.h>
 #include <support/ScriptedPrompts.h>
 #include <support/WidgetFinder.h>
 
@@ -34,58 +35,27 @@ using lmt::test::SimProcess;
 
 namespace {
 
-struct Chain : ::testing::Test {
-    QTemporaryDir dir;
-    SimProcess sim;
-    ChildProcess server;
-    quint16 port = 0;
-
+struct Chain : ::testing::Test, lmt::test::RelayChain {
+    using Ctl = CtlResult;
     void SetUp() override {
-        if (!QFile::exists(ProgramPath("lmtserver")) || !QFile::exists(ProgramPath("lmtsim")))
-            GTEST_SKIP() << "lmtserver or lmtsim not built";
+        const QString missing = MissingProgram({"lmtserver", "lmtsim"});
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " not built";
     }
 
     // The simulator and the server on it; with a device, until the link is up,
     // else until the server is listening (it probes for the limiter then).
     void Start(const QStringList& simArgs = {"--baud", "0"}, bool withDevice = true) {
-        ASSERT_TRUE(sim.Start(QStringList{"lmt9", "--serial", "66051"} + simArgs));
+        ASSERT_TRUE(StartSimulator(QStringList{"--serial", "66051"} + simArgs));
         if (!withDevice) {
             sim.Write("silent on\nstatus\n");
             ASSERT_FALSE(sim.WaitForLine("line: silent").isNull());
         }
-        port = lmt::test::FreeTcpUdpPort();
-        ASSERT_TRUE(
-            server.Start(ProgramPath("lmtserver"),
-                         {"--headless", "--port", sim.Pty(), "--net-port", QString::number(port),
-                          "--config-dir", dir.path(), "--log-level", "2"}));
-        const QString ready =
-            server.WaitForLine(withDevice ? "Receive Alive" : "System login", 10000);
-        ASSERT_FALSE(ready.isNull())
-            << server.AllOutput().right(2000).toStdString() << server.ErrorOutput().toStdString();
+        const QString failed = StartServer(withDevice ? "Receive Alive" : "System login");
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
-
-    struct Ctl {
-        int exitCode = -1;
-        QStringList out;
-        QString err;
-        qint64 ms = 0;
-    };
     Ctl RunCtl(const QStringList& command, quint16 atPort = 0) {
-        ChildProcess ctl;
-        QElapsedTimer clock;
-        clock.start();
-        Ctl result;
-        if (!ctl.Start(ProgramPath("lmtctl"), QStringList{"--host", "127.0.0.1", "--net-port",
-                                                          QString::number(atPort ? atPort : port)} +
-                                                  command))
-            return result;
-        for (QString line; !(line = ctl.ReadLine(15000)).isNull();)
-            result.out << line;
-        ctl.Process()->waitForFinished(15000);
-        result.ms = clock.elapsed();
-        result.exitCode = ctl.ExitCode();
-        result.err = ctl.ErrorOutput().trimmed();
-        return result;
+        return RelayChain::Ctl(command, atPort);
     }
 };
 

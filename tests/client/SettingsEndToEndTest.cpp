@@ -17,6 +17,7 @@
 #include <Wait.h>
 
 #include <support/Process.h>
+#include <support/RelayChain.h>
 #include <support/ScriptedPrompts.h>
 #include <support/WidgetFinder.h>
 
@@ -37,47 +38,10 @@ using lmt::test::SimProcess;
 
 namespace {
 
-struct SettingsChain : ::testing::Test {
-    QTemporaryDir dir;
-    SimProcess sim;
-    ChildProcess server;
-    quint16 port = 0;
+struct SettingsChain : lmt::test::RelayChainTest {
+    using Ctl = CtlResult;
+    Ctl Run(const QStringList& command) { return RelayChain::Ctl(command); }
 
-    void SetUp() override {
-        for (const char* program : {"lmtserver", "lmtsim", "lmtctl"})
-            if (!QFile::exists(ProgramPath(QString::fromLatin1(program))))
-                GTEST_SKIP() << program << " not built";
-        ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0"}));
-        port = lmt::test::FreeTcpUdpPort();
-        ASSERT_TRUE(
-            server.Start(ProgramPath("lmtserver"),
-                         {"--headless", "--port", sim.Pty(), "--net-port", QString::number(port),
-                          "--config-dir", dir.path(), "--log-level", "2"}));
-        ASSERT_FALSE(server.WaitForLine("Receive Alive", 10000).isNull())
-            << server.AllOutput().right(2000).toStdString();
-    }
-
-    struct Ctl {
-        int exitCode = -1;
-        QStringList out;
-        QString err;
-    };
-    Ctl Run(const QStringList& command) {
-        ChildProcess ctl;
-        Ctl result;
-        if (!ctl.Start(ProgramPath("lmtctl"),
-                       QStringList{"--host", "127.0.0.1", "--net-port", QString::number(port),
-                                   "--config-dir", dir.path()} +
-                           command))
-            return result;
-        for (QString line; !(line = ctl.ReadLine(20000)).isNull();)
-            result.out << line;
-        ctl.Process()->waitForFinished(20000);
-        result.exitCode = ctl.ExitCode();
-        result.err = ctl.ErrorOutput().trimmed();
-        return result;
-    }
-    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray Bytes(const char* name) const {
         QFile f(Path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

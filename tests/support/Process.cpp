@@ -60,6 +60,14 @@ QString ChildProcess::WaitForLine(const QString& needle, int timeoutMs) {
     return {};
 }
 
+void ChildProcess::Drain() {
+    while (proc_ && proc_->waitForReadyRead(0)) {
+        const QByteArray got = proc_->readAllStandardOutput();
+        lines_.Append(got);
+        all_ += got;
+    }
+}
+
 QString ChildProcess::ErrorOutput() {
     return proc_ ? QString::fromUtf8(proc_->readAllStandardError()) : QString();
 }

@@ -32,6 +32,9 @@ public:
     // Everything the process wrote to standard output so far, lines taken or not.
     QString AllOutput() const { return QString::fromUtf8(all_); }
     QString ErrorOutput();
+    // Takes in what the process wrote so far, without waiting: a chatty
+    // process whose pipe is never read stops when the pipe is full.
+    void Drain();
     void Write(const QByteArray& bytes);
     // SIGTERM, then wait; false when it did not end in time (it is then killed).
     bool Terminate(int timeoutMs = 5000);
