@@ -82,8 +82,11 @@ SampleGraphWindow::SampleGraphWindow(FeatureContext& context)
     chart_->legend()->setAlignment(Qt::AlignBottom);
     axisX_ = new QValueAxis(chart_);
     axisX_->setRange(0, 24);
-    axisX_->setTickCount(25);
-    axisX_->setLabelFormat(QStringLiteral("%d"));
+    // A label at every whole hour, also when zoomed.
+    axisX_->setTickType(QValueAxis::TicksDynamic);
+    axisX_->setTickAnchor(0);
+    axisX_->setTickInterval(1);
+    axisX_->setLabelFormat(QStringLiteral("%.0f"));
     axisY_ = new QValueAxis(chart_);
     axisY_->setRange(LevelMin, LevelMax);
     axisY_->setTickCount(10);
