@@ -1,6 +1,7 @@
 #include <ctl/CtlCommand.h>
 
 #include <ctl/CtlClockCommands.h>
+#include <ctl/CtlLogCommands.h>
 #include <ctl/CtlSettingsCommands.h>
 
 #include <MemoryMap.h>
@@ -98,6 +99,8 @@ std::optional<Command> ParseCommand(const QStringList& words, QString* error) {
         return ParseSettingsCommand(words, error);
     if (IsClockVerb(verb))
         return ParseClockCommand(words, error);
+    if (IsLogVerb(verb))
+        return ParseLogCommand(words, error);
     Fail(error, verb.isEmpty() ? QStringLiteral("no command given")
                                : QStringLiteral("unknown command '%1'").arg(verb));
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,10 @@ struct Command {
         Clock,
         SetClock,
         History,
-        Owner
+        Owner,
+        Days,
+        Events,
+        Samples
     };
     Kind kind = Kind::Status;
     uint8_t area = 0;
@@ -32,6 +36,8 @@ struct Command {
     QByteArray bytes;      // write
     QStringList files;     // the settings-file commands
     bool activate = false; // load-settings --activate
+    QDate date;            // events, samples
+    bool csv = false;      // samples --csv
 };
 
 inline constexpr int MaxReadCount = 65536;

@@ -1,6 +1,7 @@
 #include <ctl/CtlRunner.h>
 
 #include <ctl/CtlClockCommands.h>
+#include <ctl/CtlLogCommands.h>
 #include <ctl/CtlSettingsCommands.h>
 
 #include <core/ClientTexts.h>
@@ -234,6 +235,11 @@ void CtlRunner::RunCommand() {
     case Command::Kind::Owner:
         RunClockCommand();
         return;
+    case Command::Kind::Days:
+    case Command::Kind::Events:
+    case Command::Kind::Samples:
+        RunLogCommand();
+        return;
     }
 }
 
@@ -292,6 +298,26 @@ void CtlRunner::RunClockCommand() {
                     Fail(error);
             });
     clock_->Start();
+}
+
+void CtlRunner::RunLogCommand() {
+    if (!core_.LimiterPresent()) {
+        Fail(QStringLiteral("the display unit keeps no log"));
+        return;
+    }
+    // The command watches its own answers.
+    timeout_.stop();
+    log_ =
+        std::make_unique<LogCommand>(core_, command_, options_.timeoutMs, SystemClock::Instance());
+    connect(log_.get(), &LogCommand::Done, this,
+            [this](bool ok, const QStringList& output, const QString& error) {
+                output_ << output;
+                if (ok)
+                    Succeed();
+                else
+                    Fail(error);
+            });
+    log_->Start();
 }
 
 void CtlRunner::CheckInfo() {

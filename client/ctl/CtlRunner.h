@@ -25,6 +25,7 @@ struct Options {
 };
 
 class ClockCommand;
+class LogCommand;
 class SettingsCommand;
 
 // Runs one lmtctl command on a client core: connect, log in (with the
@@ -72,6 +73,7 @@ private:
     bool PrepareSettingsCommand();
     void RunSettingsCommand();
     void RunClockCommand();
+    void RunLogCommand();
 
     ClientCore& core_;
     Options options_;
@@ -101,6 +103,9 @@ private:
 
     // clock, set-clock, history, owner
     std::unique_ptr<ClockCommand> clock_;
+
+    // days, events, samples
+    std::unique_ptr<LogCommand> log_;
 };
 
 } // namespace lmt::client::ctl

@@ -36,6 +36,10 @@ const char* const Commands =
     "                            (installer from LMT9.ini in --config-dir)\n"
     "  history                   the five entries of the upload history\n"
     "  owner                     the owner information\n"
+    "  days                      the logged days, oldest first: date, events, samples\n"
+    "  events DATE               the event list of a day (DATE as YYYY-MM-DD)\n"
+    "  samples DATE [--csv]      the samples of a day in the export format, or as CSV\n"
+    "                            (minute,time,average_dba,peak_dba,limit_dba)\n"
     "Numbers are decimal, or hexadecimal as 0x1F or $1F.\n"
     "The password: --password shows in the process list; --password-file FILE\n"
     "(its first line) or the environment variable LMTCTL_PASSWORD do not.\n"
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
         QStringLiteral("LMT9.ini (the installer identity of load-settings and set-clock)"));
     line.AddFlag(QStringLiteral("activate"),
                  QStringLiteral("load-settings: make the limiter take the new settings over."));
+    line.AddFlag(QStringLiteral("csv"), QStringLiteral("samples: comma-separated values."));
     line.AddPositional(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."),
                        QStringLiteral("COMMAND [ARGUMENT...]"));
     line.SetTrailer(QString::fromLatin1(Commands));
@@ -105,6 +110,11 @@ int main(int argc, char** argv) {
         if (command->kind != ctl::Command::Kind::LoadSettings)
             return line.UsageError(QStringLiteral("--activate belongs to load-settings"));
         command->activate = true;
+    }
+    if (line.IsSet(QStringLiteral("csv"))) {
+        if (command->kind != ctl::Command::Kind::Samples)
+            return line.UsageError(QStringLiteral("--csv belongs to samples"));
+        command->csv = true;
     }
     options.configDir = line.ConfigDir();
 

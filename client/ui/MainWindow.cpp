@@ -6,10 +6,12 @@
 #include <features/BusyWindow.h>
 #include <features/ClockDialog.h>
 #include <features/DaylightSavingDialog.h>
+#include <features/EventLogDialog.h>
 #include <features/GraduationDialog.h>
 #include <features/InstallerIdentityDialog.h>
 #include <features/InstallerIdentityTexts.h>
 #include <features/OwnersDialog.h>
+#include <features/SampleGraphWindow.h>
 #include <features/ServerPasswordDialog.h>
 #include <features/SettingsDialog.h>
 #include <features/SettingsFileCommands.h>
@@ -143,6 +145,10 @@ MainWindow::MainWindow(Services services)
     settingsForm_ = std::make_unique<SettingsDialog>(context_);
     timeSlots_ = std::make_unique<TimeSlotsDialog>(context_);
     settingsFiles_ = std::make_unique<SettingsFileCommands>(context_, *busy_, this);
+    sampleGraph_ = std::make_unique<SampleGraphWindow>(context_);
+    sampleGraph_->SetLocale(services_.locale);
+    eventLog_ = std::make_unique<EventLogDialog>(context_, *sampleGraph_);
+    eventLog_->SetLocale(services_.locale);
     // "Owner info": the owners window opens over the settings dialog, which is
     // given back when the owners window closes.
     connect(settingsForm_.get(), &SettingsDialog::OwnerInfoRequested, this,
@@ -259,7 +265,8 @@ void MainWindow::BuildMenus() {
             [this] { uploadHistory_->InstallerInfoClick(); });
     connect(Action(info, "SysStatus", txt::SystemStatus), &QAction::triggered, this,
             [this] { systemStatus_->SysStatusClick(); });
-    later(Action(lmtMenu_, "Readsampledata1", txt::ReadSampleData));
+    connect(Action(lmtMenu_, "Readsampledata1", txt::ReadSampleData), &QAction::triggered, this,
+            [this] { eventLog_->GetSampleDataClick(); });
     resetStatus_ = Action(lmtMenu_, "ResetLMTstatus1", txt::ResetLmtStatus);
     later(resetStatus_);
     resetStatus_->setVisible(false);

@@ -35,6 +35,8 @@ class DaylightSavingDialog;
 class InstallerIdentityDialog;
 class OwnersDialog;
 class UploadHistoryDialog;
+class EventLogDialog;
+class SampleGraphWindow;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
@@ -87,6 +89,8 @@ public:
     UploadHistoryDialog& History() const { return *uploadHistory_; }
     DaylightSavingDialog& DaylightSaving() const { return *dst_; }
     ClockDialog& LimiterClock() const { return *clock_; }
+    EventLogDialog& EventLog() const { return *eventLog_; }
+    SampleGraphWindow& SampleGraph() const { return *sampleGraph_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -140,6 +144,8 @@ private:
     std::unique_ptr<UploadHistoryDialog> uploadHistory_;
     std::unique_ptr<DaylightSavingDialog> dst_;
     std::unique_ptr<ClockDialog> clock_;
+    std::unique_ptr<SampleGraphWindow> sampleGraph_;
+    std::unique_ptr<EventLogDialog> eventLog_;
 };
 
 } // namespace lmt::client

@@ -31,7 +31,10 @@ void LogGenerator::Fill(MemoryImage& m, int days) {
     // that has been logging for a while.
     const int firstToc = Range(0, L::TocRecords - 1);
     const int firstEvent = Range(0, L::EventRecords - 1);
-    const int firstSample = Range(0, L::RingSamples - 1);
+    // The sample ring's end falls inside the log: one of the days runs over
+    // it, as in a limiter that has logged for a few months.
+    // Every day logs at least 30 minutes, so this always lies inside the log.
+    const int firstSample = L::RingSamples - Range(1, 30 * days);
     int eventIndex = firstEvent;
     int sampleIndex = firstSample;
     int eventStart = -1;
@@ -54,6 +57,34 @@ void LogGenerator::Fill(MemoryImage& m, int days) {
     qCDebug(lcLog) << days << "days," << samples << "samples from ring index" << firstSample;
 }
 
+int LogGenerator::LimitAt(const MemoryImage& m, const QDate& date, int minute) const {
+    // The limit in force: the threshold minus the attenuation of the time slot
+    // that has started; before the first, the previous day's last.
+    const int day = date.dayOfWeek() % 7; // 0 Sunday
+    const int previous = (day + 6) % 7;
+    int attenuation = m.External(L::SlotAttenuations + 4 * previous + 2);
+    for (int k = 0; k < 3; ++k) {
+        const int start = m.External(L::SlotTimes + 8 * day + 2 * k) * 60 +
+                          m.External(L::SlotTimes + 8 * day + 2 * k + 1);
+        if (minute >= start)
+            attenuation = m.External(L::SlotAttenuations + 4 * day + k);
+    }
+    return m.External(L::Threshold) - attenuation;
+}
+
+int LogGenerator::LevelAt(int minute, int limit) {
+    // A venue: background and rehearsals by day, the room filling from
+    // five, music from eight that swells towards the limit and now and
+    // then goes over it.
+    if (minute < 17 * 60)
+        return limit - 28 + Range(-3, 3);
+    if (minute < 20 * 60)
+        return limit - 20 + (minute - 17 * 60) / 12 + Range(-3, 3);
+    const int swell = (minute % 40 < 20 ? minute % 20 : 20 - minute % 20) / 4; // 0..5
+    const int burst = Range(0, 24) == 0 ? Range(3, 7) : 0;
+    return limit - 5 + swell + burst + Range(-2, 2);
+}
+
 void LogGenerator::FillDay(MemoryImage& m, const QDate& date, int tocIndex, int& eventIndex,
                            int& sampleIndex) {
     // One to three periods with the limiter on: morning, afternoon, evening.
@@ -72,21 +103,21 @@ void LogGenerator::FillDay(MemoryImage& m, const QDate& date, int tocIndex, int&
         periods.push_back({20 * 60, 180});
 
     std::vector<Event> events;
+    std::vector<int> over; // minutes whose level passed the limit
     int samples = 0;
-    const uint8_t threshold = m.External(L::Threshold);
     for (size_t p = 0; p < periods.size(); ++p) {
         const Period& period = periods[p];
         const auto pointer = uint32_t(sampleIndex);
         events.push_back({period.start, PoweredUp, 0, 0, 0});
         events.push_back({period.start, Active, uint8_t(pointer >> 16), uint8_t(pointer >> 8),
                           uint8_t(pointer)});
-        // Level per minute: a slow swell towards the threshold with noise.
         for (int i = 0; i < period.length; ++i) {
             const int minute = period.start + i;
-            const int base = threshold - 18 +
-                             (minute % 240 < 120 ? (minute % 120) / 8 : (120 - minute % 120) / 8);
-            const int avg = std::clamp(base + Range(-4, 4), 50, 177);
+            const int limit = LimitAt(m, date, minute);
+            const int avg = std::clamp(LevelAt(minute, limit), 50, 177);
             const int peak = std::clamp(avg + Range(2, 12), 50, 177);
+            if (avg > limit && over.size() < 8 && (over.empty() || minute - over.back() >= 20))
+                over.push_back(minute);
             const int at = L::SampleRing + 2 * sampleIndex;
             m.SetExternal(at, uint8_t((avg - 50) * 2 + Range(0, 1)));
             m.SetExternal(at + 1, uint8_t((peak - 50) * 2 + Range(0, 1)));
@@ -102,19 +133,28 @@ void LogGenerator::FillDay(MemoryImage& m, const QDate& date, int tocIndex, int&
     };
     const Period& first = periods.front();
     events.push_back({std::min(first.start + 1, first.start + first.length - 1), Status, 0, 0, 0});
-    const uint8_t errors[][2] = {{0x08, 0}, {0x01, 0}, {0x40, 0}, {0, 0x04}, {0, 0x01}, {0x80, 0}};
-    if (Range(0, 2) == 0) {
-        const auto& e = errors[Range(0, 5)];
-        events.push_back({inside(0), Status, e[0], e[1], 0});
+    // Errors, some with bits beyond their text (an error code line follows).
+    const uint8_t errors[][2] = {{0x08, 0}, {0x01, 0},    {0x40, 0},    {0, 0x04},
+                                 {0, 0x01}, {0x80, 0},    {0x41, 0},    {0x28, 0},
+                                 {0, 0x05}, {0x18, 0x10}, {0x00, 0x02}, {0x89, 0}};
+    const int errorCount = Range(0, 2) == 0 ? Range(1, 2) : 0;
+    for (int k = 0; k < errorCount; ++k) {
+        const auto& e = errors[Range(0, int(std::size(errors)) - 1)];
+        events.push_back({inside(0), Status, e[0], e[1], uint8_t(Range(0, 3))});
     }
     events.push_back({inside(size_t(Range(0, int(periods.size()) - 1))), CoverOpened, 0, 0, 0});
-    const int sanctions = Range(1, 4);
-    for (int s = 0; s < sanctions; ++s) {
-        const int minute = inside(periods.size() - 1);
+    // A sanction where the level went over the limit, ended a minute or two
+    // later; a day that never went over had one for a peak anyway.
+    if (over.empty())
+        over.push_back(inside(periods.size() - 1));
+    for (int minute : over) {
         const uint8_t mode = Range(0, 3) == 0 ? 3 : 1; // live mode now and then
         events.push_back({minute, Sanction, uint8_t(Range(0, 59)), mode, 0});
-        const int endMinute =
-            std::min(minute + Range(0, 2), periods.back().start + periods.back().length - 1);
+        int periodEnd = minute;
+        for (const Period& p : periods)
+            if (minute >= p.start && minute < p.start + p.length)
+                periodEnd = p.start + p.length - 1;
+        const int endMinute = std::min(minute + Range(1, 2), periodEnd);
         events.push_back({endMinute, Sanction, uint8_t(Range(0, 59)), 0, 0});
     }
     std::stable_sort(events.begin(), events.end(),

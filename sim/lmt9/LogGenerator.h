@@ -35,6 +35,8 @@ private:
     };
 
     int Range(int lo, int hi); // lo..hi inclusive
+    int LimitAt(const MemoryImage& m, const QDate& date, int minute) const;
+    int LevelAt(int minute, int limit);
     void FillDay(MemoryImage& m, const QDate& date, int tocIndex, int& eventIndex,
                  int& sampleIndex);
 

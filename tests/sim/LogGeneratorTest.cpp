@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace lmt::sim::test {
@@ -151,6 +152,79 @@ TEST_F(LogGeneratorTest, FullLogWrapsItsRings) {
         wrapped = memory.External24(L::LastSample) < memory.External24(L::FirstSample);
     }
     EXPECT_TRUE(wrapped);
+}
+
+TEST_F(LogGeneratorTest, TheSampleRingWrapsInsideEveryLog) {
+    for (int days : {1, 3, 64}) {
+        Generate(5, days);
+        EXPECT_LT(memory.External24(L::LastSample), memory.External24(L::FirstSample)) << days;
+    }
+}
+
+// Quiet by day, music near the limit in force in the evening, and a sanction
+// where the level went over it.
+TEST_F(LogGeneratorTest, LevelsFollowAVenueAndTheLimitInForce) {
+    Generate(3, 20);
+    const int firstFat = memory.External(L::FirstFat);
+    int day = 0, evening = 0, over = 0, sanctionsOver = 0, sanctions = 0;
+    for (int d = 0; d < 20; ++d) {
+        const Toc toc = ReadToc((firstFat + d) % L::TocRecords);
+        const int w = toc.date.dayOfWeek() % 7;
+        auto limitAt = [&](int minute) {
+            int a = memory.External(L::SlotAttenuations + 4 * ((w + 6) % 7) + 2);
+            for (int k = 0; k < 3; ++k)
+                if (minute >= memory.External(L::SlotTimes + 8 * w + 2 * k) * 60 +
+                                  memory.External(L::SlotTimes + 8 * w + 2 * k + 1))
+                    a = memory.External(L::SlotAttenuations + 4 * w + k);
+            return memory.External(L::Threshold) - a;
+        };
+        std::map<int, int> levelAt; // minute -> dBA
+        int pointer = -1, start = 0, first = -1;
+        for (int i = 0; i < toc.events; ++i) {
+            const int a = L::EventTable + 8 * (toc.firstEvent + i);
+            const int minute = memory.External(a + 3) * 60 + memory.External(a + 4);
+            if (memory.External(a) >> 5 != LogGenerator::Active)
+                continue;
+            pointer = int(memory.External24(a + 5));
+            if (first < 0)
+                first = pointer;
+            start = minute;
+            const int next = [&] {
+                for (int j = i + 1; j < toc.events; ++j)
+                    if (memory.External(L::EventTable + 8 * (toc.firstEvent + j)) >> 5 ==
+                        LogGenerator::Active)
+                        return int(memory.External24(L::EventTable + 8 * (toc.firstEvent + j) + 5));
+                return (first + toc.samples) % Ring;
+            }();
+            for (int s = pointer; s != next; s = (s + 1) % Ring)
+                levelAt[start + (s - pointer + Ring) % Ring] =
+                    memory.External(L::SampleRing + 2 * s) / 2 + 50;
+        }
+        for (const auto& [minute, level] : levelAt) {
+            const int margin = limitAt(minute) - level;
+            if (minute < 17 * 60) {
+                EXPECT_GE(margin, 20) << minute;
+                ++day;
+            } else if (minute >= 20 * 60) {
+                EXPECT_LE(margin, 12) << minute;
+                ++evening;
+            }
+            over += margin < 0;
+        }
+        for (int i = 0; i < toc.events; ++i) {
+            const int a = L::EventTable + 8 * (toc.firstEvent + i);
+            if (memory.External(a) >> 5 == LogGenerator::Sanction && memory.External(a + 6) != 0) {
+                ++sanctions;
+                const int minute = memory.External(a + 3) * 60 + memory.External(a + 4);
+                sanctionsOver += levelAt.count(minute) && levelAt[minute] > limitAt(minute);
+            }
+        }
+    }
+    EXPECT_GT(day, 0);
+    EXPECT_GT(evening, 0);
+    EXPECT_GT(over, 0);
+    // Sanctions fall where the level passed the limit (a quiet day gets one anyway).
+    EXPECT_GT(sanctionsOver, sanctions / 2);
 }
 
 } // namespace

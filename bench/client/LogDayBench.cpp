@@ -1,0 +1,239 @@
+// The event log's loads on the client core against lmtserver --headless and
+// lmtsim paced like a 38400-baud line: a full day of 1440 samples (360 reads
+// and the four limit reads) and a day of 64 events, each against the wire time
+// of its exchanges (request, ACK, answer, ACK); then the drawing of the day.
+//   lmt_logday_bench [--bin DIR] [--runs N] [--max-ratio R]
+
+#include <core/ClientCore.h>
+#include <core/LogLoader.h>
+#include <core/SampleDay.h>
+
+#include <Commands.h>
+#include <Frame.h>
+#include <Language.h>
+#include <MemoryMap.h>
+#include <Prompts.h>
+#include <Wait.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace lmt;
+using namespace lmt::client;
+
+constexpr double kBaud = 38400.0;
+constexpr double kBitsPerByte = 10.0; // 8N1
+
+double WireMs(int bytes) {
+    return bytes * kBitsPerByte * 1000.0 / kBaud;
+}
+
+// The bench answers no question: waiting is the default.
+class DefaultPrompts : public Prompts {
+public:
+    Button Ask(Kind, const QString&, const QString&, Buttons, Button defaultButton) override {
+        return defaultButton;
+    }
+};
+
+quint16 FreePort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// Bytes on the line for one read: the request frame, its ACK, the answer
+// frame and its ACK, each frame with its stuffing.
+int ExchangeBytes(const MemoryBlock& block) {
+    const auto wire = mem::ToWire(block.area, block.address);
+    const uint8_t count = uint8_t(block.Count());
+    const LimiterMessage request =
+        LimiterMessage::Make({Cmd::Read, count, wire->bank, wire->high, wire->low});
+    std::vector<uint8_t> answer = {Cmd::ReadAnswer, count, wire->bank, wire->high, wire->low};
+    for (char b : block.bytes)
+        answer.push_back(uint8_t(b));
+    LimiterMessage a;
+    a.Length = uint8_t(answer.size());
+    for (size_t i = 0; i < answer.size(); ++i)
+        a.Data[1 + i] = answer[i];
+    CalculateCRC(a);
+    return int(EncodeFrame(request).size()) + 1 + int(EncodeFrame(a).size()) + 1;
+}
+
+struct Figures {
+    std::vector<double> ms;
+    int wireBytes = 0;
+    int reads = 0;
+};
+
+// Runs one load `runs` times; false when one did not complete.
+bool Measure(LogLoader& loader, int runs, const std::function<void()>& start, Figures& f) {
+    int bytes = 0;
+    int reads = 0;
+    const auto count =
+        QObject::connect(&loader.Reader(), &BlockReader::BlockArrived, [&](const MemoryBlock& b) {
+            bytes += ExchangeBytes(b);
+            ++reads;
+        });
+    for (int run = 0; run < runs; ++run) {
+        bytes = 0;
+        reads = 0;
+        bool finished = false;
+        BlockReader::Result result = BlockReader::Result::Lost;
+        const auto conn = QObject::connect(&loader, &LogLoader::Finished,
+                                           [&](LogLoader::What, BlockReader::Result r) {
+                                               finished = true;
+                                               result = r;
+                                           });
+        QElapsedTimer t;
+        t.start();
+        start();
+        WaitForSignal(&loader, &LogLoader::Finished, 60000, [&] { return finished; });
+        f.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        QObject::disconnect(conn);
+        if (!finished || result != BlockReader::Result::Complete)
+            return false;
+        f.wireBytes = bytes;
+        f.reads = reads;
+    }
+    QObject::disconnect(count);
+    std::sort(f.ms.begin(), f.ms.end());
+    return true;
+}
+
+double Report(const char* what, const Figures& f) {
+    const double wireMs = WireMs(f.wireBytes);
+    const double median = f.ms[f.ms.size() / 2];
+    std::printf("%s: %d reads (%d bytes on a 38400 baud 8N1 line with ACKs) = %.1f ms of wire "
+                "time\n",
+                what, f.reads, f.wireBytes, wireMs);
+    std::printf("  runs: %zu; median %.1f ms, fastest %.1f ms, slowest %.1f ms; median / wire "
+                "%.3f\n",
+                f.ms.size(), median, f.ms.front(), f.ms.back(), median / wireMs);
+    return median / wireMs;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("lmt.*.debug=false\nlmt.*.info=false"));
+    QCommandLineParser p;
+    p.addHelpOption();
+    const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
+                                    LMT_BENCH_BIN_DIR);
+    const QCommandLineOption runsOpt("runs", "How many times to load each day.", "N", "5");
+    const QCommandLineOption maxRatioOpt("max-ratio",
+                                         "Exit 1 when a median load takes longer than this "
+                                         "multiple of its wire time.",
+                                         "R", "0");
+    p.addOptions({binOpt, runsOpt, maxRatioOpt});
+    p.process(app);
+    const QDir bin(p.value(binOpt));
+    const int runs = std::max(1, p.value(runsOpt).toInt());
+    const double maxRatio = p.value(maxRatioOpt).toDouble();
+
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400", "--days", "3", "--seed", "1"});
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "lmtsim did not start\n");
+        return 1;
+    }
+    const QString pty = QString::fromLatin1(sim.readLine().trimmed().mid(4));
+    const quint16 port = FreePort();
+    QProcess server;
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(bin.filePath("lmtserver"),
+                 {"--headless", "--port", pty, "--config-dir", dir.path(), "--net-port",
+                  QString::number(port), "--log-level", "0"});
+    if (!server.waitForStarted()) {
+        std::fprintf(stderr, "lmtserver did not start\n");
+        return 1;
+    }
+
+    ProgramLanguage language;
+    DefaultPrompts prompts;
+    ClientCore::Options options;
+    options.netPort = port;
+    // Only the reads measured go over the line (the link's alive stays).
+    options.statusPollMs = 0;
+    ClientCore core(language, prompts, options);
+    bool in = false;
+    for (int i = 0; i < 50 && !in; ++i) {
+        core.Connect(QStringLiteral("127.0.0.1"));
+        in = WaitForSignal(&core, &ClientCore::LoginAccepted, 1000);
+        if (!in) {
+            core.Disconnect();
+            WaitForSignal(&core, &ClientCore::Disconnected, 100);
+        }
+    }
+    if (!in) {
+        std::fprintf(stderr, "no login at lmtserver\n");
+        return 1;
+    }
+    for (int i = 0; i < 50 && !core.LimiterPresent(); ++i) {
+        core.QueueCommand(Cmd::Alive);
+        WaitForSignal(&core, &ClientCore::MessageArrived, 300,
+                      [&] { return core.LimiterPresent(); });
+    }
+    if (!core.LimiterPresent() ||
+        !WaitForSignal(&core, &ClientCore::SerialNumberArrived, 3000,
+                       [&] { return core.Device().serialNumber.has_value(); })) {
+        std::fprintf(stderr, "the limiter did not answer\n");
+        return 1;
+    }
+
+    // A full day and a full list, wherever they lie: what is read costs the
+    // same whatever the bytes are.
+    LogLoader loader(core, ReadingData::Other);
+    const TocEntry fullDay{QDate(2025, 3, 9), 6100, MaxEventsPerDay, MaxSamplesPerDay};
+    const std::vector<ActivePeriod> periods{{98000, 0}};
+    Figures samples, events;
+    if (!Measure(
+            loader, runs, [&] { loader.LoadSamples(fullDay, periods); }, samples) ||
+        !Measure(
+            loader, runs, [&] { loader.LoadEvents(fullDay); }, events)) {
+        std::fprintf(stderr, "a load did not complete\n");
+        return 1;
+    }
+    const double sampleRatio = Report("1440 samples and the limits", samples);
+    const double eventRatio = Report("64 events", events);
+
+    // The drawing of the day just read, as the graph does it.
+    std::vector<double> drawMs;
+    DayGraph graph;
+    for (int run = 0; run < 20; ++run) {
+        QElapsedTimer t;
+        t.start();
+        graph = DrawDay(loader.Samples().Samples(), periods, loader.Limits());
+        const auto rows = ExportRows(graph);
+        drawMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(drawMs.begin(), drawMs.end());
+    std::printf("drawing %zu points of the day (four series) and its export rows: median %.2f ms, "
+                "slowest %.2f ms\n",
+                graph.average.size() + graph.peak.size() + graph.moving.size() + graph.limit.size(),
+                drawMs[drawMs.size() / 2], drawMs.back());
+
+    core.Disconnect();
+    server.terminate();
+    server.waitForFinished(5000);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return maxRatio > 0 && (sampleRatio > maxRatio || eventRatio > maxRatio) ? 1 : 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+class QPrinter;
+class QWidget;
+
+namespace lmt::client {
+
+// The print dialog, behind an interface so tests choose a printer (or a PDF
+// file) by script. False when the user cancels.
+class PrintChooser {
+public:
+    virtual ~PrintChooser() = default;
+    virtual bool ChoosePrinter(QPrinter& printer, QWidget* parent) = 0;
+};
+
+// The desktop's print dialog; its "print to file" gives a PDF.
+class DialogPrintChooser : public PrintChooser {
+public:
+    bool ChoosePrinter(QPrinter& printer, QWidget* parent) override;
+};
+
+} // namespace lmt::client

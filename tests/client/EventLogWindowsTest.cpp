@@ -1,0 +1,277 @@
+// The event log and the sample graph windows on the scripted limiter: the
+// days, a day's events, printing to PDF, the graph with its gap, zoom and
+// exports, and their pictures.
+
+#include "WindowRig.h"
+
+#include <features/EventLogDialog.h>
+#include <features/FileChooser.h>
+#include <features/PrintChooser.h>
+#include <features/SampleGraphWindow.h>
+
+#include <support/Screenshots.h>
+
+#include <QChart>
+#include <QComboBox>
+#include <QFile>
+#include <QLineSeries>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+using namespace lmt;
+using namespace lmt::client;
+using lmt::test::FakeLimiter;
+using lmt::test::WindowRig;
+
+namespace {
+
+class OneFile : public FileChooser {
+public:
+    QString name;
+    std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
+        return name;
+    }
+    std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
+        return name;
+    }
+};
+
+// "Print to file": a PDF at a fixed place.
+class PdfPrinter : public PrintChooser {
+public:
+    QString name;
+    bool ChoosePrinter(QPrinter& printer, QWidget*) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(name);
+        return true;
+    }
+};
+
+// Saturday 8 March 2025 without events; Sunday 9 March with an evening: on at
+// 18:00 from ring position 98280 (the ring ends 24 minutes later), off at
+// 19:00, on again 19:10 until 21:10, sanctions at 20:41, an error and the cover.
+struct EventLogRig : WindowRig {
+    FakeLimiter limiter{server};
+    OneFile files;
+    PdfPrinter printer;
+
+    static constexpr int First = 98280;
+    static constexpr int Samples = 60 + 120;
+
+    EventLogRig() {
+        Put(0x400 + 8 * 7, "190309"
+                           "17fc"
+                           "08"
+                           "00b4");
+        Put(0x400 + 8 * 2, "190308"
+                           "0000"
+                           "00"
+                           "0000");
+        const char* events[] = {
+            "3603091200000000", // 18:00 powered up (hour 0x12)
+            "1603091200017fe8", // 18:00 active from 98280
+            "5603091205410000", // 18:05 error: power supply, with its code
+            "760309122e000000", // 18:46 cover opened
+            "3603091300000000", // 19:00 powered up again
+            "160309130a000024", // 19:10 active from 36 (98280 + 60 - 98304)
+            "9603091429070100", // 20:41:07 sanction
+            "9603091429320000", // 20:41:50 sanction ended
+        };
+        for (int i = 0; i < 8; ++i)
+            Put(0x4000 + 8 * ((6140 + i) % 6144), events[i]);
+        for (int s = 0; s < Samples; ++s) {
+            const int minute = s < 60 ? 18 * 60 + s : 19 * 60 + 10 + s - 60;
+            const int avg = minute < 20 * 60 ? 70 + s % 7 : 88 + (minute % 20) / 3;
+            const int peak = avg + 6 + s % 4;
+            const int at = 0x10000 + 2 * ((First + s) % 98304);
+            limiter.area1[at] = uint8_t((avg - 50) * 2);
+            limiter.area1[at + 1] = uint8_t((peak - 50) * 2);
+        }
+        Put(0x100, "0800 1400 1700 0000"); // Sunday: 08:00, 20:00, 23:00
+        Put(0x138, "06000a00");
+        Put(0x152, "03");
+        Put(0, "5c"); // 92 dBA
+        const char* owner[5] = {"Cafe De Gouden Leeuw", "Markt 12", "1234 AB", "Utrecht",
+                                "030-2311111"};
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 30; ++j)
+                limiter.area1[0x3000 + 30 * i + j] =
+                    j < int(qstrlen(owner[i])) ? uint8_t(owner[i][j]) : 0;
+        files.name = dir.filePath(QStringLiteral("export.txt"));
+        printer.name = dir.filePath(QStringLiteral("events.pdf"));
+        main->EventLog().SetPrintChooser(&printer);
+        main->SampleGraph().SetPrintChooser(&printer);
+        main->SampleGraph().SetFileChooser(&files);
+    }
+    void Put(int address, const char* hex) {
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        for (int i = 0; i < bytes.size(); ++i)
+            limiter.area1[address + i] = uint8_t(bytes[i]);
+    }
+    EventLogDialog& Log() { return main->EventLog(); }
+    SampleGraphWindow& Graph() { return main->SampleGraph(); }
+    QComboBox* TocBox() { return Find<QComboBox>(&Log(), "TOCBox"); }
+    bool Button(QWidget* in, const char* name) { return Find<QPushButton>(in, name)->isEnabled(); }
+
+    bool Open() {
+        if (!ConnectFromMenu() || !LimiterAppears() || !Settle())
+            return false;
+        MenuAction("Readsampledata1")->trigger();
+        return WaitForSignal(&Log().Loader(), &LogLoader::Finished, 5000,
+                             [this] { return TocBox()->isEnabled(); });
+    }
+    bool Choose(int item) {
+        bool done = false;
+        auto c = QObject::connect(&Log().Loader(), &LogLoader::Finished, [&] { done = true; });
+        Log().TOCBoxSelect(item);
+        const bool ok = WaitForSignal(&Log().Loader(), &LogLoader::Finished, 5000,
+                                      [&] { return done && TocBox()->isEnabled(); });
+        QObject::disconnect(c);
+        return ok;
+    }
+    bool ShowGraph() {
+        Find<QPushButton>(&Log(), "ShowSamples")->click();
+        return WaitForSignal(&Graph(), &SampleGraphWindow::ReadingChanged, 5000,
+                             [this] { return !Graph().Loader().Running(); });
+    }
+    QString Events() { return Log().EventsDocument()->toPlainText(); }
+};
+
+TEST(EventLogWindow, DaysOldestFirstAndADayWithoutEventsAtOnce) {
+    EventLogRig rig;
+    ASSERT_TRUE(rig.Open());
+    ASSERT_EQ(rig.TocBox()->count(), 2);
+    EXPECT_EQ(rig.TocBox()->itemText(0), QStringLiteral("Sat 8 March 2025"));
+    EXPECT_EQ(rig.TocBox()->itemText(1), QStringLiteral("Sun 9 March 2025"));
+    // No events: listed at once, no waiting for the watchdog; nothing to show.
+    ASSERT_TRUE(rig.Choose(0));
+    EXPECT_EQ(rig.Events(), QString());
+    EXPECT_FALSE(rig.Button(&rig.Log(), "ShowSamples"));
+    EXPECT_FALSE(rig.Button(&rig.Log(), "PrintEvents"));
+    EXPECT_FALSE(rig.Log().Loader().Reader().Reading().PanelVisible());
+}
+
+TEST(EventLogWindow, ADayAcrossTheEventTablesEndListsInTimeOrder) {
+    EventLogRig rig;
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.Choose(1));
+    EXPECT_EQ(rig.Events(), QStringLiteral("18:00 Powered-up\n18:00 LMT Active\n"
+                                           "18:05 Error: Powersupply failure\n"
+                                           "Errorcode: $41 $00 $00 \n18:46 Cover opened\n"
+                                           "19:00 Powered-up\n19:10 LMT Active\n"
+                                           "20:41:07 Sanction (musicmode)\n"
+                                           "20:41:50 Sanction ended"));
+    EXPECT_TRUE(rig.Button(&rig.Log(), "ShowSamples"));
+    EXPECT_TRUE(rig.Button(&rig.Log(), "PrintEvents"));
+
+    // Printed to a file: a PDF with the owner read from the limiter.
+    bool printed = false;
+    QObject::connect(&rig.Log(), &EventLogDialog::PrintFinished, [&](bool ok) { printed = ok; });
+    rig.Log().PrintEventsClick();
+    ASSERT_TRUE(WaitForSignal(&rig.Log(), &EventLogDialog::PrintFinished, 5000));
+    EXPECT_TRUE(printed);
+    QFile pdf(rig.printer.name);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    const auto printout = rig.Log().Printout({"Cafe De Gouden Leeuw"});
+    EXPECT_TRUE(printout->toPlainText().startsWith(
+        QStringLiteral("LMT9 Event logging\nPrinted at: Wednesday 1 January 2025\n\n"
+                       "System owner:\nCafe De Gouden Leeuw\n\nDate: Sun 9 March 2025\n\n"
+                       "18:00 Powered-up")));
+}
+
+TEST(SampleGraphWindow, TheEveningWithItsGapAndTheExportsOfTheSameNumbers) {
+    EventLogRig rig;
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.Choose(1));
+    ASSERT_TRUE(rig.ShowGraph());
+    ASSERT_TRUE(rig.Graph().isVisible());
+    const DayGraph& g = rig.Graph().Graph();
+    // 180 minutes logged, eleven zero points from 19:00 to 19:10.
+    EXPECT_EQ(g.average.size(), 180u + 11u);
+    EXPECT_EQ(g.average.front(), (GraphPoint{18 * 60, 70}));
+    EXPECT_EQ(g.average.back().minute, 21 * 60 + 9);
+    const auto series = rig.Graph().Chart()->series();
+    ASSERT_EQ(series.size(), 4);
+    EXPECT_EQ(static_cast<QLineSeries*>(series[0])->count(), 191);
+    EXPECT_EQ(static_cast<QLineSeries*>(series[3])->count(), 1441);
+    EXPECT_EQ(rig.Graph().Chart()->title(), QStringLiteral("Sunday 9 March 2025"));
+    EXPECT_FALSE(rig.Button(&rig.Graph(), "Zoom"));
+    EXPECT_TRUE(rig.Button(&rig.Graph(), "ExportData"));
+    // While the graph is open the event log's buttons wait.
+    EXPECT_FALSE(rig.Button(&rig.Log(), "ShowSamples"));
+
+    // The evening, then the whole day again.
+    rig.Graph().ZoomTo(18, 22);
+    EXPECT_TRUE(rig.Button(&rig.Graph(), "Zoom"));
+    EXPECT_TRUE(rig.Graph().ScrollBar()->isEnabled());
+    EXPECT_EQ(rig.Graph().ScrollBar()->pageStep(), 17);
+    rig.Graph().ShowReadout(20.0 + 41.0 / 60);
+    EXPECT_EQ(rig.Find<QLabel>(&rig.Graph(), "TimeLabel")->text(), QStringLiteral("20:41"));
+    rig.Find<QPushButton>(&rig.Graph(), "Zoom")->click();
+    auto* x = static_cast<QValueAxis*>(rig.Graph().Chart()->axes(Qt::Horizontal).front());
+    EXPECT_EQ(x->min(), 0);
+    EXPECT_EQ(x->max(), 24);
+    EXPECT_FALSE(rig.Graph().ScrollBar()->isEnabled());
+
+    rig.Find<QPushButton>(&rig.Graph(), "ExportData")->click();
+    QFile text(rig.files.name);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = text.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 5 + 180 + 1);
+    EXPECT_EQ(lines[0], QByteArray("LMT9 Sample data export\r"));
+    EXPECT_EQ(lines[1], QByteArray("Stored at: Wednesday 1 January 2025\r"));
+    EXPECT_EQ(lines[3], QByteArray("Date: Sun 9 March 2025\r"));
+    EXPECT_EQ(lines[5],
+              QByteArray("1080           18:00          70             76             86\r"));
+    EXPECT_EQ(lines[65].left(5), QByteArray("1150 ")); // the gap is left out
+
+    rig.files.name = rig.dir.filePath(QStringLiteral("export.csv"));
+    rig.Find<QPushButton>(&rig.Graph(), "ExportCsv")->click();
+    QFile csv(rig.files.name);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = csv.readAll().split('\n');
+    ASSERT_EQ(rows.size(), 1 + 180 + 1);
+    EXPECT_EQ(rows[1], QByteArray("1080,18:00,70,76,86"));
+    for (int r = 1; r <= 180; ++r)
+        EXPECT_EQ(QByteArray(rows[r]).replace(',', ' '), lines[r + 4].simplified()) << r;
+
+    for (const char* name : {"graph.png", "graph.pdf"}) {
+        rig.files.name = rig.dir.filePath(QString::fromLatin1(name));
+        rig.Find<QPushButton>(&rig.Graph(), "ExportImage")->click();
+        QFile picture(rig.files.name);
+        ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << name;
+        EXPECT_GT(picture.size(), 1000) << name;
+    }
+    rig.printer.name = rig.dir.filePath(QStringLiteral("graph-print.pdf"));
+    rig.Find<QPushButton>(&rig.Graph(), "PrintGraph")->click();
+    EXPECT_TRUE(QFile::exists(rig.printer.name));
+
+    // Closing the graph gives the event log its buttons back.
+    rig.Graph().close();
+    EXPECT_TRUE(rig.Button(&rig.Log(), "ShowSamples"));
+}
+
+TEST(EventLogScreenshots, TheEventLogAndTheGraphOfAnEvening) {
+    EventLogRig rig;
+    test::Screenshots shots(QStringLiteral("lmtclient"));
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.Choose(1));
+    rig.TocBox()->setCurrentIndex(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(shots.Save(rig.Log(), QStringLiteral("event-log")));
+    ASSERT_TRUE(rig.ShowGraph());
+    rig.Graph().resize(900, 560);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(shots.Save(rig.Graph(), QStringLiteral("sample-graph")));
+    rig.Graph().ZoomTo(17.75, 21.5);
+    rig.Graph().ShowReadout(20.0 + 41.0 / 60);
+    EXPECT_TRUE(shots.Save(rig.Graph(), QStringLiteral("sample-graph-evening")));
+}
+
+} // namespace
