@@ -9,6 +9,7 @@
 #include <support/ManualClock.h>
 #include <support/Process.h>
 #include <support/QtPrinters.h>
+#include <support/RelayChain.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -156,44 +157,10 @@ TEST(CtlLog, AnUnloggedDateFails) {
 
 // --- End to end ---------------------------------------------------------------------
 
-struct LogChain : ::testing::Test {
-    QTemporaryDir dir;
-    SimProcess sim;
-    ChildProcess server;
-    quint16 port = 0;
-
-    void SetUp() override {
-        if (!QFile::exists(ProgramPath("lmtserver")) || !QFile::exists(ProgramPath("lmtsim")) ||
-            !QFile::exists(ProgramPath("lmtctl")))
-            GTEST_SKIP() << "lmtserver, lmtsim or lmtctl not built";
-        ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0", "--days", "5", "--seed", "7"}));
-        port = lmt::test::FreeTcpUdpPort();
-        ASSERT_TRUE(
-            server.Start(ProgramPath("lmtserver"),
-                         {"--headless", "--port", sim.Pty(), "--net-port", QString::number(port),
-                          "--config-dir", dir.path(), "--log-level", "2"}));
-        ASSERT_FALSE(server.WaitForLine("Receive Alive", 10000).isNull());
-    }
-    struct Result {
-        int exitCode = -1;
-        QStringList out;
-        QString err;
-    };
-    Result Ctl(const QStringList& command) {
-        ChildProcess ctl;
-        Result r;
-        if (!ctl.Start(ProgramPath("lmtctl"),
-                       QStringList{"--host", "127.0.0.1", "--net-port", QString::number(port)} +
-                           command))
-            return r;
-        for (QString line; !(line = ctl.ReadLine(15000)).isNull();)
-            r.out << line;
-        ctl.Process()->waitForFinished(15000);
-        r.exitCode = ctl.ExitCode();
-        r.err = ctl.ErrorOutput().trimmed();
-        while (server.Process()->waitForReadyRead(0))
-            server.Process()->readAllStandardOutput();
-        return r;
+struct LogChain : lmt::test::RelayChainTest {
+    using Result = CtlResult;
+    QStringList SimulatorArgs() const override {
+        return {"--baud", "0", "--days", "5", "--seed", "7"};
     }
 };
 

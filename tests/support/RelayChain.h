@@ -42,14 +42,15 @@ public:
     quint16 port = 0;
 };
 
-// A test on the started chain (simulator with its defaults, server linked
-// to it); skipped when one of the three programs is not built.
+// A test on the started chain (the simulator with SimulatorArgs(), the server
+// linked to it); skipped when one of the three programs is not built.
 struct RelayChainTest : ::testing::Test, RelayChain {
+    virtual QStringList SimulatorArgs() const { return {"--baud", "0"}; }
     void SetUp() override {
         const QString missing = MissingProgram({"lmtserver", "lmtsim", "lmtctl"});
         if (!missing.isEmpty())
             GTEST_SKIP() << missing.toStdString() << " not built";
-        ASSERT_TRUE(StartSimulator());
+        ASSERT_TRUE(StartSimulator(SimulatorArgs()));
         const QString failed = StartServer();
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
