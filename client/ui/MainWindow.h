@@ -4,6 +4,7 @@
 #include <features/FeatureContext.h>
 
 #include <core/HiddenKeys.h>
+#include <core/OutputCalibration.h>
 #include <core/StatusPanel.h>
 
 #include <QMainWindow>
@@ -35,6 +36,9 @@ class DaylightSavingDialog;
 class InstallerIdentityDialog;
 class OwnersDialog;
 class UploadHistoryDialog;
+class ServiceDialog;
+class DisplayDialog;
+class AutoInstallDialog;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
@@ -52,6 +56,8 @@ public:
         QHostAddress searchTarget = QHostAddress(QHostAddress::Broadcast);
         // Ends the program (tests record it instead).
         std::function<void()> quit = {};
+        // The automatic installation's waits (tests shorten them).
+        InstallTimes installTimes = {};
     };
 
     explicit MainWindow(Services services);
@@ -87,6 +93,9 @@ public:
     UploadHistoryDialog& History() const { return *uploadHistory_; }
     DaylightSavingDialog& DaylightSaving() const { return *dst_; }
     ClockDialog& LimiterClock() const { return *clock_; }
+    ServiceDialog& Service() const { return *service_; }
+    DisplayDialog& DisplayUnit() const { return *displayUnit_; }
+    AutoInstallDialog& AutoInstall() const { return *autoInstall_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -140,6 +149,9 @@ private:
     std::unique_ptr<UploadHistoryDialog> uploadHistory_;
     std::unique_ptr<DaylightSavingDialog> dst_;
     std::unique_ptr<ClockDialog> clock_;
+    std::unique_ptr<ServiceDialog> service_;
+    std::unique_ptr<DisplayDialog> displayUnit_;
+    std::unique_ptr<AutoInstallDialog> autoInstall_;
 };
 
 } // namespace lmt::client
