@@ -35,6 +35,7 @@ AutoInstallDialog::AutoInstallDialog(FeatureContext& context, InstallTimes times
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setReadOnly(true);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo_->setMinimumSize(340, 160);
     start_ = new QPushButton(this);
     start_->setObjectName(QStringLiteral("StartBut"));

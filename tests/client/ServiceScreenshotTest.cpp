@@ -17,6 +17,7 @@
 
 #include <support/Screenshots.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTabWidget>
@@ -53,11 +54,12 @@ struct LimiterShots : WindowRig {
     LimiterShots() : WindowRig(QuietPoll()) {
         const char* subjects[3] = {"Amplifier rack moved", "Mic replaced", "Visit 12-03"};
         for (int slot = 0; slot < 3; ++slot)
-            for (const MemoryBlock& w : notes::NoteWrites(slot, QString::fromLatin1(subjects[slot]),
-                                                          QStringLiteral("Checked by J. de Vries")))
+            for (const MemoryBlock& w : notes::NoteWrites(
+                     slot, QString::fromLatin1(subjects[slot]),
+                     QStringLiteral("Checked by J. de Vries\nLevels as agreed with the venue.")))
                 for (int i = 0; i < w.Count(); ++i)
                     limiter.area1[w.address + i] = uint8_t(w.bytes[i]);
-        const uint8_t pointers[12] = {0, 12, 1, 40, 0, 0, 0, 0x9C, 0x40, 0, 9, 0};
+        const uint8_t pointers[12] = {0, 12, 1, 40, 0, 0, 0, 0, 0x9C, 0x40, 50, 9};
         for (int i = 0; i < 12; ++i)
             limiter.area1[0x700 + i] = pointers[i];
         limiter.area1[4] = 200;
@@ -70,6 +72,10 @@ struct LimiterShots : WindowRig {
         ServiceDialog& service = main->Service();
         service.Open();
         ASSERT_TRUE(WaitForSignal(&service.Reader(), &NoteReader::Listed, 3000));
+        auto* box = test::Find<QComboBox>(&service, "NoteBox");
+        box->setCurrentIndex(0);
+        Q_EMIT box->activated(0);
+        ASSERT_TRUE(WaitForSignal(&service.Reader(), &NoteReader::MemoRead, 3000));
         Shot(shots, service, QStringLiteral("service-notes") + suffix);
         auto* pages = test::Find<QTabWidget>(&service, "PageControl");
         pages->setCurrentIndex(ServiceDialog::MemoryPage);
