@@ -200,7 +200,7 @@ void AutoInstallation::Tick() {
             right_ += status_->right;
             ++taken_;
         }
-        if (taken_ >= times_.samples)
+        if (taken_ >= std::max(1, times_.samples))
             Evaluate();
         else
             tick_.start(times_.sampleTickMs);

@@ -169,6 +169,16 @@ DisplayDialog::DisplayDialog(FeatureContext& context)
     ctx_.core.Dispatch().AddDisplayConsumer(
         DisplayRoute::IntegrationTime, this, [this] { return isVisible(); },
         [this](const MemoryAnswer& a) { OnIntegration(a); });
+    // The display going away closes the dialog without writing.
+    const auto gone = [this] {
+        if (!isVisible())
+            return;
+        reading_.Hide();
+        asRead_.reset();
+        CloseTool();
+    };
+    connect(&ctx_.core, &ClientCore::Disconnected, this, gone);
+    connect(&ctx_.core, &ClientCore::DevicesLost, this, gone);
     UpdateHints();
 }
 

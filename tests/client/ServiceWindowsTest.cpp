@@ -305,6 +305,18 @@ TEST(DisplayDialog, AChangeWritesAllSettingsAndActivatesThem) {
     EXPECT_EQ(rig.Sent(0x91).size(), 1u);
 }
 
+TEST(DisplayDialog, TheConnectionEndingClosesItWithoutWriting) {
+    DisplayRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ASSERT_TRUE(rig.Open());
+    rig.Get<QRadioButton>("FuncReduct")->setChecked(true);
+    rig.server.CloseConnection();
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::Disconnected, 3000));
+    EXPECT_FALSE(rig.dialog().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_TRUE(rig.prompts.Log().isEmpty());
+}
+
 TEST(DisplayDialog, ADisplayThatNeverAnswersIsAskedAboutAndTheDialogCloses) {
     DisplayRig rig;
     ASSERT_TRUE(rig.Ready());
