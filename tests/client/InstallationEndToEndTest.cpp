@@ -1,14 +1,17 @@
-// The automatic installation through the whole chain: the main window on
-// lmtserver --headless on lmtsim, whose acoustic model answers the output
-// level. The microphone ends at the maximum entered and the change is in the
-// upload history. The waits are shortened; the steps are the procedure's.
+// The service functions through the whole chain: the main window on
+// lmtserver --headless on lmtsim. The automatic installation against the
+// simulator's acoustic model: the microphone ends at the maximum entered and
+// the change is in the upload history (the waits are shortened; the steps are
+// the procedure's). A note survives disconnecting and connecting again.
 
 #include <features/AutoInstallDialog.h>
 #include <features/LevelEntryDialog.h>
+#include <features/ServiceDialog.h>
 #include <ui/MainWindow.h>
 
 #include <core/ClientCore.h>
 #include <core/ClientSettings.h>
+#include <core/NoteReader.h>
 #include <core/UploadHistory.h>
 
 #include <Clock.h>
@@ -20,11 +23,14 @@
 #include <support/WidgetFinder.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +147,58 @@ TEST_F(InstallChain, TheMicrophoneEndsAtTheMaximumAndTheHistoryHasTheEntry) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(main.isEnabled());
     EXPECT_TRUE(prompts.Log().size() == 1) << prompts.Log().size(); // the opening warning only
+}
+
+TEST_F(InstallChain, ANoteAddedIsReadBackAfterConnectingAgain) {
+    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    ClientCore::Options options;
+    options.netPort = port;
+    ClientCore core(language, prompts, options);
+    MainWindow main(MainWindow::Services{.core = core,
+                                         .prompts = prompts,
+                                         .clock = SystemClock::Instance(),
+                                         .settings = settings,
+                                         .locale = QLocale(QLocale::English),
+                                         .quit = [] {}});
+    main.show();
+    const auto connectAndOpen = [&] {
+        Find<QAction>(&main, QStringLiteral("Connect1"))->trigger();
+        if (!WaitForSignal(&core, &ClientCore::PanelChanged, 8000, [&] {
+                return main.Panel(StatusPanel::Device)->text() ==
+                       QLatin1String("LMT operating correctly");
+            }))
+            return false;
+        QTest::keyClicks(&main, settings.ServiceCode());
+        return main.Service().isVisible() &&
+               WaitForSignal(&main.Service().Reader(), &NoteReader::Listed, 8000);
+    };
+    ASSERT_TRUE(connectAndOpen());
+    ServiceDialog& service = main.Service();
+    auto* box = Find<QComboBox>(&service, QStringLiteral("NoteBox"));
+    const int before = box->count();
+    Find<QPushButton>(&service, QStringLiteral("AddNew"))->click();
+    Find<QLineEdit>(&service, QStringLiteral("Subject"))->setText(QStringLiteral("Mic replaced"));
+    Find<QPlainTextEdit>(&service, QStringLiteral("Memo1"))
+        ->setPlainText(QStringLiteral("New capsule, serial 4412\nCalibrated at 94 dB"));
+    Find<QPushButton>(&service, QStringLiteral("DoneBut"))->click();
+    ASSERT_TRUE(WaitForSignal(&service.Reader(), &NoteReader::Listed, 8000));
+    ASSERT_EQ(box->count(), before + 1);
+    service.close();
+
+    Find<QAction>(&main, QStringLiteral("Disconnect1"))->trigger();
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::Disconnected, 8000,
+                              [&] { return !core.SocketConnected(); }));
+    ASSERT_TRUE(connectAndOpen());
+    ASSERT_EQ(box->count(), before + 1);
+    EXPECT_EQ(box->itemText(before), QStringLiteral("Mic replaced"));
+    box->setCurrentIndex(before);
+    Q_EMIT box->activated(before);
+    ASSERT_TRUE(WaitForSignal(&service.Reader(), &NoteReader::MemoRead, 8000));
+    EXPECT_EQ(Find<QPlainTextEdit>(&service, QStringLiteral("Memo1"))->toPlainText(),
+              QStringLiteral("New capsule, serial 4412\nCalibrated at 94 dB"));
+    EXPECT_TRUE(prompts.Log().isEmpty());
 }
 
 } // namespace
