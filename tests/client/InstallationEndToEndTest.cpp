@@ -5,6 +5,7 @@
 // the procedure's). A note survives disconnecting and connecting again.
 
 #include <features/AutoInstallDialog.h>
+#include <features/DisplayDialog.h>
 #include <features/LevelEntryDialog.h>
 #include <features/ServiceDialog.h>
 #include <ui/MainWindow.h>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,13 +54,18 @@ struct InstallChain : ::testing::Test {
     void SetUp() override {
         if (!QFile::exists(ProgramPath("lmtserver")) || !QFile::exists(ProgramPath("lmtsim")))
             GTEST_SKIP() << "lmtserver or lmtsim not built";
-        ASSERT_TRUE(sim.Start(QStringList{"lmt9", "--baud", "0"}));
+    }
+
+    // The simulator and the server on it, until the server hears the device.
+    void Start(const QStringList& simArgs = {},
+               const QString& ready = QStringLiteral("Receive Alive")) {
+        ASSERT_TRUE(sim.Start(QStringList{"lmt9", "--baud", "0"} + simArgs));
         port = lmt::test::FreeTcpUdpPort();
         ASSERT_TRUE(
             server.Start(ProgramPath("lmtserver"),
                          {"--headless", "--port", sim.Pty(), "--net-port", QString::number(port),
                           "--config-dir", dir.path(), "--log-level", "2"}));
-        ASSERT_FALSE(server.WaitForLine("Receive Alive", 10000).isNull());
+        ASSERT_FALSE(server.WaitForLine(ready, 10000).isNull());
     }
 
     // The simulator's own view: what its microphone reports now, in dBA.
@@ -71,6 +78,7 @@ struct InstallChain : ::testing::Test {
 };
 
 TEST_F(InstallChain, TheMicrophoneEndsAtTheMaximumAndTheHistoryHasTheEntry) {
+    Start();
     ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
     InstallerIdentity who;
     who.company = QStringLiteral("Soundcheck Installations");
@@ -150,6 +158,7 @@ TEST_F(InstallChain, TheMicrophoneEndsAtTheMaximumAndTheHistoryHasTheEntry) {
 }
 
 TEST_F(InstallChain, ANoteAddedIsReadBackAfterConnectingAgain) {
+    Start();
     ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
     ProgramLanguage language;
     ScriptedPrompts prompts;
@@ -199,6 +208,51 @@ TEST_F(InstallChain, ANoteAddedIsReadBackAfterConnectingAgain) {
     EXPECT_EQ(Find<QPlainTextEdit>(&service, QStringLiteral("Memo1"))->toPlainText(),
               QStringLiteral("New capsule, serial 4412\nCalibrated at 94 dB"));
     EXPECT_TRUE(prompts.Log().isEmpty());
+}
+
+TEST_F(InstallChain, TheDisplayUnitsSettingsAreWrittenAndReadBack) {
+    Start({"--display"}, QStringLiteral("Receive Display system status"));
+    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    ClientCore::Options options;
+    options.netPort = port;
+    ClientCore core(language, prompts, options);
+    MainWindow main(MainWindow::Services{.core = core,
+                                         .prompts = prompts,
+                                         .clock = SystemClock::Instance(),
+                                         .settings = settings,
+                                         .locale = QLocale(QLocale::English),
+                                         .quit = [] {}});
+    main.show();
+    Find<QAction>(&main, QStringLiteral("Connect1"))->trigger();
+    ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 8000,
+                              [&] { return core.Device().displayFirmware.has_value(); }));
+    QAction* display = Find<QAction>(&main, QStringLiteral("Display1"));
+    ASSERT_TRUE(display->isEnabled());
+    DisplayDialog& dialog = main.DisplayUnit();
+    const auto open = [&] {
+        display->trigger();
+        return WaitForSignal(&core, &ClientCore::MessageArrived, 8000,
+                             [&] { return !dialog.Reading().PanelVisible(); });
+    };
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(dialog.AsRead().has_value());
+    EXPECT_EQ(dialog.Shown(), *dialog.AsRead());
+    const bool wasReduction = dialog.AsRead()->bar == DisplaySettings::Bar::Reduction;
+    Find<QRadioButton>(&dialog, wasReduction ? "FuncVU" : "FuncReduct")->setChecked(true);
+    Find<QRadioButton>(&dialog, "Low1")->setChecked(true);
+    prompts.Script(Prompts::Yes);
+    prompts.Script(Prompts::Yes);
+    dialog.close();
+    ASSERT_EQ(prompts.Log().size(), 2);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(dialog.AsRead()->bar,
+              wasReduction ? DisplaySettings::Bar::VuMeter : DisplaySettings::Bar::Reduction);
+    EXPECT_EQ(dialog.AsRead()->digits, DisplaySettings::Intensity::Low);
+    dialog.close();
+    EXPECT_EQ(prompts.Log().size(), 2); // unchanged: nothing asked
 }
 
 } // namespace
