@@ -115,6 +115,12 @@ public:
     RequestQueue& Requests() { return queue_; }
     ClientSession& Session() { return session_; }
 
+    // The status poll's interval; the automatic installation polls faster.
+    void SetStatusPollInterval(int ms) {
+        if (ms > 0)
+            statusPoll_.setInterval(ms);
+    }
+
     void PresenceExpired();
     // One tick of the status poll: "STATUS" while logged in, and 85 while a
     // limiter answers.

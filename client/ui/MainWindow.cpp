@@ -3,16 +3,19 @@
 #include <ui/CommunicationsDialog.h>
 
 #include <features/AboutDialog.h>
+#include <features/AutoInstallDialog.h>
 #include <features/BusyWindow.h>
 #include <features/ClockDialog.h>
 #include <features/DaylightSavingDialog.h>
 #include <features/EventLogDialog.h>
+#include <features/DisplayDialog.h>
 #include <features/GraduationDialog.h>
 #include <features/InstallerIdentityDialog.h>
 #include <features/InstallerIdentityTexts.h>
 #include <features/OwnersDialog.h>
 #include <features/SampleGraphWindow.h>
 #include <features/ServerPasswordDialog.h>
+#include <features/ServiceDialog.h>
 #include <features/SettingsDialog.h>
 #include <features/SettingsFileCommands.h>
 #include <features/SystemStatusDialog.h>
@@ -149,6 +152,15 @@ MainWindow::MainWindow(Services services)
     sampleGraph_->SetLocale(services_.locale);
     eventLog_ = std::make_unique<EventLogDialog>(context_, *sampleGraph_);
     eventLog_->SetLocale(services_.locale);
+    service_ = std::make_unique<ServiceDialog>(context_);
+    displayUnit_ = std::make_unique<DisplayDialog>(context_);
+    autoInstall_ = std::make_unique<AutoInstallDialog>(context_, services_.installTimes);
+    autoInstall_->SetStatusWindow([this](bool shown) {
+        if (shown)
+            systemStatus_->SysStatusClick();
+        else
+            systemStatus_->hide();
+    });
     // "Owner info": the owners window opens over the settings dialog, which is
     // given back when the owners window closes.
     connect(settingsForm_.get(), &SettingsDialog::OwnerInfoRequested, this,
@@ -255,7 +267,8 @@ void MainWindow::BuildMenus() {
             [this] { dst_->Daylightsavingtimes1Click(); });
     connect(Action(adjust, "Clock1", txt::AdjustClock), &QAction::triggered, this,
             [this] { clock_->Clock2Click(); });
-    later(Action(adjust, "Autoinstall1", txt::AutomaticInstall));
+    connect(Action(adjust, "Autoinstall1", txt::AutomaticInstall), &QAction::triggered, this,
+            [this] { autoInstall_->AutoInstallClick(); });
     connect(Action(adjust, "Graduate1", txt::SetGraduationDate), &QAction::triggered, this,
             [this] { graduate_->Graduate1Click(); });
     connect(Action(adjust, "Loaddata1", txt::LoadDataFromFile), &QAction::triggered, this,
@@ -268,13 +281,14 @@ void MainWindow::BuildMenus() {
     connect(Action(lmtMenu_, "Readsampledata1", txt::ReadSampleData), &QAction::triggered, this,
             [this] { eventLog_->GetSampleDataClick(); });
     resetStatus_ = Action(lmtMenu_, "ResetLMTstatus1", txt::ResetLmtStatus);
-    later(resetStatus_);
+    connect(resetStatus_, &QAction::triggered, this, [this] { service_->ResetLMTstatus1Click(); });
     resetStatus_->setVisible(false);
 
-    // The display unit's dialog joins later; its menu follows the device meanwhile.
+    // The display unit's dialog; its menu follows the device.
     display_ = bar->addAction(QString());
     display_->setObjectName(QStringLiteral("Display1"));
     captions_.Add(display_, txt::Display);
+    connect(display_, &QAction::triggered, this, [this] { displayUnit_->Display1Click(); });
 
     QMenu* options = top("Options1", &txt::Options);
     communications_ = Action(options, "Communications1", txt::Communications);
@@ -326,7 +340,7 @@ void MainWindow::ApplyMenus(const MenuState& m) {
     communications_->setEnabled(m.communications);
     lmtMenuAction_->setEnabled(m.lmt);
     lmtMenu_->setEnabled(m.lmt);
-    display_->setEnabled(false); // no display dialog yet; the state is m.display
+    display_->setEnabled(m.display);
 }
 
 void MainWindow::BringMainToFront() {
@@ -435,8 +449,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     for (QChar key : event->text()) {
         switch (keys_.Feed(key, core.LimiterPresent(), core.DisplayPresent())) {
         case HiddenKeys::Result::ServiceDialog:
-            // The service dialog joins with the service functions.
             qCInfo(lcMain) << "service code entered";
+            service_->Open();
             break;
         case HiddenKeys::Result::DisplayServiceFlag:
             core.SetDisplayServiceFlag(true);

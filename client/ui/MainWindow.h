@@ -4,6 +4,7 @@
 #include <features/FeatureContext.h>
 
 #include <core/HiddenKeys.h>
+#include <core/OutputCalibration.h>
 #include <core/StatusPanel.h>
 
 #include <QMainWindow>
@@ -37,6 +38,9 @@ class OwnersDialog;
 class UploadHistoryDialog;
 class EventLogDialog;
 class SampleGraphWindow;
+class ServiceDialog;
+class DisplayDialog;
+class AutoInstallDialog;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
@@ -54,6 +58,8 @@ public:
         QHostAddress searchTarget = QHostAddress(QHostAddress::Broadcast);
         // Ends the program (tests record it instead).
         std::function<void()> quit = {};
+        // The automatic installation's waits (tests shorten them).
+        InstallTimes installTimes = {};
     };
 
     explicit MainWindow(Services services);
@@ -91,6 +97,9 @@ public:
     ClockDialog& LimiterClock() const { return *clock_; }
     EventLogDialog& EventLog() const { return *eventLog_; }
     SampleGraphWindow& SampleGraph() const { return *sampleGraph_; }
+    ServiceDialog& Service() const { return *service_; }
+    DisplayDialog& DisplayUnit() const { return *displayUnit_; }
+    AutoInstallDialog& AutoInstall() const { return *autoInstall_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -146,6 +155,9 @@ private:
     std::unique_ptr<ClockDialog> clock_;
     std::unique_ptr<SampleGraphWindow> sampleGraph_;
     std::unique_ptr<EventLogDialog> eventLog_;
+    std::unique_ptr<ServiceDialog> service_;
+    std::unique_ptr<DisplayDialog> displayUnit_;
+    std::unique_ptr<AutoInstallDialog> autoInstall_;
 };
 
 } // namespace lmt::client

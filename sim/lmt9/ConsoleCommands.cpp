@@ -15,6 +15,10 @@ QString ConsoleHelp() {
         "  silent on|off       stop answering (and reading) the line, or talk again\n"
         "  nack-next N         answer the next N good frames with NACK\n"
         "  mic DBA             the sound level the microphone hears now (30..150)\n"
+        "  input DB            the mixer's level at the limiter's input (-40..20)\n"
+        "  room DB             the level the microphone hears at 0 dB input and\n"
+        "                      0 dB output: amplifiers and room (0..160)\n"
+        "  noise DB            peak noise on the microphone readings (0..5)\n"
         "  cover open|closed   open or close the limiter's cover (opening latches a mute)\n"
         "  unplug SECONDS      pull the cable for 1..3600 seconds, then power up again\n"
         "  status              device, line, link counters, bootloader and clock\n"
@@ -67,6 +71,29 @@ QString DumpMemory(const MemoryImage& memory, const QStringList& args) {
     return out;
 }
 
+// "input DB", "room DB", "noise DB": the limiter's acoustic surroundings.
+QString Acoustics(Lmt9Simulator& sim, const QString& command, const QString& arg) {
+    if (!sim.Limiter())
+        return QStringLiteral("ERROR the display unit has no limiter input");
+    bool ok = false;
+    const double db = arg.toDouble(&ok);
+    LimiterStatus& status = sim.Status();
+    if (command == QLatin1String("input")) {
+        if (!ok || db < -40 || db > 20)
+            return QStringLiteral("ERROR usage: input DB (-40..20)");
+        status.SetInputLevel(db);
+    } else if (command == QLatin1String("room")) {
+        if (!ok || db < 0 || db > 160)
+            return QStringLiteral("ERROR usage: room DB (0..160)");
+        status.SetRoomGain(db);
+    } else {
+        if (!ok || db < 0 || db > 5)
+            return QStringLiteral("ERROR usage: noise DB (0..5)");
+        status.Acoustics().SetNoise(db);
+    }
+    return QStringLiteral("OK %1 %2").arg(command).arg(db);
+}
+
 } // namespace
 
 QString RunConsoleCommand(Lmt9Simulator& sim, const QString& line) {
@@ -85,8 +112,9 @@ QString RunConsoleCommand(Lmt9Simulator& sim, const QString& line) {
     if (command == QLatin1String("dump"))
         return DumpMemory(sim.Memory(), words.mid(1));
     static const QStringList withArgument = {QStringLiteral("silent"), QStringLiteral("nack-next"),
-                                             QStringLiteral("mic"), QStringLiteral("cover"),
-                                             QStringLiteral("unplug")};
+                                             QStringLiteral("mic"),    QStringLiteral("cover"),
+                                             QStringLiteral("unplug"), QStringLiteral("input"),
+                                             QStringLiteral("room"),   QStringLiteral("noise")};
     if (!withArgument.contains(command))
         return QStringLiteral("ERROR unknown command '%1' (try help)").arg(words[0]);
     if (words.size() != 2)
@@ -112,6 +140,9 @@ QString RunConsoleCommand(Lmt9Simulator& sim, const QString& line) {
         sim.SetMicLevel(db);
         return QStringLiteral("OK mic %1").arg(db);
     }
+    if (command == QLatin1String("input") || command == QLatin1String("room") ||
+        command == QLatin1String("noise"))
+        return Acoustics(sim, command, arg);
     if (command == QLatin1String("cover")) {
         if (arg != QLatin1String("open") && arg != QLatin1String("closed"))
             return error(QStringLiteral("cover open|closed"));

@@ -59,10 +59,12 @@
 // when the graduation date has passed, 0x20 while daylight saving is in force
 // by the DST table; byte 3 bit 0x01 while a sanction runs (the level has stayed
 // above the threshold for longer than the time before sanction).
-// Sound model: the microphone hears the room level set with "mic" shifted by
-// the active output level; the microphone correction is subtracted; above the
-// threshold the limiter attenuates down to the threshold, at most by the
-// maximum attenuation. Left and right input levels are fixed at -3.0/-4.0 dB.
+// Sound model (AcousticModel): the microphone hears the room gain + the mixer
+// input level + the active output level - the microphone correction, plus up
+// to 0.5 dB of noise in the program; "mic" sets the room gain so that it hears
+// that level now, "room" and "input" set the two directly. Above the threshold
+// the limiter attenuates down to the threshold, at most by the maximum
+// attenuation. The left input level is the mixer's, the right 1 dB below.
 //
 // Display unit status (95, 6 bytes): state (0 microphone, 3 LED test),
 // microphone connected (1), microphone level (dBA - 50), microphone threshold,
@@ -98,7 +100,5 @@ inline constexpr uint8_t LatchReleased = 0xFF;
 inline constexpr uint8_t LatchSet = 0x01;
 
 inline constexpr int DefaultRoomLevelDbA = 85;
-inline constexpr uint8_t LeftInputLevel = 186;  // -3.0 dB
-inline constexpr uint8_t RightInputLevel = 184; // -4.0 dB
 
 } // namespace lmt::sim

@@ -28,7 +28,17 @@ void LimiterStatus::TakeOverSettings(const MemoryImage& memory) {
 }
 
 void LimiterStatus::SetMicLevel(double dbA) {
-    roomAtZero_ = dbA - CodeToDb(active_[L::OutputLevel]) + CodeToDb(active_[L::MicCorrection]);
+    acoustics_.HearNow(dbA, CodeToDb(active_[L::OutputLevel]), CodeToDb(active_[L::MicCorrection]));
+    Track();
+}
+
+void LimiterStatus::SetInputLevel(double db) {
+    acoustics_.SetInputLevel(db);
+    Track();
+}
+
+void LimiterStatus::SetRoomGain(double db) {
+    acoustics_.SetRoomGain(db);
     Track();
 }
 
@@ -38,7 +48,8 @@ void LimiterStatus::SetCoverOpen(bool open) {
 
 LimiterStatus::Levels LimiterStatus::Compute() const {
     Levels l;
-    l.heard = roomAtZero_ + CodeToDb(active_[L::OutputLevel]) - CodeToDb(active_[L::MicCorrection]);
+    l.heard =
+        acoustics_.Heard(CodeToDb(active_[L::OutputLevel]), CodeToDb(active_[L::MicCorrection]));
     const double maxAttenuation = std::max(0.0, -CodeToDb(active_[L::MaxAttenuation]));
     l.attenuation = std::clamp(l.heard - Threshold(), 0.0, maxAttenuation);
     l.measured = l.heard - l.attenuation;
@@ -110,9 +121,13 @@ std::array<uint8_t, 7> LimiterStatus::Report(const MemoryImage& m) const {
         status2 |= 0x20;
     const uint8_t status3 = SanctionActive() ? 0x01 : 0x00;
     const int attenuationCode = 192 - int(std::lround(2 * l.attenuation));
-    const int mic = int(std::lround(l.measured)) - 50;
-    return {status1,        status2,         uint8_t(std::clamp(attenuationCode, 0, 255)),
-            LeftInputLevel, RightInputLevel, uint8_t(std::clamp(mic, 0, 255)),
+    const int mic = int(std::lround(l.measured + acoustics_.NextNoise())) - 50;
+    return {status1,
+            status2,
+            uint8_t(std::clamp(attenuationCode, 0, 255)),
+            acoustics_.LeftCode(),
+            acoustics_.RightCode(),
+            uint8_t(std::clamp(mic, 0, 255)),
             status3};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AcousticModel.h"
 #include "Clock.h"
 #include "MemoryImage.h"
 
@@ -23,6 +24,11 @@ public:
     void SetMicLevel(double dbA);
     void SetCoverOpen(bool open);
     bool CoverOpen() const { return coverOpen_; }
+    // The mixer, the amplifiers and the room around the microphone.
+    AcousticModel& Acoustics() { return acoustics_; }
+    const AcousticModel& Acoustics() const { return acoustics_; }
+    void SetInputLevel(double db);
+    void SetRoomGain(double db);
 
     struct Levels {
         double heard = 0;       // dBA at the microphone, corrected, before limiting
@@ -46,7 +52,7 @@ private:
 
     const Clock& host_;
     std::array<uint8_t, 10> active_{};
-    double roomAtZero_ = 0; // what the microphone hears at 0 dB output, uncorrected
+    mutable AcousticModel acoustics_; // mutable: each report draws its own noise
     bool coverOpen_ = false;
     bool over_ = false;
     QDateTime overSince_;

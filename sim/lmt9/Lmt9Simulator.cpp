@@ -18,6 +18,7 @@ Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject
 
     memory_.Rtc().Set(config.clockStart.isValid() ? config.clockStart
                                                   : RealTimeClock::HostStandardTime(host));
+    status_.Acoustics().SetNoise(config.noiseDb);
     const QDate today = memory_.Rtc().Now().date();
     FillFactoryImage(memory_, today, config.serialNumber);
     LogGenerator(config.seed, today).Fill(memory_, config.days);

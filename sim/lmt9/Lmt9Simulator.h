@@ -32,6 +32,7 @@ struct SimConfig {
     QString imageOut;      // where an uploaded firmware image is saved
     QDateTime clockStart;  // device clock at start; invalid: the host's
     int answerDelayMs = 0; // the device thinks this long after its ACK
+    double noiseDb = 0.0;  // peak noise on the limiter's microphone readings
 };
 
 // The whole simulated device without its transport: bytes from the line go in

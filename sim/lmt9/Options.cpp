@@ -114,6 +114,7 @@ std::optional<int> ParseLmt9Options(const QStringList& arguments, Lmt9Options& o
     }
     o.sim.imageOut = line.Value(QStringLiteral("image-out"));
     o.sim.answerDelayMs = int(line.Number(QStringLiteral("answer-delay")));
+    o.sim.noiseDb = 0.5; // a real microphone never reads steady; "noise" changes it
     return std::nullopt;
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <features/FeatureWindow.h>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+
+namespace lmt::client {
+
+// The small "Soundlevel" window of the automatic installation: the maximum
+// allowed level (mode 0, 70 to 120 dBA) or the calibrated reading (mode 1,
+// 50 to 140 dBA). Enter with an accepted number hands it over and closes.
+class LevelEntryDialog : public FeatureWindow {
+    Q_OBJECT
+public:
+    explicit LevelEntryDialog(FeatureContext& context);
+
+    // Opens in a mode; accepted(value) runs once a value was taken, closed()
+    // when the window was closed without one.
+    void Ask(int mode, std::function<void(int)> accepted, std::function<void()> closed = {});
+    int Mode() const { return mode_; }
+    // Enter in the edit.
+    void LevelKeyPress();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int mode_ = 0;
+    std::function<void(int)> accepted_;
+    std::function<void()> closed_;
+    QLabel* label_;
+    QLineEdit* level_;
+};
+
+} // namespace lmt::client
