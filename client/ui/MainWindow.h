@@ -35,6 +35,7 @@ class DaylightSavingDialog;
 class InstallerIdentityDialog;
 class OwnersDialog;
 class UploadHistoryDialog;
+class ClientUpdates;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
@@ -87,6 +88,7 @@ public:
     UploadHistoryDialog& History() const { return *uploadHistory_; }
     DaylightSavingDialog& DaylightSaving() const { return *dst_; }
     ClockDialog& LimiterClock() const { return *clock_; }
+    ClientUpdates& Updates() const { return *updates_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -140,6 +142,8 @@ private:
     std::unique_ptr<UploadHistoryDialog> uploadHistory_;
     std::unique_ptr<DaylightSavingDialog> dst_;
     std::unique_ptr<ClockDialog> clock_;
+    std::unique_ptr<ClientUpdates> updates_;
+    QAction* updatesMenu_ = nullptr; // the "Updates" submenu
 };
 
 } // namespace lmt::client
