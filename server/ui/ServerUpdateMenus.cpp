@@ -41,7 +41,7 @@ ServerUpdateMenus::ServerUpdateMenus(Server& server, MainWindow& window, Prompts
         a->setEnabled(true);
     RefreshEntries();
 
-    connect(m.enableAutoUpdate, &QAction::toggled, this,
+    connect(m.enableAutoUpdate, &QAction::triggered, this,
             [this](bool on) { service_.SetAutoUpdate(on); });
     connect(m.checkForUpdates, &QAction::triggered, this, [this] { service_.Check(true); });
     connect(m.showUpdateInformation, &QAction::triggered, this,
