@@ -206,3 +206,15 @@ TEST(UpdateMenus, LimiterWithoutSerialNumberGetsOneThatFits) {
     EXPECT_TRUE(Logged(h.prompts, "IP Request", "Your external IP-adres is: 198.51.100.9"));
     EXPECT_TRUE(sim.Terminate());
 }
+
+TEST(UpdateMenus, EnableAutoUpdateWritesEnabledAndDisabled) {
+    DesktopHarness h;
+    ASSERT_TRUE(h.Start());
+    EXPECT_FALSE(h.Menu().enableAutoUpdate->isChecked());
+    h.Menu().enableAutoUpdate->trigger();
+    EXPECT_EQ(h.Ini(QStringLiteral("Updates"), QStringLiteral("Autoupdate")), QString("Enabled"));
+    EXPECT_TRUE(h.server->Updates().AutoUpdate());
+    h.Menu().enableAutoUpdate->trigger();
+    EXPECT_EQ(h.Ini(QStringLiteral("Updates"), QStringLiteral("Autoupdate")), QString("Disabled"));
+    EXPECT_FALSE(h.server->Updates().AutoUpdate());
+}
