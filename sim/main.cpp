@@ -11,6 +11,7 @@
 
 int RunLmt9(int argc, char** argv);
 int RunLmt67(int argc, char** argv);
+int RunUpdates(int argc, char** argv);
 
 int main(int argc, char** argv) {
     lmt::CommandLine line(
@@ -24,11 +25,12 @@ int main(int argc, char** argv) {
         "Devices:\n"
         "  lmt9     LMT9 limiter (or --display: its display unit) on a pseudo-terminal\n"
         "  lmt67    LMT6RX/LMT7RX limiter at 300 baud on a pseudo-terminal\n"
+        "  updates  the maker's update web server on 127.0.0.1\n"
         "lmtsim DEVICE --help lists the options of one device.\n"));
     if (const auto rc = line.Parse(argc, argv))
         return *rc;
     if (line.Positional().isEmpty())
-        return line.UsageError(QStringLiteral("which device? lmt9 or lmt67"));
+        return line.UsageError(QStringLiteral("which device? lmt9, lmt67 or updates"));
 
     // With a standard stream closed, a device's pseudo-terminal would take its
     // number and the console would read the line: fill the gaps first.
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
         return RunLmt9(argc - 1, argv + 1);
     if (!std::strcmp(argv[1], "lmt67"))
         return RunLmt67(argc - 1, argv + 1);
+    if (!std::strcmp(argv[1], "updates"))
+        return RunUpdates(argc - 1, argv + 1);
     return line.UsageError(
         QStringLiteral("unknown device '%1'").arg(QString::fromLocal8Bit(argv[1])));
 }

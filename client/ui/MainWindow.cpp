@@ -5,6 +5,7 @@
 #include <features/AboutDialog.h>
 #include <features/AutoInstallDialog.h>
 #include <features/BusyWindow.h>
+#include <features/ClientUpdates.h>
 #include <features/ClockDialog.h>
 #include <features/DaylightSavingDialog.h>
 #include <features/EventLogDialog.h>
@@ -161,6 +162,7 @@ MainWindow::MainWindow(Services services)
         else
             systemStatus_->hide();
     });
+    updates_ = std::make_unique<ClientUpdates>(context_, updatesMenu_);
     // "Owner info": the owners window opens over the settings dialog, which is
     // given back when the owners window closes.
     connect(settingsForm_.get(), &SettingsDialog::OwnerInfoRequested, this,
@@ -306,11 +308,15 @@ void MainWindow::BuildMenus() {
     programLanguage_[German]->setEnabled(false); // German only through LMT9.ini
     connect(Action(options, "InstallerIdentity1", txt::installer::Caption), &QAction::triggered,
             this, [this] { installer_->InstallerIdentityClick(); });
-    later(Action(options, "InternetUpdates1", txt::InternetUpdates));
+    connect(Action(options, "InternetUpdates1", txt::InternetUpdates), &QAction::triggered, this,
+            [this] { updates_->InternetUpdatesClick(); });
     QMenu* updates = SubMenu(options, "Updates1", txt::Updates);
-    later(Action(updates, "Whatsnew1", txt::WhatsNew));
-    later(Action(updates, "Updatenow1", txt::UpdateNow));
+    connect(Action(updates, "Whatsnew1", txt::WhatsNew), &QAction::triggered, this,
+            [this] { updates_->WhatsnewClick(); });
+    connect(Action(updates, "Updatenow1", txt::UpdateNow), &QAction::triggered, this,
+            [this] { updates_->DownloadNowClick(); });
     updates->menuAction()->setVisible(false);
+    updatesMenu_ = updates->menuAction();
 
     QAction* about = bar->addAction(QString());
     about->setObjectName(QStringLiteral("About1"));
@@ -365,7 +371,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
         SetProgramLanguage(services_.core.Language().Index());
-        // "Internet"/"AutoUpdate": the update check joins with the update service.
+        updates_->FormShow();
     }
     QMainWindow::showEvent(event);
 }
@@ -385,6 +391,7 @@ void MainWindow::SetProgramLanguage(int previous) {
     const int current = core.Language().Index();
     TickProgramLanguage(current);
     registry_.ApplyAll(current);
+    updates_->SetLanguage(current);
     for (int i = 0; i < StatusPanelCount; ++i) {
         const auto panel = StatusPanel(i);
         core.SetPanel(panel, txt::TranslateStatusPanel(core.Panel(panel), previous, current));

@@ -41,6 +41,7 @@ class SampleGraphWindow;
 class ServiceDialog;
 class DisplayDialog;
 class AutoInstallDialog;
+class ClientUpdates;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
@@ -100,6 +101,7 @@ public:
     ServiceDialog& Service() const { return *service_; }
     DisplayDialog& DisplayUnit() const { return *displayUnit_; }
     AutoInstallDialog& AutoInstall() const { return *autoInstall_; }
+    ClientUpdates& Updates() const { return *updates_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -158,6 +160,8 @@ private:
     std::unique_ptr<ServiceDialog> service_;
     std::unique_ptr<DisplayDialog> displayUnit_;
     std::unique_ptr<AutoInstallDialog> autoInstall_;
+    std::unique_ptr<ClientUpdates> updates_;
+    QAction* updatesMenu_ = nullptr; // the "Updates" submenu
 };
 
 } // namespace lmt::client

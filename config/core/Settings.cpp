@@ -85,4 +85,8 @@ void Settings::WriteOperatorName(const QString& name) const {
     ini.Save();
 }
 
+QString Settings::UpdateServer() const {
+    return IniFile(path_).ReadString(QStringLiteral("Internet"), QStringLiteral("UpdateServer"));
+}
+
 } // namespace lmt::config

@@ -27,6 +27,9 @@ public:
     QString OperatorName() const; // [Program] OperatorName, default empty
     void WriteOperatorName(const QString& name) const;
 
+    // [Internet] UpdateServer: the update server's base URL; empty: the built-in one.
+    QString UpdateServer() const;
+
 private:
     QString path_;
 };

@@ -14,6 +14,7 @@
 #include <core/LocalTime.h>
 #include <core/PortTest.h>
 #include <core/Texts.h>
+#include <core/UpdateCheck.h>
 
 #include <Clock.h>
 #include <Prompts.h>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QNetworkAccessManager>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -83,6 +85,7 @@ MainWindow::MainWindow(MainWindowDeps deps)
     transfer_ =
         std::make_unique<ConfigTransfer>(*link_, image_, *deps_.Messages, language_, *deps_.Time);
     portTest_ = std::make_unique<PortTest>(*link_, *deps_.Messages, language_);
+    updateCheck_ = std::make_unique<UpdateCheck>(*new QNetworkAccessManager(this), *deps_.Messages);
 
     BuildMenu();
 
@@ -217,8 +220,13 @@ void MainWindow::BuildMenu() {
     nl->setCheckable(true);
     connect(en, &QAction::triggered, this, [this] { SetLanguage(English); });
     connect(nl, &QAction::triggered, this, [this] { SetLanguage(Dutch); });
-    // The update check comes with the update service; until then it stays off.
-    AddAction(options, "OptionsUpdates")->setEnabled(false);
+    QAction* updates = AddAction(options, "OptionsUpdates");
+    connect(updates, &QAction::triggered, this, [this, updates] {
+        updates->setEnabled(false); // one question at a time
+        updateCheck_->Run(settings_.UpdateServer(), language_.Index());
+    });
+    connect(updateCheck_.get(), &UpdateCheck::Done, updates,
+            [updates] { updates->setEnabled(true); });
 
     for (const char* name : {"MenuFile", "Config", "Connection", "Options"})
         actions_.insert(QString::fromLatin1(name),

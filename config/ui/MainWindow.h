@@ -34,6 +34,7 @@ class ProgressWindow;
 class SystemInfoDialog;
 class TimeSlotsDialog;
 class ToolWindow;
+class UpdateCheck;
 
 // What the main window needs from outside; tests give fakes.
 struct MainWindowDeps {
@@ -62,6 +63,7 @@ public:
     ConfigTransfer& Transfer() { return *transfer_; }
     CommandLink& Link() { return *link_; }
     PortTest& PortTester() { return *portTest_; }
+    UpdateCheck& Updates() { return *updateCheck_; }
 
     // Applies the current language to every window.
     void AdjustFormLanguage();
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<CommandLink> link_;
     std::unique_ptr<ConfigTransfer> transfer_;
     std::unique_ptr<PortTest> portTest_;
+    std::unique_ptr<UpdateCheck> updateCheck_;
 
     // Menu items by name: MenuFile, FileLoad, ..., LangEN, LangNL, About.
     QMap<QString, QAction*> actions_;

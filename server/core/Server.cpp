@@ -9,6 +9,9 @@
 #include "SerialLine.h"
 #include "ServerSettings.h"
 #include "SyslogSender.h"
+#include "UpdateService.h"
+
+#include <Clock.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +34,7 @@ Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObjec
     if (options_.configDir.isEmpty())
         options_.configDir = QCoreApplication::applicationDirPath();
     settings_ = std::make_unique<ServerSettings>(options_.configDir);
+    updates_ = new UpdateService(*engine_, *monitors_, *settings_, SystemClock::Instance(), this);
     if (options_.passwordFile.isEmpty())
         options_.passwordFile = QDir::current().filePath(QStringLiteral("LMT9.SPF"));
     monitors_->SetSyslog(syslog_);
@@ -128,6 +132,7 @@ bool Server::Start() {
     }
     engine_->SetServiceMode(false);
     engine_->Start();
+    updates_->Start();
     return true;
 }
 
@@ -136,6 +141,7 @@ void Server::Shutdown() {
         return;
     shuttingDown_ = true;
     engine_->Stop();
+    updates_->Stop();
     // A client that never reads its goodbye does not hold the program.
     QTimer::singleShot(options_.limits.closeGraceMs + 500, this, [this] {
         hub_->Deactivate();

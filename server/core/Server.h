@@ -24,6 +24,7 @@ class MonitorHub;
 class PasswordStore;
 class ServerSettings;
 class SyslogSender;
+class UpdateService;
 
 struct ServerOptions {
     QString configDir;       // folder of LMT9Server.ini
@@ -80,6 +81,7 @@ public:
     ServerSettings& Settings() { return *settings_; }
     Discovery& Discover() { return *discovery_; }
     FirmwareSession& Firmware() { return *firmware_; }
+    UpdateService& Updates() { return *updates_; }
     const ServerOptions& Options() const { return options_; }
 
 Q_SIGNALS:
@@ -103,6 +105,7 @@ private:
     ClientHub* hub_;
     Discovery* discovery_;
     FirmwareSession* firmware_;
+    UpdateService* updates_ = nullptr;
     QString offlineReason_;
     bool shuttingDown_ = false;
     bool shutdownDone_ = false;

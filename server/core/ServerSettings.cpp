@@ -86,6 +86,10 @@ bool ServerSettings::SetAutoUpdate(bool on) {
     return SaveOrReport(ini);
 }
 
+QString ServerSettings::UpdateServer() const {
+    return IniFile(path_).ReadString(kUpdates, QStringLiteral("UpdateServer"));
+}
+
 bool ServerSettings::SyslogEnabled() const {
     return IniFile(path_).ReadBool(kLogging, QStringLiteral("Enable logging"), false, kEnabled,
                                    kDisabled);

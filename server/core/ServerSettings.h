@@ -39,6 +39,8 @@ public:
 
     bool AutoUpdate() const;
     bool SetAutoUpdate(bool on);
+    // [Updates] UpdateServer: the update server's base URL; empty: the built-in one.
+    QString UpdateServer() const;
 
     bool SyslogEnabled() const;
     QString SyslogIP() const;

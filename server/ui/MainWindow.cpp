@@ -162,8 +162,8 @@ void MainWindow::BuildMenu() {
         AddAction(m.service, QStringLiteral("Update firmware"), "ServiceUpdateFirmware");
     m.service->menuAction()->setVisible(false);
 
-    // The update service is not part of this program yet: its entries are
-    // there, but cannot be chosen. "Get new serial" asks the same service.
+    // Until the update service is wired to them (and, for the last three,
+    // until it finds an update) the entries cannot be chosen.
     for (QAction* a : {m.whatIsMyIp, m.enableAutoUpdate, m.checkForUpdates, m.showUpdateInformation,
                        m.downloadNewUpdates, m.updatesUpdateFirmware, m.getNewSerial})
         a->setEnabled(false);

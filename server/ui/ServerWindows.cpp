@@ -11,6 +11,7 @@
 #include "Prompts.h"
 #include "Server.h"
 #include "ServerSettings.h"
+#include "ServerUpdateMenus.h"
 #include "ServiceMode.h"
 #include "SyslogSettingsWindow.h"
 #include "TrayController.h"
@@ -97,8 +98,16 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts, DesktopOptions op
     });
     connect(menu.logToSyslog, &QAction::triggered, this, [this] { Present(*syslog_); });
     connect(menu.about, &QAction::triggered, this, [this] { Present(*about_); });
-    connect(menu.updatesUpdateFirmware, &QAction::triggered, this,
-            [this] { uploads_->Start(UploadController::Trigger::UpdatesMenu); });
+    auto chooseSave = options_.chooseSaveFile;
+    if (!chooseSave) {
+        chooseSave = [mainWindow](const QString& proposed, const QString& filter) {
+            return QFileDialog::getSaveFileName(mainWindow, QStringLiteral("Save"), proposed,
+                                                filter);
+        };
+    }
+    updates_ = new ServerUpdateMenus(server_, *main_, prompts_, *uploads_, chooseSave, this);
+    connect(menu.updatesUpdateFirmware, &QAction::triggered, updates_,
+            &ServerUpdateMenus::UpdateFirmware);
     connect(menu.serviceUpdateFirmware, &QAction::triggered, this,
             [this] { uploads_->Start(UploadController::Trigger::ServiceMenu); });
 
@@ -111,6 +120,7 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts, DesktopOptions op
 
 ServerWindows::~ServerWindows() {
     // The controllers refer to the windows: they go first.
+    delete updates_;
     delete uploads_;
     delete service_;
     delete tray_;

@@ -23,6 +23,7 @@ class MonitorWindow;
 class PasswordDialog;
 class Server;
 class ServiceMode;
+class ServerUpdateMenus;
 class SyslogSettingsWindow;
 class TrayController;
 
@@ -34,6 +35,8 @@ struct DesktopOptions {
     int monitorMaxLines = 2000;
     // The firmware file for an upload; empty: an open-file dialog.
     UploadController::FileChooser chooseFirmwareFile;
+    // Where a download goes (proposed name, filter); empty: a save dialog.
+    std::function<QString(const QString&, const QString&)> chooseSaveFile;
 };
 
 // All windows of the desktop server, created once, wired to the engine's
@@ -62,6 +65,7 @@ public:
     TrayController& Tray() { return *tray_; }
     ServiceMode& Service() { return *service_; }
     UploadController& Uploads() { return *uploads_; }
+    ServerUpdateMenus& Updates() { return *updates_; }
 
 Q_SIGNALS:
     // The server has shut down: the program may end.
@@ -91,6 +95,7 @@ private:
     TrayController* tray_ = nullptr;
     ServiceMode* service_ = nullptr;
     UploadController* uploads_ = nullptr;
+    ServerUpdateMenus* updates_ = nullptr;
     bool shuttingDown_ = false;
 };
 

@@ -63,7 +63,9 @@ bool UploadController::Start(Trigger trigger) {
 
     if (trigger == Trigger::ServiceMenu)
         lastFile_.clear();
-    const QString path = engine.ServiceMode() && !lastFile_.isEmpty()
+    const QString given = std::exchange(nextFile_, QString());
+    const QString path = !given.isEmpty() ? given
+                         : engine.ServiceMode() && !lastFile_.isEmpty()
                              ? lastFile_
                              : (chooseFile_ ? chooseFile_() : QString());
     if (path.isEmpty()) {

@@ -40,6 +40,8 @@ public:
     // An upload runs or its window is still open.
     bool Busy() const { return busy_; }
     FirmwareUpload& Upload();
+    // The next Start uploads this file instead of asking for one.
+    void UseFileOnce(const QString& path) { nextFile_ = path; }
     const QString& LastFile() const { return lastFile_; }
     void SetCloseAfterMs(int ms) { closeAfterMs_ = ms; }
 
@@ -64,6 +66,7 @@ private:
     FileChooser chooseFile_;
     FirmwareSession& session_;
     QString lastFile_;
+    QString nextFile_;
     bool busy_ = false;
     bool lastOk_ = false;
     int closeAfterMs_ = 3000;

@@ -56,9 +56,13 @@ TEST(MainWindow, FirstStartShowsTheStatusOfTheServer) {
     EXPECT_FALSE(h.windows->DataMonitor().isVisible());
     EXPECT_EQ(h.Ini(QStringLiteral("Show Windows"), QStringLiteral("NetworkMonitor")),
               QStringLiteral("FALSE"));
-    // The update service is not there yet; service entries stay hidden.
-    EXPECT_FALSE(h.Menu().checkForUpdates->isEnabled());
-    EXPECT_FALSE(h.Menu().getNewSerial->isEnabled());
+    // The update entries can be chosen; the three that need a found update
+    // wait for one; service entries stay hidden.
+    EXPECT_TRUE(h.Menu().checkForUpdates->isEnabled());
+    EXPECT_TRUE(h.Menu().whatIsMyIp->isEnabled());
+    EXPECT_FALSE(h.Menu().showUpdateInformation->isEnabled());
+    EXPECT_FALSE(h.Menu().downloadNewUpdates->isEnabled());
+    EXPECT_FALSE(h.Menu().updatesUpdateFirmware->isEnabled());
     EXPECT_FALSE(h.Menu().service->menuAction()->isVisible());
 }
 

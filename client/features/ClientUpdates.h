@@ -1,0 +1,90 @@
+#pragma once
+
+#include <features/FeatureContext.h>
+#include <features/FileChooser.h>
+
+#include <FailureReactions.h>
+
+#include <QNetworkAccessManager>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace lmt::update {
+class DownloadWindow;
+class InternetUpdatesDialog;
+class ReleaseNotesWindow;
+class UpdateNoticeWindow;
+class UpdateTransfer;
+struct InternetSettings;
+} // namespace lmt::update
+
+namespace lmt::client {
+
+// The client's update service: "Internet updates" with its settings window,
+// the check (at first show when AutoUpdate is on, or "Check now") for a new
+// client and new limiter firmware, "What's new" and "Update now" with the
+// download window and its speed. Every request runs while the windows stay
+// usable; the proxy of LMT9.ini applies to each check and release notes.
+class ClientUpdates : public QObject {
+    Q_OBJECT
+public:
+    // updatesMenu: the "Updates" submenu's action, shown while a client
+    // update is known.
+    ClientUpdates(FeatureContext& context, QAction* updatesMenu, QObject* parent = nullptr);
+    ~ClientUpdates() override;
+
+    void SetFileChooser(FileChooser* chooser) { chooser_ = chooser ? chooser : &dialogs_; }
+    void SetLanguage(int language);
+
+    // Menu entries.
+    void InternetUpdatesClick();
+    void WhatsnewClick();
+    void DownloadNowClick();
+    // At the main window's first show.
+    void FormShow();
+    // The check; manual: say so when nothing is new. False while one runs.
+    bool Check(bool manual);
+    bool Checking() const { return checking_; }
+    bool Downloading() const { return download_ != nullptr; }
+
+    update::InternetUpdatesDialog& Settings() { return *settings_; }
+    update::UpdateNoticeWindow& ClientNotice() { return *clientNotice_; }
+    update::UpdateNoticeWindow& FirmwareNotice() { return *firmwareNotice_; }
+    update::ReleaseNotesWindow& WhatsNew() { return *whatsNew_; }
+    update::DownloadWindow& Download() { return *downloadWindow_; }
+    QNetworkAccessManager& Network() { return network_; }
+
+Q_SIGNALS:
+    void CheckFinished();
+    void WhatsNewArrived();
+    void DownloadFinished(bool ok);
+
+private:
+    void Fetch(update::Request which, const QString& pathAndQuery,
+               std::function<void(const QByteArray& body)> done);
+    void ApplyProxy();
+    void ClientReply(bool manual, const QByteArray& body);
+    void FirmwareReply(bool manual, const QByteArray& body);
+    void SaveSettings();
+    void ShowFirmwareNotice();
+    QString Text(const LanguageEntry& entry) const;
+
+    FeatureContext& context_;
+    QAction* updatesMenu_;
+    DialogFileChooser dialogs_;
+    FileChooser* chooser_ = &dialogs_;
+    QNetworkAccessManager network_;
+    std::unique_ptr<update::InternetUpdatesDialog> settings_;
+    std::unique_ptr<update::UpdateNoticeWindow> clientNotice_;
+    std::unique_ptr<update::UpdateNoticeWindow> firmwareNotice_;
+    std::unique_ptr<update::ReleaseNotesWindow> whatsNew_;
+    std::unique_ptr<update::DownloadWindow> downloadWindow_;
+    update::UpdateTransfer* download_ = nullptr;
+    bool checking_ = false;
+};
+
+} // namespace lmt::client

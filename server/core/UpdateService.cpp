@@ -1,0 +1,395 @@
+#include "UpdateService.h"
+
+#include "Commands.h"
+#include "HexImage.h"
+#include "MonitorHub.h"
+#include "SerialEngine.h"
+#include "SerialNumberService.h"
+#include "ServerSettings.h"
+
+#include <Clock.h>
+#include <UpdateReplies.h>
+#include <UpdateTransfer.h>
+
+#include <QFile>
+
+namespace lmt::server {
+
+using update::Request;
+
+namespace {
+const QString NoServerUpdates = QStringLiteral("No server updates available.");
+const QString NoFirmwareUpdates = QStringLiteral("No firmware updates available.");
+} // namespace
+
+UpdateService::UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerSettings& settings,
+                             const Clock& clock, QObject* parent)
+    : UpdateService(engine, monitors, settings, clock, Timing{}, parent) {}
+
+UpdateService::UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerSettings& settings,
+                             const Clock& clock, Timing timing, QObject* parent)
+    : QObject(parent), engine_(engine), monitors_(monitors), settings_(settings), clock_(clock),
+      timing_(timing), moment_(update::CheckMoment::Draw()) {
+    connect(&tick_, &QTimer::timeout, this, &UpdateService::Tick);
+    serialTimer_.setSingleShot(true);
+    connect(&serialTimer_, &QTimer::timeout, this, [this] {
+        if (serialStep_ == SerialStep::WaitFirmware)
+            Tell(Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
+                 QStringLiteral("The limiter did not report its firmware version."));
+        else if (serialStep_ == SerialStep::Writing)
+            Tell(Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
+                 QStringLiteral("The new serial number was not written to the limiter."));
+        EndSerialRequest();
+    });
+    connect(&engine_, &SerialEngine::FirmwareInfoReceived, this, &UpdateService::OnFirmwareInfo);
+    connect(&engine_, &SerialEngine::LinkConnected, this, &UpdateService::OnLinkConnected);
+    connect(&engine_.SerialNumbers(), &SerialNumberService::NewSerialNumberNeeded, this,
+            [this] { ObtainSerialNumber(); });
+    connect(&engine_, &SerialEngine::MessageFinished, this,
+            [this](quint64 ticket, bool acknowledged) {
+                if (serialStep_ != SerialStep::Writing || ticket != writeTicket_)
+                    return;
+                serialTimer_.stop();
+                if (acknowledged)
+                    Tell(Prompts::Kind::Information, QStringLiteral("New serial assigned"),
+                         QStringLiteral("Serial number: ") + QString::number(writing_));
+                WriteNextSerial();
+            });
+}
+
+UpdateService::~UpdateService() = default;
+
+void UpdateService::Start() {
+    autoUpdate_ = settings_.AutoUpdate();
+    moment_ = update::CheckMoment::Draw();
+    tick_.start(timing_.tickMs);
+}
+
+void UpdateService::Stop() {
+    tick_.stop();
+}
+
+void UpdateService::Tick() {
+    if (autoUpdate_ && moment_.Due(clock_.Now().time()))
+        Check(false);
+}
+
+void UpdateService::SetAutoUpdate(bool on) {
+    autoUpdate_ = on;
+    settings_.SetAutoUpdate(on);
+}
+
+std::optional<QUrl> UpdateService::BaseUrl() const {
+    return update::UpdateBaseUrl(settings_.UpdateServer());
+}
+
+update::LimiterFirmware UpdateService::Firmware() const {
+    const FirmwareInfo& f = engine_.Firmware();
+    return {f.major, f.minor, f.build, f.spc};
+}
+
+void UpdateService::Tell(Prompts::Kind kind, const QString& caption, const QString& text) {
+    QString line = text;
+    line.replace(u'\r', u' ');
+    monitors_.AddNetworkLine(kind == Prompts::Kind::Information ? 1 : 0, line);
+    Q_EMIT Report(kind, caption, text);
+}
+
+void UpdateService::Failed(Request which, const QString& error) {
+    const update::FailureReaction r = update::ReactionToFailure(which, error);
+    if (!r.monitorLine.isEmpty())
+        monitors_.AddNetworkLine(0, r.monitorLine);
+    if (!r.boxText.isEmpty())
+        Q_EMIT Report(r.boxKind, r.boxCaption, r.boxText);
+}
+
+void UpdateService::Fetch(Request which, const QString& pathAndQuery,
+                          std::function<void(bool, const QByteArray&, const QString&)> done) {
+    const std::optional<QUrl> base = BaseUrl();
+    if (!base) {
+        const QString why =
+            QStringLiteral("the update server address is not usable: ") + settings_.UpdateServer();
+        Failed(which, why);
+        QMetaObject::invokeMethod(
+            this, [done, why] { done(false, {}, why); }, Qt::QueuedConnection);
+        return;
+    }
+    auto* t = new update::UpdateTransfer(network_, update::HttpProfile::Desktop(), this);
+    connect(t, &update::UpdateTransfer::Finished, this,
+            [this, t, which, done](bool ok, const QByteArray& body, const QString& error) {
+                t->deleteLater();
+                if (!ok)
+                    Failed(which, error);
+                done(ok, body, error);
+            });
+    t->Get(update::RequestUrl(*base, pathAndQuery));
+}
+
+void UpdateService::SetEntries(bool information, bool updateFirmware) {
+    if (information == informationEnabled_ && updateFirmware == updateFirmwareEnabled_)
+        return;
+    informationEnabled_ = information;
+    updateFirmwareEnabled_ = updateFirmware;
+    Q_EMIT EntriesChanged();
+}
+
+// ---------------------------------------------------------------- checks
+
+bool UpdateService::Check(bool manual) {
+    if (checking_)
+        return false;
+    checking_ = true;
+    monitors_.AddNetworkLine(1, QStringLiteral("Checking for updates"));
+    Fetch(Request::ServerCheck, update::ServerCheckPath(),
+          [this, manual](bool, const QByteArray& body, const QString&) {
+              const QStringList lines = update::ReplyLines(body);
+              for (const QString& line : lines) {
+                  if (line == QLatin1String(update::ServerUpdateMarker)) {
+                      serverPending_ = true;
+                      SetEntries(true, updateFirmwareEnabled_);
+                      monitors_.AddNetworkLine(1, QStringLiteral("Server updates available!"));
+                      Q_EMIT ServerUpdateFound();
+                  } else if (manual) {
+                      Tell(Prompts::Kind::Information, QStringLiteral("Information"),
+                           NoServerUpdates);
+                  }
+              }
+              if (lines.isEmpty() && manual)
+                  Tell(Prompts::Kind::Information, QStringLiteral("Information"), NoServerUpdates);
+              FirmwareCheck(manual);
+          });
+    return true;
+}
+
+void UpdateService::FirmwareCheck(bool manual) {
+    if (!engine_.Firmware().valid) {
+        CheckDone();
+        return;
+    }
+    const std::optional<quint32> serial = engine_.SerialNumbers().Number();
+    Fetch(Request::FirmwareCheck, update::FirmwareCheckPath(Firmware(), serial),
+          [this, manual](bool, const QByteArray& body, const QString&) {
+              QStringList lines = update::ReplyLines(body);
+              if (lines.isEmpty())
+                  lines.append(QString()); // an empty reply counts as "nothing new"
+              for (const QString& line : lines) {
+                  if (line == QLatin1String(update::FirmwareUpdateMarker)) {
+                      firmwarePending_ = true;
+                      engine_.SetUpdateAvailable(true);
+                      SetEntries(true, true);
+                      monitors_.AddNetworkLine(1, QStringLiteral("Firmware updates available!"));
+                      Q_EMIT FirmwareUpdateFound();
+                  } else {
+                      if (manual)
+                          Tell(Prompts::Kind::Information, QStringLiteral("Information"),
+                               NoFirmwareUpdates);
+                      SetEntries(informationEnabled_, false);
+                  }
+              }
+              CheckDone();
+          });
+}
+
+void UpdateService::CheckDone() {
+    checking_ = false;
+    Q_EMIT CheckFinished();
+}
+
+void UpdateService::OnFirmwareInfo(const FirmwareInfo&, bool first) {
+    if (serialStep_ == SerialStep::WaitFirmware) {
+        serialTimer_.stop();
+        SerialFirmwareArrived();
+    }
+    if (first)
+        Check(false);
+}
+
+void UpdateService::OnLinkConnected() {
+    // Another limiter may be on the line now: its firmware is looked at anew.
+    firmwarePending_ = false;
+}
+
+// ---------------------------------------------------------------- release notes
+
+void UpdateService::ShowUpdateInformation() {
+    auto firmwareNotes = [this](const QString& serverText) {
+        if (!engine_.Firmware().valid || !firmwarePending_) {
+            Q_EMIT ReleaseNotes(serverText);
+            return;
+        }
+        Fetch(Request::FirmwareWhatsNew, update::FirmwareWhatsNewPath(Firmware()),
+              [this](bool, const QByteArray& body, const QString&) {
+                  Q_EMIT ReleaseNotes(update::ReplyText(body));
+              });
+    };
+    if (!serverPending_) {
+        firmwareNotes(QString());
+        return;
+    }
+    Fetch(Request::ServerWhatsNew, update::ServerWhatsNewPath(),
+          [firmwareNotes](bool, const QByteArray& body, const QString&) {
+              firmwareNotes(update::ReplyText(body));
+          });
+}
+
+// ---------------------------------------------------------------- downloads
+
+bool UpdateService::DownloadServer(const QString& path) {
+    return StartDownload(Request::ServerInstaller, path);
+}
+
+bool UpdateService::DownloadFirmware(const QString& path) {
+    return StartDownload(Request::FirmwareFile, path);
+}
+
+bool UpdateService::StartDownload(Request which, const QString& path) {
+    if (download_)
+        return false;
+    const std::optional<QUrl> base = BaseUrl();
+    if (!base) {
+        DownloadDone(which, path, false,
+                     QStringLiteral("the update server address is not usable: ") +
+                         settings_.UpdateServer());
+        return true;
+    }
+    download_ = new update::UpdateTransfer(network_, update::HttpProfile::Desktop(), this);
+    if (which == Request::FirmwareFile)
+        download_->SetLimit(MaxFirmwareFile);
+    connect(download_, &update::UpdateTransfer::Connected, this, &UpdateService::DownloadConnected);
+    connect(download_, &update::UpdateTransfer::Progress, this, &UpdateService::DownloadProgress);
+    connect(download_, &update::UpdateTransfer::Finished, this,
+            [this, which, path](bool ok, const QByteArray&, const QString& error) {
+                download_->deleteLater();
+                download_ = nullptr;
+                DownloadDone(which, path, ok, error);
+            });
+    const QString target =
+        which == Request::FirmwareFile ? update::FirmwareFilePath() : update::ServerInstallerPath();
+    download_->Download(update::RequestUrl(*base, target), path);
+    return true;
+}
+
+QString UpdateService::CheckFirmwareFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const HexReadResult r = ReadHexImage(file);
+    if (!r.Ok)
+        return r.Error;
+    if (r.Image.BlocksToSend() == 0)
+        return QStringLiteral("it holds no program for the limiter");
+    return {};
+}
+
+void UpdateService::DownloadDone(Request which, const QString& path, bool ok,
+                                 const QString& error) {
+    const bool firmware = which == Request::FirmwareFile;
+    if (ok && firmware) {
+        const QString problem = CheckFirmwareFile(path);
+        if (problem.isEmpty()) {
+            firmwareFile_ = path;
+        } else {
+            // Not a firmware file: it is not kept, so nobody uploads it later.
+            QFile::remove(path);
+            Tell(Prompts::Kind::Warning, QStringLiteral("Done."),
+                 QStringLiteral("The downloaded firmware file is not usable: ") + problem);
+            ok = false;
+        }
+    }
+    if (!ok && !error.isEmpty())
+        Failed(which, error);
+    if (ok)
+        Tell(Prompts::Kind::Information, QStringLiteral("Done."),
+             firmware
+                 ? QStringLiteral("Downloading done.")
+                 : QStringLiteral("Downloading done.\rYou can now unzip and install the file"));
+    if (firmware)
+        firmwarePending_ = false;
+    else
+        serverPending_ = false;
+    if (!serverPending_ && !firmwarePending_)
+        SetEntries(false, updateFirmwareEnabled_);
+    Q_EMIT DownloadFinished(ok, which, path);
+}
+
+// ---------------------------------------------------------------- serial number
+
+bool UpdateService::ObtainSerialNumber() {
+    SerialNumberService& serials = engine_.SerialNumbers();
+    if (engine_.State() != LinkState::ConnectedToLimiter || serials.RequestRunning() ||
+        serialStep_ != SerialStep::Idle)
+        return false;
+    serials.SetRequestRunning(true);
+    Q_EMIT SerialRequestChanged(true);
+    monitors_.AddNetworkLine(1, QStringLiteral("Requesting a new serial number"));
+    serialStep_ = SerialStep::WaitFirmware;
+    engine_.ClearFirmwareInfo();
+    engine_.QueueMessage(LimiterMessage::Make({Cmd::RequestFirmware}), Origin::Server);
+    serialTimer_.start(timing_.firmwareInfoWaitMs);
+    return true;
+}
+
+void UpdateService::SerialFirmwareArrived() {
+    serialStep_ = SerialStep::Asking;
+    Fetch(Request::NewSerial, update::NewSerialPath(Firmware()),
+          [this](bool ok, const QByteArray& body, const QString& error) {
+              SerialReply(ok, body, error);
+          });
+}
+
+void UpdateService::SerialReply(bool ok, const QByteArray& body, const QString&) {
+    serialsToWrite_.clear();
+    if (ok) {
+        for (const QString& line : update::ReplyLines(body)) {
+            const std::optional<qint64> n = update::SerialFromLine(line);
+            if (!n)
+                continue;
+            if (!update::FitsSerialNumber(*n)) {
+                Tell(Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
+                     QStringLiteral("The serial number %1 does not fit the limiter.").arg(*n));
+                continue;
+            }
+            serialsToWrite_.append(quint32(*n));
+        }
+        if (update::ReplyLines(body).isEmpty())
+            Tell(Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
+                 QStringLiteral("Unable to get a serialnumber!"));
+    }
+    WriteNextSerial();
+}
+
+void UpdateService::WriteNextSerial() {
+    if (serialsToWrite_.isEmpty() || engine_.State() != LinkState::ConnectedToLimiter) {
+        EndSerialRequest();
+        return;
+    }
+    serialStep_ = SerialStep::Writing;
+    writing_ = serialsToWrite_.takeFirst();
+    writeTicket_ = engine_.SerialNumbers().Store(writing_);
+    serialTimer_.start(timing_.serialWriteWaitMs);
+}
+
+void UpdateService::EndSerialRequest() {
+    serialTimer_.stop();
+    serialStep_ = SerialStep::Idle;
+    serialsToWrite_.clear();
+    engine_.SerialNumbers().SetRequestRunning(false);
+    Q_EMIT SerialRequestChanged(false);
+}
+
+// ---------------------------------------------------------------- external address
+
+void UpdateService::RequestExternalAddress() {
+    Fetch(Request::ExternalAddress, update::ExternalAddressPath(),
+          [this](bool, const QByteArray& body, const QString&) {
+              for (const QString& line : update::ReplyLines(body)) {
+                  if (const std::optional<QString> address = update::AddressFromLine(line)) {
+                      Tell(Prompts::Kind::Information, QStringLiteral("IP Request"),
+                           QStringLiteral("Your external IP-adres is: ") + *address);
+                      Q_EMIT AddressFound(*address);
+                  }
+              }
+          });
+}
+
+} // namespace lmt::server

@@ -1,0 +1,149 @@
+#include "ServerUpdateMenus.h"
+
+#include "MainWindow.h"
+#include "SerialEngine.h"
+#include "SerialNumberService.h"
+#include "Server.h"
+#include "UpdateService.h"
+#include "UploadController.h"
+
+#include <DownloadWindow.h>
+#include <Prompts.h>
+#include <ReleaseNotesWindow.h>
+#include <UpdateNoticeWindow.h>
+#include <UpdateReplies.h>
+
+#include <QAction>
+#include <QMenu>
+
+namespace lmt::server {
+
+ServerUpdateMenus::ServerUpdateMenus(Server& server, MainWindow& window, Prompts& prompts,
+                                     UploadController& uploads, SaveChooser chooseSave,
+                                     QObject* parent)
+    : QObject(parent), server_(server), service_(server.Updates()), window_(window),
+      prompts_(prompts), uploads_(uploads), chooseSave_(std::move(chooseSave)),
+      serverNotice_(std::make_unique<update::UpdateNoticeWindow>(QStringLiteral("TUpdateWindow"))),
+      firmwareNotice_(
+          std::make_unique<update::UpdateNoticeWindow>(QStringLiteral("TFirmwareUpdateWindow"))),
+      information_(std::make_unique<update::ReleaseNotesWindow>(QStringLiteral("TUpdateInfo"))),
+      download_(std::make_unique<update::DownloadWindow>(false)) {
+    serverNotice_->SetTexts(QStringLiteral("Updates available"),
+                            QStringLiteral("LMT9 server updates available!"),
+                            QStringLiteral("Close"));
+    firmwareNotice_->SetTexts(QStringLiteral("Updates available"),
+                              QStringLiteral("LMT9 firmware updates available!"),
+                              QStringLiteral("Close"));
+    information_->SetTexts(QStringLiteral("Update information"), QStringLiteral("Close"));
+
+    const MainMenu& m = window_.Menu();
+    for (QAction* a : {m.whatIsMyIp, m.enableAutoUpdate, m.checkForUpdates, m.getNewSerial})
+        a->setEnabled(true);
+    RefreshEntries();
+
+    connect(m.enableAutoUpdate, &QAction::triggered, this,
+            [this](bool on) { service_.SetAutoUpdate(on); });
+    connect(m.checkForUpdates, &QAction::triggered, this, [this] { service_.Check(true); });
+    connect(m.showUpdateInformation, &QAction::triggered, this,
+            [this] { service_.ShowUpdateInformation(); });
+    connect(m.downloadNewUpdates, &QAction::triggered, this,
+            &ServerUpdateMenus::DownloadNewUpdates);
+    connect(m.whatIsMyIp, &QAction::triggered, this, [this] { service_.RequestExternalAddress(); });
+    connect(m.getNewSerial, &QAction::triggered, this, &ServerUpdateMenus::GetNewSerial);
+
+    connect(&service_, &UpdateService::EntriesChanged, this, &ServerUpdateMenus::RefreshEntries);
+    connect(&service_, &UpdateService::ServerUpdateFound, serverNotice_.get(),
+            &update::UpdateNoticeWindow::Present);
+    connect(&service_, &UpdateService::FirmwareUpdateFound, firmwareNotice_.get(),
+            &update::UpdateNoticeWindow::Present);
+    connect(&service_, &UpdateService::ReleaseNotes, this, [this](const QString& text) {
+        information_->SetNotes(text);
+        information_->show();
+        information_->raise();
+    });
+    // A box waits until the service has finished the step that reported it.
+    connect(
+        &service_, &UpdateService::Report, this,
+        [this](Prompts::Kind kind, const QString& caption, const QString& text) {
+            prompts_.Ask(kind, caption, text, Prompts::Ok, Prompts::Ok);
+        },
+        Qt::QueuedConnection);
+    connect(&service_, &UpdateService::SerialRequestChanged, this,
+            [this](bool running) { window_.Menu().eraseSerial->setEnabled(!running); });
+
+    connect(&service_, &UpdateService::DownloadConnected, this,
+            [this] { download_->SetStatus(QStringLiteral("Downloading file")); });
+    connect(&service_, &UpdateService::DownloadProgress, download_.get(),
+            &update::DownloadWindow::SetProgress);
+    connect(&service_, &UpdateService::DownloadFinished, this, [this] {
+        download_->Finished();
+        download_->SetStatus(QStringLiteral("Done!"));
+        download_->hide();
+        // The next file once the box about this one has been seen.
+        QMetaObject::invokeMethod(this, &ServerUpdateMenus::DownloadNext, Qt::QueuedConnection);
+    });
+}
+
+ServerUpdateMenus::~ServerUpdateMenus() = default;
+
+void ServerUpdateMenus::RefreshEntries() {
+    const MainMenu& m = window_.Menu();
+    m.showUpdateInformation->setEnabled(service_.InformationEnabled());
+    m.downloadNewUpdates->setEnabled(service_.InformationEnabled());
+    m.updatesUpdateFirmware->setEnabled(service_.UpdateFirmwareEnabled());
+}
+
+void ServerUpdateMenus::DownloadNewUpdates() {
+    if (service_.Downloading())
+        return;
+    offerServer_ = service_.ServerUpdatePending();
+    offerFirmware_ = service_.FirmwareUpdatePending();
+    DownloadNext();
+}
+
+void ServerUpdateMenus::DownloadNext() {
+    while (offerServer_ || offerFirmware_) {
+        const bool server = offerServer_;
+        (server ? offerServer_ : offerFirmware_) = false;
+        const QString path =
+            server
+                ? chooseSave_(QStringLiteral("Install.zip"), QStringLiteral("WinZIP file (*.zip)"))
+                : chooseSave_(QStringLiteral("LMT9.SSF"),
+                              QStringLiteral("LMT software file (*.ssf *.SSF)"));
+        if (path.isEmpty())
+            continue; // the flag stays set for another time
+        download_->SetStatus(QStringLiteral("Connecting to server"));
+        download_->show();
+        download_->Connected();
+        if (server)
+            service_.DownloadServer(path);
+        else
+            service_.DownloadFirmware(path);
+        return;
+    }
+    Q_EMIT DownloadsDone();
+}
+
+void ServerUpdateMenus::UpdateFirmware() {
+    // The downloaded file when there is one that passed its check; otherwise
+    // the upload asks for a file as always.
+    if (!service_.FirmwareFile().isEmpty())
+        uploads_.UseFileOnce(service_.FirmwareFile());
+    uploads_.Start(UploadController::Trigger::UpdatesMenu);
+}
+
+void ServerUpdateMenus::GetNewSerial() {
+    SerialEngine& engine = server_.Engine();
+    if (engine.State() != LinkState::ConnectedToLimiter)
+        return;
+    const std::optional<quint32> known = engine.SerialNumbers().Number();
+    if (known && *known != update::NoSerialNumber &&
+        prompts_.Ask(
+            Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
+            QStringLiteral("This LMT already has a serialnumber!\rDo you want to continu?"),
+            Prompts::Yes | Prompts::No, Prompts::No) != Prompts::Yes)
+        return;
+    service_.ObtainSerialNumber();
+}
+
+} // namespace lmt::server

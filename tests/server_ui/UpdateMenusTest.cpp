@@ -1,0 +1,220 @@
+// The server's update entries end to end: lmtsim lmt9 on a pseudo-terminal,
+// lmtsim updates announcing a server and a firmware update, the check after
+// the firmware version arrives, release notes, both downloads, "Update
+// firmware" with the downloaded file, and a limiter without serial number.
+#include "DesktopHarness.h"
+#include "QtSerialLine.h"
+#include "SerialNumberService.h"
+#include "ServerUpdateMenus.h"
+#include "UpdateService.h"
+
+#include <DownloadWindow.h>
+#include <ReleaseNotesWindow.h>
+#include <UpdateNoticeWindow.h>
+
+#include <support/UpdateSiteProcess.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace lmt;
+using namespace lmt::server;
+
+namespace {
+
+const QString kSmallHex = QStringLiteral(LMT_FIRMWARE_FIXTURES "/small.hex");
+
+QString UpdatesIni(const QString& base) {
+    return QStringLiteral("[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=127.0.0.1\n"
+                          "[Updates]\nAutoupdate=Disabled\nUpdateServer=%1\n")
+        .arg(base);
+}
+
+bool Logged(const ScriptedPrompts& prompts, const QString& caption, const QString& text) {
+    for (const auto& a : prompts.Log())
+        if (a.caption == caption && a.text == text)
+            return true;
+    return false;
+}
+
+bool Connected(SerialEngine& engine) {
+    return WaitForSignal(&engine, &SerialEngine::LinkStateChanged, 5000,
+                         [&] { return engine.State() == LinkState::ConnectedToLimiter; });
+}
+
+} // namespace
+
+TEST(UpdateMenus, CheckDownloadAndUpdateTheFirmwareFromTheUpdateServer) {
+    if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))))
+        GTEST_SKIP() << "lmtsim is not built";
+    test::TempDir site, saved;
+    QDir(site.path()).mkpath(QStringLiteral("LMT9/Firmware"));
+    QDir(site.path()).mkpath(QStringLiteral("LMT9/Server"));
+    QFile::copy(kSmallHex, site.filePath(QStringLiteral("LMT9/Firmware/LMT9.SSF")));
+    site.Write(QStringLiteral("LMT9/Server/install.zip"), QByteArray(300000, 'z'));
+    test::UpdateSiteProcess updates;
+    ASSERT_TRUE(updates.Start({"--server", "--fwv", "2.1.9", "--dir", site.path()}));
+    const QString stored = saved.filePath(QStringLiteral("stored.bin"));
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0", "--image-out", stored}));
+
+    QtSerialLine line;
+    DesktopHarness h(UpdatesIni(updates.BaseUrl()), &line);
+    h.options.ports = {sim.Pty()};
+    QStringList offered;
+    h.desktop.chooseSaveFile = [&](const QString& proposed, const QString&) {
+        offered << proposed;
+        return saved.filePath(proposed);
+    };
+    h.Create();
+    UpdateService& service = h.server->Updates();
+    QSignalSpy checked(&service, &UpdateService::CheckFinished);
+    ASSERT_TRUE(h.server->Start());
+    h.windows->ShowAtStart();
+    h.windows->Uploads().SetCloseAfterMs(50);
+    ServerUpdateMenus& menus = h.windows->Updates();
+    const MainMenu& m = h.Menu();
+    EXPECT_FALSE(m.showUpdateInformation->isEnabled());
+    EXPECT_FALSE(m.updatesUpdateFirmware->isEnabled());
+
+    // The firmware version arrives: one check, whatever the auto-update setting.
+    ASSERT_TRUE(Connected(h.server->Engine()));
+    ASSERT_TRUE(checked.count() > 0 || checked.wait(10000));
+    EXPECT_TRUE(menus.ServerNotice().isVisible());
+    EXPECT_TRUE(menus.FirmwareNotice().isVisible());
+    EXPECT_EQ(menus.FirmwareNotice().Notice(), QString("LMT9 firmware updates available!"));
+    EXPECT_TRUE(m.showUpdateInformation->isEnabled());
+    EXPECT_TRUE(m.downloadNewUpdates->isEnabled());
+    EXPECT_TRUE(m.updatesUpdateFirmware->isEnabled());
+    EXPECT_FALSE(updates
+                     .WaitForLine("Firmware/software.php?CheckForUpdates=TRUE"
+                                  "&CurrentVersionHigh=2&CurrentVersionLow=1"
+                                  "&CurrentVersionBuild=7")
+                     .isNull());
+
+    // Release notes: the firmware's replace the server's.
+    QSignalSpy notes(&service, &UpdateService::ReleaseNotes);
+    m.showUpdateInformation->trigger();
+    ASSERT_TRUE(notes.wait(10000));
+    EXPECT_TRUE(menus.Information().isVisible());
+    EXPECT_TRUE(menus.Information().Notes().startsWith("LMT9 firmware 2.1.9"));
+
+    // Both files, then the entries go grey.
+    QSignalSpy downloads(&menus, &ServerUpdateMenus::DownloadsDone);
+    m.downloadNewUpdates->trigger();
+    ASSERT_TRUE(downloads.wait(20000));
+    EXPECT_EQ(offered, (QStringList{"Install.zip", "LMT9.SSF"}));
+    EXPECT_EQ(QFileInfo(saved.filePath("Install.zip")).size(), 300000);
+    EXPECT_EQ(service.FirmwareFile(), saved.filePath("LMT9.SSF"));
+    EXPECT_TRUE(
+        Logged(h.prompts, "Done.", "Downloading done.\rYou can now unzip and install the file"));
+    EXPECT_TRUE(Logged(h.prompts, "Done.", "Downloading done."));
+    EXPECT_FALSE(m.showUpdateInformation->isEnabled());
+    EXPECT_FALSE(m.downloadNewUpdates->isEnabled());
+    EXPECT_FALSE(menus.Download().isVisible());
+
+    // "Update firmware" uploads the downloaded file without asking for one.
+    h.firmwareFile.clear();
+    QSignalSpy ended(&h.windows->Uploads(), &UploadController::Ended);
+    m.updatesUpdateFirmware->trigger();
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool())
+        << h.windows->Uploads().Upload().ErrorText().toStdString();
+    EXPECT_FALSE(sim.WaitForLine(QStringLiteral("UPLOAD complete"), 5000).isNull());
+    EXPECT_TRUE(sim.Terminate());
+}
+
+TEST(UpdateMenus, FirmwareOnlyUpdateOffersOnlyTheFirmwareFileAndABadFileIsRefused) {
+    if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))))
+        GTEST_SKIP() << "lmtsim is not built";
+    test::TempDir site, saved;
+    QDir(site.path()).mkpath(QStringLiteral("LMT9/Firmware"));
+    site.Write(QStringLiteral("LMT9/Firmware/LMT9.SSF"), ":10000000FFFFFFFF\r\nnot hex\r\n");
+    test::UpdateSiteProcess updates;
+    ASSERT_TRUE(updates.Start({"--fwv", "3.0.0", "--dir", site.path()}));
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0"}));
+    QtSerialLine line;
+    DesktopHarness h(UpdatesIni(updates.BaseUrl()), &line);
+    h.options.ports = {sim.Pty()};
+    QStringList offered;
+    h.desktop.chooseSaveFile = [&](const QString& proposed, const QString&) {
+        offered << proposed;
+        return saved.filePath(proposed);
+    };
+    h.Create();
+    QSignalSpy checked(&h.server->Updates(), &UpdateService::CheckFinished);
+    ASSERT_TRUE(h.server->Start());
+    h.windows->ShowAtStart();
+    ASSERT_TRUE(Connected(h.server->Engine()));
+    ASSERT_TRUE(checked.count() > 0 || checked.wait(10000));
+    EXPECT_FALSE(h.windows->Updates().ServerNotice().isVisible());
+    EXPECT_TRUE(h.Menu().downloadNewUpdates->isEnabled());
+
+    QSignalSpy downloads(&h.windows->Updates(), &ServerUpdateMenus::DownloadsDone);
+    h.Menu().downloadNewUpdates->trigger();
+    ASSERT_TRUE(downloads.wait(20000));
+    EXPECT_EQ(offered, QStringList{"LMT9.SSF"});
+    EXPECT_TRUE(h.server->Updates().FirmwareFile().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(saved.filePath("LMT9.SSF")));
+    ASSERT_FALSE(h.prompts.Log().isEmpty());
+    EXPECT_TRUE(h.prompts.Log().last().text.startsWith(
+        "The downloaded firmware file is not usable: Line 1"))
+        << h.prompts.Log().last().text.toStdString();
+}
+
+TEST(UpdateMenus, LimiterWithoutSerialNumberGetsOneThatFits) {
+    if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))))
+        GTEST_SKIP() << "lmtsim is not built";
+    test::UpdateSiteProcess updates;
+    // The first number does not fit in three bytes: refused; the second is written.
+    ASSERT_TRUE(updates.Start({"--serial-reply", "Serialnumber: 16777216\\nSerialnumber: 4242\\n",
+                               "--ip", "198.51.100.9"}));
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0", "--serial", "none"}));
+    QtSerialLine line;
+    DesktopHarness h(UpdatesIni(updates.BaseUrl()), &line);
+    h.options.ports = {sim.Pty()};
+    ASSERT_TRUE(h.Start());
+    SerialEngine& engine = h.server->Engine();
+    ASSERT_TRUE(Connected(engine));
+
+    // Service mode reads the serial number: FF FF FF asks for a new one.
+    QSignalSpy running(&h.server->Updates(), &UpdateService::SerialRequestChanged);
+    QTest::keyClicks(&h.Main(), h.server->Settings().ServiceCode());
+    ASSERT_TRUE(running.wait(10000));
+    EXPECT_FALSE(h.Menu().eraseSerial->isEnabled());
+    ASSERT_TRUE(running.count() >= 2 || running.wait(15000));
+    EXPECT_TRUE(h.Menu().eraseSerial->isEnabled());
+    EXPECT_EQ(engine.SerialNumbers().Number(), std::optional<quint32>(4242));
+    QTest::qWait(50); // the boxes are shown once the service's step is over
+    EXPECT_TRUE(Logged(h.prompts, "New serial assigned", "Serial number: 4242"));
+    EXPECT_TRUE(Logged(h.prompts, "Request new serial?",
+                       "The serial number 16777216 does not fit the limiter."));
+    EXPECT_FALSE(updates
+                     .WaitForLine("RequestNewSerial=TRUE&CurrentVersionHigh=2"
+                                  "&CurrentVersionLow=1&CurrentVersionBuild=7")
+                     .isNull());
+
+    // "What is my IP address".
+    QSignalSpy address(&h.server->Updates(), &UpdateService::AddressFound);
+    h.Menu().whatIsMyIp->trigger();
+    ASSERT_TRUE(address.wait(10000));
+    QTest::qWait(50);
+    EXPECT_TRUE(Logged(h.prompts, "IP Request", "Your external IP-adres is: 198.51.100.9"));
+    EXPECT_TRUE(sim.Terminate());
+}
+
+TEST(UpdateMenus, EnableAutoUpdateWritesEnabledAndDisabled) {
+    DesktopHarness h;
+    ASSERT_TRUE(h.Start());
+    EXPECT_FALSE(h.Menu().enableAutoUpdate->isChecked());
+    h.Menu().enableAutoUpdate->trigger();
+    EXPECT_EQ(h.Ini(QStringLiteral("Updates"), QStringLiteral("Autoupdate")), QString("Enabled"));
+    EXPECT_TRUE(h.server->Updates().AutoUpdate());
+    h.Menu().enableAutoUpdate->trigger();
+    EXPECT_EQ(h.Ini(QStringLiteral("Updates"), QStringLiteral("Autoupdate")), QString("Disabled"));
+    EXPECT_FALSE(h.server->Updates().AutoUpdate());
+}

@@ -1,0 +1,37 @@
+// The server's update windows drawn offscreen, no text cut off; saved with
+// LMT_SCREENSHOT_DIR set (docs/screenshots).
+#include "DesktopHarness.h"
+#include "ServerUpdateMenus.h"
+
+#include <DownloadWindow.h>
+#include <ReleaseNotesWindow.h>
+#include <UpdateNoticeWindow.h>
+
+#include <support/Screenshots.h>
+
+using namespace lmt;
+using namespace lmt::server;
+using lmt::test::Screenshots;
+
+TEST(UpdateScreenshots, EveryUpdateWindowFitsItsTexts) {
+    DesktopHarness h;
+    h.Create();
+    Screenshots shots(QStringLiteral("lmtserver"));
+    ServerUpdateMenus& menus = h.windows->Updates();
+    const std::pair<QWidget*, const char*> windows[] = {
+        {&menus.ServerNotice(), "server-update-available"},
+        {&menus.FirmwareNotice(), "firmware-update-available"},
+        {&menus.Information(), "update-information"},
+        {&menus.Download(), "download"}};
+    menus.Information().SetNotes(QStringLiteral(
+        "LMT9 server 1.0.3\n- Sturdier serial link\n- Faster start-up\n\nLMT9 firmware 2.1.9\n"
+        "- Quicker start after a power cut"));
+    menus.Download().show();
+    menus.Download().SetStatus(QStringLiteral("Downloading file"));
+    menus.Download().SetProgress(120000, 300000);
+    for (auto [window, name] : windows) {
+        window->show();
+        EXPECT_EQ(Screenshots::CutOff(*window), QStringList()) << name;
+        shots.Save(*window, QString::fromLatin1(name));
+    }
+}

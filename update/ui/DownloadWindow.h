@@ -1,0 +1,46 @@
+#pragma once
+
+#include <TransferSpeed.h>
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace lmt::update {
+
+// "TDownloadWindow": what a download is doing, how far it is and (for the
+// client) how fast it goes. No close button: it goes when the download ends.
+class DownloadWindow : public QWidget {
+    Q_OBJECT
+public:
+    // withSpeed: the client's window, with the speed label and its timer;
+    // without: the server's, with a bold "Progress" label instead.
+    explicit DownloadWindow(bool withSpeed, QWidget* parent = nullptr);
+
+    void SetStatus(const QString& text);
+    QString Status() const;
+    // The server answered: the speed starts counting from zero.
+    void Connected();
+    void SetProgress(qint64 received, qint64 total);
+    // The download is over: the speed stops and its samples go.
+    void Finished();
+    QString SpeedText() const;
+    QTimer& SpeedTimer() { return xferSpeed_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void XferSpeedTimer();
+
+    QLabel* status_;
+    QProgressBar* progress_;
+    QLabel* speed_ = nullptr;
+    QTimer xferSpeed_;
+    TransferSpeed samples_;
+    qint64 received_ = 0;
+};
+
+} // namespace lmt::update

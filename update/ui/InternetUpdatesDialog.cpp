@@ -1,0 +1,84 @@
+#include "InternetUpdatesDialog.h"
+
+#include "ClientUpdateTexts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace lmt::update {
+
+InternetUpdatesDialog::InternetUpdatesDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+    setObjectName(QStringLiteral("TInetUpdates"));
+    autoCheck_ = new QCheckBox(this);
+    autoCheck_->setObjectName(QStringLiteral("AutoCheck"));
+    useProxy_ = new QCheckBox(this);
+    useProxy_->setObjectName(QStringLiteral("UseProxy"));
+    proxyNumber_ = new QLineEdit(this);
+    proxyNumber_->setObjectName(QStringLiteral("ProxyNumber"));
+    // Four groups of up to three digits with fixed dots; unfilled places are
+    // blanks, as the ini file has always kept them.
+    proxyNumber_->setInputMask(QStringLiteral("999.999.999.999; "));
+    port_ = new QLabel(this);
+    port_->setObjectName(QStringLiteral("Port"));
+    proxyPort_ = new QLineEdit(this);
+    proxyPort_->setObjectName(QStringLiteral("ProxyPort"));
+    proxyPort_->setInputMask(QStringLiteral("9999; "));
+    proxyPort_->setMaximumWidth(70);
+    checkNow_ = new QPushButton(this);
+    checkNow_->setObjectName(QStringLiteral("CheckNow"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(autoCheck_, 0, 0, 1, 3);
+    grid->addWidget(useProxy_, 1, 0, 1, 3);
+    grid->addWidget(proxyNumber_, 2, 0);
+    grid->addWidget(port_, 2, 1);
+    grid->addWidget(proxyPort_, 2, 2);
+    grid->addWidget(checkNow_, 3, 2);
+
+    connect(autoCheck_, &QCheckBox::clicked, this, &InternetUpdatesDialog::FollowChecks);
+    connect(useProxy_, &QCheckBox::clicked, this, &InternetUpdatesDialog::FollowChecks);
+    connect(checkNow_, &QPushButton::clicked, this, &InternetUpdatesDialog::CheckNowClicked);
+    SetLanguage(English);
+}
+
+void InternetUpdatesDialog::SetLanguage(int language) {
+    setWindowTitle(lmt::SetLanguage(txt::InternetUpdates, language));
+    autoCheck_->setText(lmt::SetLanguage(txt::AutoCheck, language));
+    useProxy_->setText(lmt::SetLanguage(txt::UseProxy, language));
+    port_->setText(lmt::SetLanguage(txt::Port, language));
+    checkNow_->setText(lmt::SetLanguage(txt::CheckNow, language));
+}
+
+void InternetUpdatesDialog::Load(const InternetSettings& s) {
+    autoCheck_->setChecked(s.autoUpdate);
+    useProxy_->setChecked(s.useProxy);
+    proxyNumber_->setText(s.proxyAddress == u"0" ? QString() : s.proxyAddress);
+    proxyPort_->setText(s.proxyPort == u"0" ? QString() : s.proxyPort);
+    FollowChecks();
+}
+
+void InternetUpdatesDialog::FollowChecks() {
+    useProxy_->setEnabled(autoCheck_->isChecked());
+    const bool edits = autoCheck_->isChecked() && useProxy_->isChecked();
+    proxyNumber_->setEnabled(edits);
+    proxyPort_->setEnabled(edits);
+}
+
+InternetSettings InternetUpdatesDialog::Edited(InternetSettings base) const {
+    base.autoUpdate = autoCheck_->isChecked();
+    base.useProxy = useProxy_->isChecked();
+    base.proxyAddress = proxyNumber_->displayText();
+    base.proxyPort = proxyPort_->text();
+    return base;
+}
+
+void InternetUpdatesDialog::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    Q_EMIT Closed();
+}
+
+} // namespace lmt::update
