@@ -14,6 +14,7 @@
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -67,15 +68,32 @@ TEST(CommunicationsDialog, OpensWithTheStoredAddressAndDisablesTheMainWindow) {
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("127.0.0.1"));
 }
 
-TEST(CommunicationsDialog, MaskedFieldDropsBlanks) {
+TEST(CommunicationsDialog, AddressShowsAsTypedWithoutPadding) {
     CommRig rig;
     rig.Open();
+    auto* field = rig.Find<QLineEdit>(&rig.comm(), "IPAddress");
     rig.comm().SetAddress(QStringLiteral("192.168.1.10"));
-    EXPECT_EQ(rig.Find<QLineEdit>(&rig.comm(), "IPAddress")->displayText(),
-              QStringLiteral("192.168.1  .10 "));
+    EXPECT_EQ(field->displayText(), QStringLiteral("192.168.1.10"));
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("192.168.1.10"));
-    rig.Find<QLineEdit>(&rig.comm(), "IPAddress")->clear();
+    // Typing takes digits and dots only, four groups of at most three digits.
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("127.0.0.1x."));
+    EXPECT_EQ(field->displayText(), QStringLiteral("127.0.0.1"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("1234"));
+    EXPECT_EQ(field->displayText(), QStringLiteral("123"));
+    field->clear();
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("..."));
+}
+
+TEST(CommunicationsDialog, OkClosesAndStoresLikeTheCloseBox) {
+    CommRig rig;
+    rig.Open();
+    rig.comm().SetAddress(QStringLiteral("10.0.0.7"));
+    rig.Find<QPushButton>(&rig.comm(), "OKButton")->click();
+    EXPECT_FALSE(rig.comm().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_EQ(rig.settings.IPAddress(), QStringLiteral("10.0.0.7"));
 }
 
 // What answers on the tested address decides the box the test button shows.
