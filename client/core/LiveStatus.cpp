@@ -142,7 +142,8 @@ void LiveStatus::OnAnswer(const MemoryAnswer& a) {
 }
 
 void LiveStatus::OnStatus(const LimiterStatus& status) {
-    if (!asked_)
+    // Reports of other clients' polls can come before our limiter answered.
+    if (!asked_ && core_.LimiterPresent())
         ReadLimits();
     lastStatus_ = status;
     reading_ = ReadingFromStatus(status, core_.CoverMuted(), limits_.At(clock_.Now()));

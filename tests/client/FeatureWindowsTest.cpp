@@ -7,6 +7,8 @@
 #include <features/GraduationDialog.h>
 #include <features/SystemStatusDialog.h>
 
+#include <ReadableText.h>
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -258,6 +260,17 @@ TEST(AboutDialog, WithoutADeviceOnlyTheSoftwareIsShown) {
     EXPECT_EQ(rig.Find<QLabel>(&about, "SWVers")->text(), QStringLiteral("1.0 bld 3"));
 }
 
+TEST(AboutDialog, NamesTheProgramAndClosesWithItsButton) {
+    WindowRig rig;
+    rig.MenuAction("About1")->trigger();
+    AboutDialog& about = rig.main->About();
+    EXPECT_EQ(rig.Find<QLabel>(&about, "ProgramName")->text(),
+              QStringLiteral("LMT9 client software"));
+    EXPECT_EQ(rig.Find<QLabel>(&about, "SWVers")->text(), QStringLiteral("1.0 bld 3"));
+    rig.Find<QPushButton>(&about, "CloseButton")->click();
+    EXPECT_FALSE(about.isVisible());
+}
+
 TEST(AboutDialog, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
     ClientCore::Options options;
     options.presenceMs = 300;
@@ -447,6 +460,38 @@ INSTANTIATE_TEST_SUITE_P(
                   Prompts::Yes,
                   std::vector<uint8_t>{27, 3, 1}}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST(GraduationDialog, CloseButtonWritesLikeTheCloseBox) {
+    GradRig rig;
+    ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
+    PickMarch2027(rig);
+    rig.prompts.Script(Prompts::Yes);
+    auto* closeButton = rig.Find<QPushButton>(&rig.form(), "CloseButton");
+    EXPECT_EQ(closeButton->text(), QStringLiteral("Close"));
+    closeButton->click();
+    EXPECT_FALSE(rig.form().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    const auto writes = rig.Writes();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(WrittenDate(writes[0]), (std::vector<uint8_t>{27, 3, 1}));
+}
+
+TEST(GraduationDialog, CalendarsThatCannotChangeStayReadable) {
+    GradRig rig;
+    ASSERT_TRUE(rig.Open("Graduate2", {25, 6, 30}));
+    for (const char* name : {"ValidUntilDate", "NewGradDate"}) {
+        QCalendarWidget* calendar = rig.calendar(name);
+        ASSERT_FALSE(calendar->isEnabled()) << name;
+        // The day cells as the calendar's own view draws them.
+        auto* days = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_TRUE(days);
+        const QPalette& p = days->palette();
+        EXPECT_GE(ContrastRatio(p.color(QPalette::Disabled, QPalette::Text),
+                                p.color(QPalette::Disabled, QPalette::Base)),
+                  MinimumTextContrast)
+            << name;
+    }
+}
 
 TEST(GraduationDialog, ClosedBeforeTheDateCameWritesNothing) {
     GradRig rig;

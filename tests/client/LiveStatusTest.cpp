@@ -168,8 +168,12 @@ TEST(LiveStatus, ReadsTheLimitsOnceAndAgainAfterActivation) {
     lmt::ManualClock clock{QDateTime(QDate(2025, 1, 1), QTime(12, 0))};
     LiveStatus live(*rig.core, clock);
     ASSERT_TRUE(rig.Login());
-    ASSERT_TRUE(rig.LimiterAppears());
+    // Another client's poll brings a report before our limiter answered: nothing to read yet.
     const LimiterMessage report = LimiterMessage::Make({0x86, 0, 0, 192, 186, 184, 45, 0});
+    rig.server.SendFrame(report);
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(LimitReadsIn(limiter.received), 0);
+    ASSERT_TRUE(rig.LimiterAppears());
     rig.server.SendFrame(report);
     ASSERT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, 3000,
                               [&] { return live.Reading().limit.has_value(); }));
