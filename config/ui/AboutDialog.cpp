@@ -24,6 +24,7 @@ AboutDialog::AboutDialog(const ProgramLanguage& language, QWidget* mainWindow)
     date_ = new QLabel(group_);
     icon_ = new QLabel(group_);
     icon_->setObjectName(QStringLiteral("ProgramIcon"));
+    icon_->setMinimumHeight(48); // the icon comes with the window's icon
     for (QLabel* l : {icon_, program_, version_, date_}) {
         l->setAlignment(Qt::AlignHCenter);
         inner->addWidget(l);

@@ -141,7 +141,7 @@ TEST(Screenshots, TheOtherLanguages) {
 
     // German comes only from LMT9.ini; the language switch reaches it the same way.
     rig.core->Language().Set(3);
-    rig.main->SetProgramLanguage(1);
+    rig.main->SetProgramLanguage(French); // the language the panels are in now
     rig.Shot(*rig.main, "main-german");
     ASSERT_TRUE(rig.ShowSystemStatus());
     rig.Shot(rig.main->SystemStatus(), "system-status-german");
