@@ -20,8 +20,12 @@ trap cleanup EXIT INT TERM
 desktop=""
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && desktop=yes
 
-# The simulator prints "PTY <path>" first; --link gives it a stable name.
-"$BIN/lmtsim" lmt9 --days 14 --link "$WORK/lmt9" >"$WORK/sim.out" 2>&1 &
+# The simulator prints "PTY <path>" first; --link gives it a stable name. It
+# reads its console commands (mic 95, cover on, help) from a pipe that the
+# demo feeds with the lines typed here.
+mkfifo "$WORK/sim.in"
+exec 3<>"$WORK/sim.in"
+"$BIN/lmtsim" lmt9 --days 14 --link "$WORK/lmt9" <"$WORK/sim.in" >"$WORK/sim.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -e "$WORK/lmt9" ] && break; sleep 0.1; done
 if [ ! -e "$WORK/lmt9" ]; then
@@ -38,6 +42,18 @@ if [ -n "$desktop" ]; then
   pids+=($client)
   echo "lmtserver and lmtclient are open. In lmtclient choose Connect (this computer)."
   echo "Close lmtclient or press Ctrl-C to end the demo."
+  echo "Type simulator commands here, e.g. 'mic 95', 'mic 105', 'cover on' ('help' lists them;"
+  echo "the answers go to $WORK/sim.out)."
+  # Lines typed here go to the simulator while the client runs.
+  while kill -0 "$client" 2>/dev/null; do
+    status=0
+    IFS= read -r -t 1 line || status=$?
+    if [ "$status" -eq 0 ]; then
+      printf '%s\n' "$line" >&3
+    elif [ "$status" -le 128 ]; then
+      break # no more input: just wait for the client
+    fi
+  done
   wait "$client" || true
 else
   echo "No desktop found: lmtserver runs headless (its monitor lines follow) and lmtctl reads the limiter."

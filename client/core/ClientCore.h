@@ -101,7 +101,10 @@ public:
                           uint8_t(data.size()));
     }
     // A plain command without parameters (80, 81, 91 ...).
-    void QueueCommand(uint8_t command) { queue_.QueueCommand(command); }
+    void QueueCommand(uint8_t command) {
+        queue_.QueueCommand(command);
+        Q_EMIT CommandQueued(command);
+    }
     void QueueMessage(const LimiterMessage& message) { queue_.Queue(message); }
     // "STATUS": the server answers with its status block.
     void RequestServerStatus();
@@ -147,6 +150,8 @@ Q_SIGNALS:
     // Disconnect waits for the server's queue: the busy window shows (true) or hides.
     void BusyWait(bool waiting);
     void CountersChanged(quint32 transmitted, quint32 received);
+    // A plain command went into the queue (81: the limiter takes over what was stored).
+    void CommandQueued(uint8_t command);
 
     // Dispatcher results.
     void MessageArrived(const lmt::LimiterMessage& message);

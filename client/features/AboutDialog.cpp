@@ -1,15 +1,23 @@
 #include <features/AboutDialog.h>
 
+#include <features/ButtonTexts.h>
 #include <features/WindowTexts.h>
 
 #include <core/ClientTexts.h>
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lmt::client {
+
+namespace txt {
+inline constexpr E ProgramName = {"LMT9 client software", "LMT9-clientsoftware",
+                                  "Logiciel client LMT9", "LMT9-Client-Software"};
+} // namespace txt
 
 QLabel* AboutDialog::Value(QWidget* parent, const char* name) {
     auto* label = new QLabel(QStringLiteral("-"), parent);
@@ -63,14 +71,35 @@ AboutDialog::AboutDialog(FeatureContext& context)
     mConn_ = row(displayBox_, disp, "MicConn", txt::MicConnected, "MConn");
     displayBox_->hide();
 
+    // The head as in every About window of the programs: icon and name.
+    icon_ = new QLabel(this);
+    icon_->setObjectName(QStringLiteral("ProgramIcon"));
+    auto* name = new QLabel(this);
+    name->setObjectName(QStringLiteral("ProgramName"));
+    QFont bold = name->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    name->setFont(bold);
+    auto* head = new QHBoxLayout;
+    head->addWidget(icon_);
+    head->addWidget(name, 1);
+    auto* closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("CloseButton"));
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
     layout->addWidget(softwareBox);
     layout->addWidget(lmtBox_);
     layout->addWidget(displayBox_);
     layout->addStretch();
+    layout->addWidget(closeButton, 0, Qt::AlignRight);
     setMinimumWidth(340);
 
     FeatureWindow::Caption(this, txt::About);
+    FeatureWindow::Caption(name, txt::ProgramName);
+    FeatureWindow::Caption(closeButton, txt::CloseButton);
     FeatureWindow::Caption(softwareBox, txt::SoftwareInformation);
     FeatureWindow::Caption(lmtBox_, txt::LmtInformation);
     FeatureWindow::Caption(displayBox_, txt::DisplayInformation);
@@ -134,6 +163,7 @@ void AboutDialog::About1Click() {
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
+    icon_->setPixmap(windowIcon().pixmap(48, 48));
     Refresh();
     FeatureWindow::showEvent(event);
 }

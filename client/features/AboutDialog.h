@@ -32,6 +32,7 @@ private:
     void Refresh();
     QLabel* Value(QWidget* parent, const char* name);
 
+    QLabel* icon_;
     QGroupBox* lmtBox_;
     QGroupBox* displayBox_;
     QLabel* swVers_;

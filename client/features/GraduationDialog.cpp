@@ -1,8 +1,11 @@
 #include <features/GraduationDialog.h>
 
+#include <features/ButtonTexts.h>
 #include <features/WindowTexts.h>
 
 #include <core/ClientTexts.h>
+
+#include <ReadableText.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -21,6 +24,7 @@ QCalendarWidget* Calendar(QWidget* parent, const char* name) {
     c->setFirstDayOfWeek(Qt::Sunday);
     c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     c->setEnabled(false);
+    KeepDisabledTextReadable(c); // a calendar that cannot be changed is still read
     return c;
 }
 } // namespace
@@ -50,6 +54,11 @@ GraduationDialog::GraduationDialog(FeatureContext& context)
     grid->addWidget(disable_, 2, 0);
     grid->addWidget(nextYear_, 2, 1, Qt::AlignRight);
     grid->addWidget(readingLabel_, 3, 0, 1, 2);
+    // Close runs the close box's path (it writes a changed date).
+    auto* closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("CloseButton"));
+    grid->addWidget(closeButton, 4, 1, Qt::AlignRight);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     Caption(this, txt::GraduationDates);
     Caption(validUntill, txt::GraduatedUntil);
@@ -57,6 +66,7 @@ GraduationDialog::GraduationDialog(FeatureContext& context)
     Caption(nextYear_, txt::NextYear);
     Caption(disable_, txt::DisableGraduation);
     Caption(readingLabel_, txt::ReadingData);
+    Caption(closeButton, txt::CloseButton);
 
     connect(disable_, &QCheckBox::clicked, this, &GraduationDialog::CheckBox1Click);
     connect(nextYear_, &QPushButton::clicked, this, &GraduationDialog::Button1Click);

@@ -1,15 +1,19 @@
 #include <ui/CommunicationsDialog.h>
 
+#include <features/ButtonTexts.h>
+
 #include <core/ClientTexts.h>
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace lmt::client {
@@ -45,7 +49,9 @@ CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress
     ipLabel_->setObjectName(QStringLiteral("IPLabel"));
     address_ = new QLineEdit(group);
     address_->setObjectName(QStringLiteral("IPAddress"));
-    address_->setInputMask(QStringLiteral("999.999.999.999; "));
+    // Up to four groups of up to three digits, shown as typed: "127.0.0.1".
+    address_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,3}(\\.[0-9]{0,3}){0,3}")), address_));
     address_->setMaxLength(15);
     autoSearch_ = new QPushButton(group);
     autoSearch_->setObjectName(QStringLiteral("AutoSearch"));
@@ -69,7 +75,15 @@ CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress
     layout->addWidget(group);
     layout->addWidget(encrypto_);
     layout->addWidget(encryptoff_);
-    layout->addWidget(test_, 0, Qt::AlignRight);
+    // OK closes as the window's close box does, storing the choice.
+    ok_ = new QPushButton(this);
+    ok_->setObjectName(QStringLiteral("OKButton"));
+    ok_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(test_);
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    layout->addLayout(buttons);
     setMinimumWidth(300);
 
     Caption(this, txt::CommunicationSetup);
@@ -79,6 +93,7 @@ CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress
     Caption(encrypto_, txt::UseEncryption);
     Caption(encryptoff_, txt::NoEncryption);
     Caption(autoSearch_, txt::AutoSearch);
+    Caption(ok_, txt::OkButton);
     captions_.Add(
         [this](const QString&) { test_->setText(Text(testing_ ? txt::Cancel : txt::Test)); },
         txt::Test);
@@ -87,6 +102,7 @@ CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress
     connect(network_, &QRadioButton::toggled, this, &CommunicationsDialog::UpdateEnabled);
     connect(direct_, &QRadioButton::toggled, this, &CommunicationsDialog::UpdateEnabled);
     connect(test_, &QPushButton::clicked, this, &CommunicationsDialog::TstButtonClick);
+    connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     connect(autoSearch_, &QPushButton::clicked, this, &CommunicationsDialog::AutoSearchClick);
     connect(&probe_, &ServerProbe::Finished, this, &CommunicationsDialog::OnProbeFinished);
     connect(&search_, &ServerSearch::Finished, this, [this](const QString& chosen) {
@@ -106,7 +122,8 @@ void CommunicationsDialog::Communications1Click() {
 QString CommunicationsDialog::AddressWithoutBlanks() const {
     QString text = address_->displayText();
     text.remove(QLatin1Char(' '));
-    return text;
+    // An empty field reads as the bare dots, as the address was always kept.
+    return text.isEmpty() ? QStringLiteral("...") : text;
 }
 
 void CommunicationsDialog::SetAddress(const QString& address) {

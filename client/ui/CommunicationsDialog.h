@@ -52,6 +52,7 @@ private:
     QLineEdit* address_;
     QPushButton* autoSearch_;
     QPushButton* test_;
+    QPushButton* ok_;
     bool testing_ = false; // the test button says "Cancel"
     ServerProbe probe_;
     ServerSearch search_;

@@ -13,6 +13,7 @@
 #include <features/GraduationDialog.h>
 #include <features/InstallerIdentityDialog.h>
 #include <features/InstallerIdentityTexts.h>
+#include <features/LiveView.h>
 #include <features/OwnersDialog.h>
 #include <features/SampleGraphWindow.h>
 #include <features/ServerPasswordDialog.h>
@@ -114,16 +115,8 @@ MainWindow::MainWindow(Services services)
     core.SetPanel(StatusPanel::Connection, core.Text(txt::NotConnected));
     core.SetServiceMode(false);
 
-    auto* central = new QWidget(this);
-    auto* title = new QLabel(QStringLiteral("LUMOR LMT9"), central);
-    title->setObjectName(QStringLiteral("Logo"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(font.pointSize() * 3);
-    font.setBold(true);
-    title->setFont(font);
-    (new QVBoxLayout(central))->addWidget(title);
-    setCentralWidget(central);
+    // The body: the name, or the live levels while a device answers.
+    setCentralWidget(new LiveView(context_, this));
 
     BuildMenus();
     BuildStatusBar();

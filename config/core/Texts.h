@@ -65,6 +65,8 @@ inline constexpr LanguageEntry SelectADay{"Select a day", "Selecteer een dag", n
 // Bypass periods.
 inline constexpr LanguageEntry BypassPeriod{"Bypass period ", "Bypass periode ", nullptr, nullptr};
 inline constexpr LanguageEntry BypassCaption{"Configure bypass periods", "Bypass periodes instellen", nullptr, nullptr};
+inline constexpr LanguageEntry BypassFrom{"From", "Van", nullptr, nullptr};
+inline constexpr LanguageEntry BypassTo{"To", "Tot", nullptr, nullptr};
 
 // Daylight saving.
 inline constexpr LanguageEntry DstCaption{"DST Table coniguration", "Zomertijd tabel configuratie", nullptr, nullptr};
@@ -114,7 +116,8 @@ inline constexpr LanguageEntry InvalidConfiguration{"Invalid configuration", "On
 inline constexpr LanguageEntry SoftwareInformation{"Software information", "Software informatie", nullptr, nullptr};
 inline constexpr LanguageEntry ProgramLine{"LMT6/7RX configuration software", "LMT6/7RX configuratiesoftware", nullptr, nullptr};
 inline constexpr LanguageEntry AboutCaption{"About", "Informatie", nullptr, nullptr};
-inline constexpr LanguageEntry Back{"Back", "Terug", nullptr, nullptr};
+// The About window closes with Close, as the other programs' About windows do.
+inline constexpr LanguageEntry CloseAbout{"Close", "Sluiten", nullptr, nullptr};
 
 // Our own additions: the name the limiter keeps as "last updated by".
 inline constexpr LanguageEntry OperatorName{"Operator name (sent with every upload):", "Naam operator (wordt bij elke upload verstuurd):", nullptr, nullptr};

@@ -22,11 +22,10 @@ AboutDialog::AboutDialog(const ProgramLanguage& language, QWidget* mainWindow)
     program_->setFont(bold);
     version_ = new QLabel(group_);
     date_ = new QLabel(group_);
-    web_ = new QLabel(group_);
-    web_->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%1</a>")
-                      .arg(QString::fromLatin1(WebAddress)));
-    web_->setOpenExternalLinks(true);
-    for (QLabel* l : {program_, version_, date_, web_}) {
+    icon_ = new QLabel(group_);
+    icon_->setObjectName(QStringLiteral("ProgramIcon"));
+    icon_->setMinimumHeight(48); // the icon comes with the window's icon
+    for (QLabel* l : {icon_, program_, version_, date_}) {
         l->setAlignment(Qt::AlignHCenter);
         inner->addWidget(l);
     }
@@ -42,11 +41,17 @@ void AboutDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::AboutCaption));
     group_->setTitle(language_.Text(txt::SoftwareInformation));
     program_->setText(language_.Text(txt::ProgramLine));
-    back_->setText(language_.Text(txt::Back));
+    back_->setText(language_.Text(txt::CloseAbout));
     // The same in every language.
     version_->setText(QStringLiteral("V4.04"));
     date_->setText(QStringLiteral("8 augustus 2005"));
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+}
+
+void AboutDialog::showEvent(QShowEvent* event) {
+    // The program's icon, once the program has set it.
+    icon_->setPixmap(windowIcon().pixmap(48, 48));
+    ToolWindow::showEvent(event);
 }
 
 } // namespace lmt::config

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace lmt::config {
 
-// Name, version and date of the program.
+// The program's icon, name, version and date, and Close.
 class AboutDialog : public ToolWindow {
     Q_OBJECT
 public:
@@ -18,7 +18,8 @@ public:
 
     void Retranslate() override;
 
-    static constexpr const char* WebAddress = "https://www.lmt-limiters.example";
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     const ProgramLanguage& language_;
@@ -26,7 +27,7 @@ private:
     QLabel* program_;
     QLabel* version_;
     QLabel* date_;
-    QLabel* web_;
+    QLabel* icon_;
     QPushButton* back_;
 };
 

@@ -5,6 +5,8 @@
 #include <core/DeviceInfoView.h>
 #include <core/Texts.h>
 
+#include <ReadableText.h>
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -17,8 +19,21 @@ BypassDialog::BypassDialog(ConfigImage& image, const ProgramLanguage& language, 
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     grid->setColumnMinimumWidth(3, 24); // between the two columns of periods
+    // Headings over the two dates of each column of periods.
+    for (int c = 0; c < 2; ++c) {
+        for (int k = 0; k < 2; ++k) {
+            QLabel* heading = new QLabel(this);
+            heading->setObjectName(
+                QStringLiteral("%1Heading%2").arg(QLatin1String(k ? "To" : "From")).arg(c + 1));
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            grid->addWidget(heading, 0, 4 * c + 1 + k);
+            headings_[size_t(2 * c + k)] = heading;
+        }
+    }
     for (int p = 0; p < BypassCount; ++p) {
-        const int row = p % 10;
+        const int row = 1 + p % 10;
         const int col = p < 10 ? 0 : 4;
         labels_[size_t(p)] = new QLabel(this);
         labels_[size_t(p)]->setObjectName(QStringLiteral("Label%1").arg(p + 1));
@@ -36,6 +51,8 @@ BypassDialog::BypassDialog(ConfigImage& image, const ProgramLanguage& language, 
         connect(starts_[size_t(p)], &CheckedDatePicker::CloseUp, this,
                 [this, p] { StartCloseUp(p); });
     }
+    // An unticked period's dates are greyed, and still readable.
+    KeepDisabledTextReadable(this);
     Retranslate();
     setFixedSize(sizeHint());
 }
@@ -44,6 +61,8 @@ void BypassDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::BypassCaption));
     for (int p = 0; p < BypassCount; ++p)
         labels_[size_t(p)]->setText(language_.Text(txt::BypassPeriod) + QString::number(p + 1));
+    for (size_t h = 0; h < headings_.size(); ++h)
+        headings_[h]->setText(language_.Text(h % 2 ? txt::BypassTo : txt::BypassFrom));
     setFixedSize(sizeHint());
 }
 

@@ -33,6 +33,7 @@ private:
     ConfigImage& image_;
     const ProgramLanguage& language_;
     std::array<QLabel*, BypassCount> labels_{};
+    std::array<QLabel*, 4> headings_{};                    // From, To over each column of periods
     std::array<CheckedDatePicker*, BypassCount> starts_{}; // DateTimePicker1..20
     std::array<CheckedDatePicker*, BypassCount> ends_{};   // DateTimePicker21..40
 };

@@ -16,7 +16,10 @@ CheckedDatePicker::CheckedDatePicker(bool withCheckBox, QWidget* parent) : QWidg
         box_ = new QCheckBox(this);
         box_->setObjectName(QStringLiteral("check"));
         layout->addWidget(box_);
-        connect(box_, &QCheckBox::clicked, this, &CheckedDatePicker::Changed);
+        connect(box_, &QCheckBox::clicked, this, [this] {
+            SyncEnabled();
+            Q_EMIT Changed();
+        });
     }
     edit_ = new QDateEdit(this);
     edit_->setObjectName(QStringLiteral("date"));
@@ -29,6 +32,13 @@ CheckedDatePicker::CheckedDatePicker(bool withCheckBox, QWidget* parent) : QWidg
     });
     // The drop-down is a window of its own; its hiding is the close-up.
     edit_->calendarWidget()->window()->installEventFilter(this);
+    SyncEnabled();
+}
+
+void CheckedDatePicker::SyncEnabled() {
+    // An unticked date is greyed, as the end date of its period is.
+    if (box_)
+        edit_->setEnabled(box_->isChecked());
 }
 
 bool CheckedDatePicker::eventFilter(QObject* watched, QEvent* event) {
@@ -54,6 +64,7 @@ bool CheckedDatePicker::Checked() const {
 void CheckedDatePicker::SetChecked(bool checked) {
     if (box_)
         box_->setChecked(checked);
+    SyncEnabled();
 }
 
 void CheckedDatePicker::SetRange(const QDate& minimum, const QDate& maximum) {

@@ -34,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SyncEnabled();
     QCheckBox* box_ = nullptr;
     QDateEdit* edit_;
     bool quiet_ = false; // set while the program itself sets the date

@@ -29,6 +29,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lmt::config {
 
 namespace {
@@ -118,11 +120,13 @@ MainWindow::MainWindow(MainWindowDeps deps)
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(bar);
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
-        panels_[i]->setFixedWidth(widths[i] - (i == 0 ? 16 : 0));
+        // The first panel takes what the two lamps leave; they keep room for their text.
+        const int textRoom = panels_[i]->fontMetrics().horizontalAdvance(QStringLiteral("RX")) + 14;
+        panels_[i]->setMinimumWidth(i == 0 ? 120 : std::max(widths[i], textRoom));
         panels_[i]->setAlignment(Qt::AlignCenter);
         panels_[i]->setFrameShape(QFrame::Panel);
         panels_[i]->setFrameShadow(QFrame::Sunken);
-        bar->addWidget(panels_[i]);
+        bar->addWidget(panels_[i], i == 0 ? 1 : 0);
     }
     setStatusBar(bar);
     timer1_.setInterval(BlinkTickMs);

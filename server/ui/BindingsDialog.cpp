@@ -8,8 +8,10 @@
 #include "ServerSettings.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lmt::server {
@@ -40,6 +42,16 @@ BindingsDialog::BindingsDialog(Server& server, Prompts& prompts, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(list_, 1);
+    // OK closes as the window's close box does; Cancel closes without a change.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QWidget::close);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        discard_ = true;
+        close();
+    });
+    layout->addWidget(buttons);
 }
 
 void BindingsDialog::Fill(const QStringList& localAddresses, const QStringList& bound) {
@@ -65,6 +77,12 @@ void BindingsDialog::showEvent(QShowEvent* event) {
 }
 
 void BindingsDialog::closeEvent(QCloseEvent* event) {
+    if (discard_) {
+        discard_ = false;
+        event->accept();
+        Q_EMIT Finished();
+        return;
+    }
     const QStringList checked = Checked();
     if (checked.isEmpty()) {
         prompts_.Error(QStringLiteral("Error"),

@@ -17,6 +17,7 @@ class Server;
 // nothing checked is refused with an error box; otherwise the checked
 // addresses are written as BindToIP1... and, when they differ from the
 // current bindings and the user agrees, both servers are bound to them anew.
+// OK closes the same way; Cancel closes and changes nothing.
 class BindingsDialog : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ private:
     Server& server_;
     Prompts& prompts_;
     QListWidget* list_;
+    bool discard_ = false; // Cancel: close without taking the checks over
 };
 
 } // namespace lmt::server

@@ -2,6 +2,8 @@
 
 #include "AppIcons.h"
 
+#include <ReadableText.h>
+
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,6 +49,9 @@ FirmwareUploadWindow::FirmwareUploadWindow(QWidget* parent) : QWidget(parent, Qt
     progress_->setMinimumWidth(260);
     steps->addSpacing(6);
     steps->addWidget(progress_);
+
+    // Steps not reached are disabled labels, dimmed but readable.
+    KeepDisabledTextReadable(group);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -1,5 +1,7 @@
 #include "IndicatorLamp.h"
 
+#include <ReadableText.h>
+
 #include <QPainter>
 
 namespace lmt::server {
@@ -35,7 +37,8 @@ void IndicatorLamp::paintEvent(QPaintEvent*) {
     p.setBrush(glow);
     p.setPen(QPen(lit ? base.darker(170) : palette().color(QPalette::Mid), 1));
     p.drawEllipse(lamp);
-    p.setPen(palette().color(lit ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    // The lamp shows the state; the name stays readable either way.
+    p.setPen(lit ? palette().color(QPalette::Active, QPalette::WindowText) : DimmedText(palette()));
     p.drawText(QRect(int(lamp.right()) + kGap, 0, width(), height()),
                Qt::AlignVCenter | Qt::AlignLeft, text_);
 }

@@ -3,7 +3,9 @@
 #include "AppIcons.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -52,7 +54,7 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     level_->setPageStep(1);
     level_->setTickPosition(QSlider::TicksBelow);
     level_->setTickInterval(1);
-    level_->setFixedWidth(80);
+    level_->setFixedWidth(84);
     level_->setValue(std::clamp(level, 0, 2));
     level_->setToolTip(QStringLiteral("0 faults and connections, 1 normal, 2 detailed"));
 
@@ -60,7 +62,19 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     buttons->addWidget(clear_);
     buttons->addWidget(freeze_);
     buttons->addStretch(1);
-    buttons->addWidget(level_);
+    // The slider with its three positions written under it.
+    auto* levelBox = new QGridLayout;
+    levelBox->setSpacing(0);
+    levelBox->addWidget(new QLabel(QStringLiteral("Level"), this), 0, 0, 2, 1);
+    levelBox->setColumnMinimumWidth(1, 8);
+    levelBox->addWidget(level_, 0, 2, 1, 3);
+    const Qt::Alignment marks[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    for (int i = 0; i < 3; ++i) {
+        auto* mark = new QLabel(QString::number(i), this);
+        mark->setObjectName(QStringLiteral("LevelMark%1").arg(i));
+        levelBox->addWidget(mark, 1, 2 + i, marks[i]);
+    }
+    buttons->addLayout(levelBox);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(memo_, 1);
     layout->addLayout(buttons);

@@ -90,6 +90,11 @@ PasswordDialog::PasswordDialog(Server& server, Prompts& prompts, QWidget* parent
     grid->addWidget(deleteReadOnly_, 4, 1);
     grid->addWidget(addReadWrite_, 4, 2);
     grid->addWidget(deleteReadWrite_, 4, 3);
+    // Close saves, as the window's close box does.
+    auto* closeButton = MakeButton(QStringLiteral("Close"), "CloseButton", this);
+    closeButton->setEnabled(true);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    grid->addWidget(closeButton, 5, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(edit_, &QLineEdit::textChanged, this, &PasswordDialog::UpdateAddButtons);

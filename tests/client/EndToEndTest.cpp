@@ -2,6 +2,7 @@
 // lmtsim's pseudo-terminal, all on 127.0.0.1 with free ports.
 
 #include <features/AboutDialog.h>
+#include <features/LiveView.h>
 #include <ui/MainWindow.h>
 
 #include <core/ClientCore.h>
@@ -142,6 +143,63 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
     EXPECT_EQ(text("FwVerLabel"), QStringLiteral("V2.1 bld 7"));
     EXPECT_EQ(text("SerialVal"), QStringLiteral("66051"));
     EXPECT_NE(text("PowerLabel"), QStringLiteral("-"));
+    EXPECT_TRUE(prompts.Log().isEmpty());
+}
+
+TEST_F(Chain, MainWindowFollowsTheMicrophoneWithinOnePoll) {
+    Start();
+    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
+    ProgramLanguage language;
+    ScriptedPrompts prompts;
+    ClientCore::Options options;
+    options.netPort = port;
+    options.statusPollMs = 500;
+    ClientCore core(language, prompts, options);
+    MainWindow main(MainWindow::Services{.core = core,
+                                         .prompts = prompts,
+                                         .clock = SystemClock::Instance(),
+                                         .settings = settings,
+                                         .locale = QLocale(QLocale::English),
+                                         .quit = [] {}});
+    main.show();
+    auto* view = main.findChild<LiveView*>();
+    ASSERT_TRUE(view);
+    const LiveStatus& live = view->Model();
+    auto text = [&](const char* name) {
+        return Find<QLabel>(view, QString::fromLatin1(name))->text();
+    };
+    Find<QAction>(&main, QStringLiteral("Connect1"))->trigger();
+    ASSERT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, 8000,
+                              [&] { return live.Reading().limit.has_value(); }));
+    // The simulator's threshold of 100 dBA less the attenuation of the slot running now.
+    EXPECT_EQ(live.Limits().threshold, uint8_t(100));
+    const LimitInForce limit = *live.Reading().limit;
+    EXPECT_EQ(limit.dbA, 100 - limit.slotAttenuation);
+    EXPECT_TRUE(text("LimitValue").startsWith(QStringLiteral("%1 dBA (").arg(limit.dbA)))
+        << text("LimitValue").toStdString();
+
+    // Within one poll (and the way through the server) of each change.
+    const int onePoll = options.statusPollMs + 400;
+    sim.Write("mic 95\n");
+    ASSERT_FALSE(sim.WaitForLine("OK mic 95").isNull());
+    EXPECT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, onePoll, [&] {
+        return text("LevelValue") == QLatin1String("95 dBA");
+    })) << text("LevelValue").toStdString();
+    EXPECT_EQ(text("AttenuationValue"), QStringLiteral("0.0 dB"));
+    sim.Write("mic 105\n");
+    ASSERT_FALSE(sim.WaitForLine("OK mic 105").isNull());
+    EXPECT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, onePoll, [&] {
+        return text("AttenuationValue") == QLatin1String("5.0 dB");
+    })) << text("AttenuationValue").toStdString();
+    EXPECT_EQ(text("LevelValue"), QStringLiteral("100 dBA")); // measured after limiting
+
+    // With one second before a sanction (taken over on activation) it falls soon.
+    const uint8_t oneSecond = 2; // half seconds
+    core.StoreDataToEEPROM(1, 8, &oneSecond, 1);
+    core.QueueCommand(0x81);
+    EXPECT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, 5000, [&] {
+        return Find<QLabel>(view, QStringLiteral("SanctionMark"))->property("lit").toBool();
+    }));
     EXPECT_TRUE(prompts.Log().isEmpty());
 }
 

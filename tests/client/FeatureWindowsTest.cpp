@@ -7,6 +7,8 @@
 #include <features/GraduationDialog.h>
 #include <features/SystemStatusDialog.h>
 
+#include <ReadableText.h>
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -67,15 +70,32 @@ TEST(CommunicationsDialog, OpensWithTheStoredAddressAndDisablesTheMainWindow) {
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("127.0.0.1"));
 }
 
-TEST(CommunicationsDialog, MaskedFieldDropsBlanks) {
+TEST(CommunicationsDialog, AddressShowsAsTypedWithoutPadding) {
     CommRig rig;
     rig.Open();
+    auto* field = rig.Find<QLineEdit>(&rig.comm(), "IPAddress");
     rig.comm().SetAddress(QStringLiteral("192.168.1.10"));
-    EXPECT_EQ(rig.Find<QLineEdit>(&rig.comm(), "IPAddress")->displayText(),
-              QStringLiteral("192.168.1  .10 "));
+    EXPECT_EQ(field->displayText(), QStringLiteral("192.168.1.10"));
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("192.168.1.10"));
-    rig.Find<QLineEdit>(&rig.comm(), "IPAddress")->clear();
+    // Typing takes digits and dots only, four groups of at most three digits.
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("127.0.0.1x."));
+    EXPECT_EQ(field->displayText(), QStringLiteral("127.0.0.1"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("1234"));
+    EXPECT_EQ(field->displayText(), QStringLiteral("123"));
+    field->clear();
     EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("..."));
+}
+
+TEST(CommunicationsDialog, OkClosesAndStoresLikeTheCloseBox) {
+    CommRig rig;
+    rig.Open();
+    rig.comm().SetAddress(QStringLiteral("10.0.0.7"));
+    rig.Find<QPushButton>(&rig.comm(), "OKButton")->click();
+    EXPECT_FALSE(rig.comm().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_EQ(rig.settings.IPAddress(), QStringLiteral("10.0.0.7"));
 }
 
 // What answers on the tested address decides the box the test button shows.
@@ -238,6 +258,17 @@ TEST(AboutDialog, WithoutADeviceOnlyTheSoftwareIsShown) {
     EXPECT_FALSE(rig.Find<QGroupBox>(&about, "DisplayInfoBox")->isVisible());
     EXPECT_EQ(rig.Find<QLabel>(&about, "FwVerLabel")->text(), QStringLiteral("-"));
     EXPECT_EQ(rig.Find<QLabel>(&about, "SWVers")->text(), QStringLiteral("1.0 bld 3"));
+}
+
+TEST(AboutDialog, NamesTheProgramAndClosesWithItsButton) {
+    WindowRig rig;
+    rig.MenuAction("About1")->trigger();
+    AboutDialog& about = rig.main->About();
+    EXPECT_EQ(rig.Find<QLabel>(&about, "ProgramName")->text(),
+              QStringLiteral("LMT9 client software"));
+    EXPECT_EQ(rig.Find<QLabel>(&about, "SWVers")->text(), QStringLiteral("1.0 bld 3"));
+    rig.Find<QPushButton>(&about, "CloseButton")->click();
+    EXPECT_FALSE(about.isVisible());
 }
 
 TEST(AboutDialog, PresenceWatchdogExpiryClosesItAndClearsTheCache) {
@@ -429,6 +460,38 @@ INSTANTIATE_TEST_SUITE_P(
                   Prompts::Yes,
                   std::vector<uint8_t>{27, 3, 1}}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST(GraduationDialog, CloseButtonWritesLikeTheCloseBox) {
+    GradRig rig;
+    ASSERT_TRUE(rig.Open("Graduate1", {25, 6, 30}));
+    PickMarch2027(rig);
+    rig.prompts.Script(Prompts::Yes);
+    auto* closeButton = rig.Find<QPushButton>(&rig.form(), "CloseButton");
+    EXPECT_EQ(closeButton->text(), QStringLiteral("Close"));
+    closeButton->click();
+    EXPECT_FALSE(rig.form().isVisible());
+    EXPECT_TRUE(rig.main->isEnabled());
+    const auto writes = rig.Writes();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(WrittenDate(writes[0]), (std::vector<uint8_t>{27, 3, 1}));
+}
+
+TEST(GraduationDialog, CalendarsThatCannotChangeStayReadable) {
+    GradRig rig;
+    ASSERT_TRUE(rig.Open("Graduate2", {25, 6, 30}));
+    for (const char* name : {"ValidUntilDate", "NewGradDate"}) {
+        QCalendarWidget* calendar = rig.calendar(name);
+        ASSERT_FALSE(calendar->isEnabled()) << name;
+        // The day cells as the calendar's own view draws them.
+        auto* days = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_TRUE(days);
+        const QPalette& p = days->palette();
+        EXPECT_GE(ContrastRatio(p.color(QPalette::Disabled, QPalette::Text),
+                                p.color(QPalette::Disabled, QPalette::Base)),
+                  MinimumTextContrast)
+            << name;
+    }
+}
 
 TEST(GraduationDialog, ClosedBeforeTheDateCameWritesNothing) {
     GradRig rig;

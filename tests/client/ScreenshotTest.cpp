@@ -32,7 +32,15 @@ struct ShotRig : WindowRig {
     ShotRig() {
         limiter.area0 = {{1, 0},    {2, 0},   {3, 3},  {4, 0},  {5, 1},
                          {6, 0x2C}, {32, 25}, {33, 6}, {34, 30}};
-        limiter.area1 = {{0x23E7, 0x01}, {0x23E8, 0x02}, {0x23E9, 0x03}};
+        limiter.area1 = {{0x23E7, 0x01}, {0x23E8, 0x02}, {0x23E9, 0x03}, {0, 100}};
+        // Every day: 08:00 at 0 dB, 19:00 at -3 dB, 23:00 at -6 dB (the main window's limit).
+        for (int k = 0; k < 7; ++k) {
+            const uint8_t times[6] = {8, 0, 19, 0, 23, 0}, atts[3] = {0, 3, 6};
+            for (int i = 0; i < 6; ++i)
+                limiter.area1[0x100 + 8 * k + i] = times[i];
+            for (int i = 0; i < 3; ++i)
+                limiter.area1[0x138 + 4 * k + i] = atts[i];
+        }
         const uint8_t status[7] = {0, 0, 186, 186, 184, 35, 0};
         std::copy(status, status + 7, limiter.status);
     }
@@ -42,6 +50,8 @@ struct ShotRig : WindowRig {
     void Shot(QWidget& w, const char* name) {
         if (!w.inherits("QMainWindow"))
             w.adjustSize();
+        // Texts that changed with the language are laid out before the picture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_EQ(test::Screenshots::CutOff(w), QStringList()) << name;
         shots.Save(w, QString::fromLatin1(name));
     }
@@ -131,7 +141,7 @@ TEST(Screenshots, TheOtherLanguages) {
 
     // German comes only from LMT9.ini; the language switch reaches it the same way.
     rig.core->Language().Set(3);
-    rig.main->SetProgramLanguage(1);
+    rig.main->SetProgramLanguage(French); // the language the panels are in now
     rig.Shot(*rig.main, "main-german");
     ASSERT_TRUE(rig.ShowSystemStatus());
     rig.Shot(rig.main->SystemStatus(), "system-status-german");

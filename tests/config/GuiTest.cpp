@@ -210,6 +210,31 @@ TEST(Gui, BypassWindowDates) {
     EXPECT_TRUE(image.Bypass[2].Enabled);
 }
 
+TEST(Gui, BypassRowsGreyBothDatesOfAnUntickedPeriod) {
+    Gui g;
+    ConfigImage& image = g.form->Image();
+    image.Bypass[0] = {QDate(2006, 1, 1), QDate(2006, 3, 1), true};
+    image.Bypass[1] = {QDate(2006, 1, 1), QDate(2006, 3, 1), false};
+    g.Trigger("ConfigBypass");
+    auto* window = g.Find<QWidget>("TBypass");
+    auto picker = [&](int n) {
+        return Find<CheckedDatePicker>(window, QStringLiteral("DateTimePicker%1").arg(n));
+    };
+    EXPECT_TRUE(picker(1)->Edit()->isEnabled());
+    EXPECT_FALSE(picker(2)->Edit()->isEnabled());
+    EXPECT_TRUE(picker(2)->Box()->isEnabled()); // the tick stays to be given
+    picker(2)->Box()->click();
+    EXPECT_TRUE(picker(2)->Edit()->isEnabled());
+    EXPECT_TRUE(picker(22)->isEnabled());
+    picker(1)->Box()->click();
+    EXPECT_FALSE(picker(1)->Edit()->isEnabled());
+    for (const char* name : {"FromHeading1", "FromHeading2"})
+        EXPECT_EQ(Find<QLabel>(window, QLatin1String(name))->text(), QStringLiteral("From"));
+    for (const char* name : {"ToHeading1", "ToHeading2"})
+        EXPECT_EQ(Find<QLabel>(window, QLatin1String(name))->text(), QStringLiteral("To"));
+    window->close();
+}
+
 TEST(Gui, DstWindowNoTimeCorrection) {
     Gui g;
     g.Trigger("ConfigDST");

@@ -1,3 +1,5 @@
+#include <ProgramIcon.h>
+
 #include <QApplication>
 #include <QLoggingCategory>
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The windows carry the program's icon, as the program sets it.
+    QApplication::setWindowIcon(lmt::ProgramIcon(QStringLiteral("lmtconfig")));
     QLoggingCategory::setFilterRules(QStringLiteral("lmt.config.*.info=false"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -5,6 +5,7 @@
 #include "FakeLimiterLine.h"
 #include "FirmwareUploadWindow.h"
 #include "QtSerialLine.h"
+#include "ReadableText.h"
 #include "ServiceMode.h"
 
 #include <support/RawClient.h>
@@ -31,6 +32,21 @@ FirmwareImage FixtureImage() {
 }
 
 } // namespace
+
+TEST(UploadWindow, StepsNotReachedStayReadable) {
+    FirmwareUploadWindow window;
+    window.show();
+    for (const char* name : {"ReadingFile", "ResettingLMT", "UploadingNewFirmware", "Ready"}) {
+        auto* label = window.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_TRUE(label) << name;
+        ASSERT_FALSE(label->isEnabled());
+        const QPalette& p = label->palette();
+        EXPECT_GE(ContrastRatio(p.color(QPalette::Disabled, QPalette::WindowText),
+                                p.color(QPalette::Disabled, QPalette::Window)),
+                  MinimumTextContrast)
+            << name;
+    }
+}
 
 TEST(UploadWindow, InvalidFileStopsAfterReading) {
     DesktopHarness h;

@@ -5,6 +5,7 @@
 #include "Frame.h"
 #include "IndicatorLamp.h"
 #include "MonitorWindow.h"
+#include "ReadableText.h"
 #include "ServiceMode.h"
 #include "TrayController.h"
 
@@ -114,6 +115,28 @@ TEST(MainWindow, LampsFollowTheIndicators) {
     EXPECT_FALSE(rxFault->Lit());
     ind.Light(TrafficIndicators::TX);
     EXPECT_TRUE(tx->Lit());
+}
+
+// The darkest contrast an unlit lamp's name reaches against its background, as drawn.
+double NameContrast(IndicatorLamp& lamp) {
+    const QImage image = lamp.grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 1, 0);
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.height() + 2; x < image.width(); ++x)
+            best = std::max(best, ContrastRatio(image.pixelColor(x, y), background));
+    return best;
+}
+
+TEST(MainWindow, UnlitLampNamesStayReadable) {
+    DesktopHarness h;
+    ASSERT_TRUE(h.Start());
+    for (const char* name : {"TX", "RX", "TXACK", "TXNACK", "RXACK", "RXNACK", "TXFault"}) {
+        auto* lamp = h.Find<IndicatorLamp>(h.Main(), name);
+        ASSERT_TRUE(lamp) << name;
+        lamp->SetLit(false);
+        EXPECT_GE(NameContrast(*lamp), MinimumTextContrast) << name;
+    }
 }
 
 TEST(ServiceMode, CodeWordWithAWrongLetterThenTheWholeWord) {

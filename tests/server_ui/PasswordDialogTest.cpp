@@ -158,6 +158,17 @@ TEST_F(Passwords, CloseWritesTwentyOneRecordsAndTheServerUsesThemAtOnce) {
     EXPECT_EQ(Texts(rw), QStringList{"Writer 2"});
 }
 
+TEST_F(Passwords, CloseButtonSavesLikeTheCloseBox) {
+    Open();
+    Type(QStringLiteral("reader"));
+    QTest::mouseClick(addRo, Qt::LeftButton);
+    QSignalSpy saved(dialog, &PasswordDialog::Saved);
+    QTest::mouseClick(h.Find<QPushButton>(*dialog, "CloseButton"), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_TRUE(h.server->Passwords().IsReadOnly("reader"));
+}
+
 TEST(PasswordFile, ThatCannotBeWrittenKeepsTheOldLists) {
     DesktopHarness h;
     ASSERT_TRUE(QDir(h.dir.path()).mkdir(QStringLiteral("sub")));

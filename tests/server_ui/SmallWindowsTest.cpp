@@ -110,6 +110,30 @@ TEST(Bindings, WithClientsTheQuestionWarnsAndNoKeepsThem) {
     EXPECT_EQ(written, d.Checked());
 }
 
+TEST(Bindings, OkClosesLikeTheCloseBoxAndCancelChangesNothing) {
+    DesktopHarness h;
+    ASSERT_TRUE(h.Start());
+    h.server->Clients().Deactivate(); // anything checked is a change
+    const QString before = h.Ini(QStringLiteral("Network"), QStringLiteral("BindToIP1"));
+    h.Menu().bindServer->trigger();
+    BindingsDialog& d = h.windows->Bindings();
+    SetChecked(d.List(), QStringLiteral("127.0.0.1"), true);
+    QTest::mouseClick(h.Find<QPushButton>(d, "CancelButton"), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(h.Main().isEnabled());
+    EXPECT_TRUE(h.prompts.Log().isEmpty());
+    EXPECT_FALSE(h.server->Clients().Active());
+    EXPECT_EQ(h.Ini(QStringLiteral("Network"), QStringLiteral("BindToIP1")), before);
+
+    h.Menu().bindServer->trigger();
+    SetChecked(d.List(), QStringLiteral("127.0.0.1"), true);
+    QTest::mouseClick(h.Find<QPushButton>(d, "OkButton"), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    ASSERT_EQ(h.prompts.Log().size(), 1);
+    EXPECT_EQ(h.prompts.Log()[0].text, QStringLiteral("Update server bindings?"));
+    EXPECT_TRUE(h.server->Clients().Active());
+}
+
 TEST(SyslogSettings, ShowsTheIniAndWritesOnClose) {
     DesktopHarness h(IniWithMonitors(false, false) +
                      QStringLiteral("\n[Logging]\nEnable logging=Enabled\nSyslogIP=127.0.0.3\n"));

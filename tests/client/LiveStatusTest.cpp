@@ -1,0 +1,241 @@
+// The main window's live view: the limit in force at a moment, a status report
+// as the view shows it, the one read of the limits, and the view itself.
+
+#include "WindowRig.h"
+
+#include <features/LiveView.h>
+
+#include <core/ClientTexts.h>
+#include <core/LiveStatus.h>
+
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+using namespace lmt;
+using namespace lmt::client;
+using lmt::test::ClientRig;
+using lmt::test::FakeLimiter;
+using lmt::test::WindowRig;
+
+namespace {
+
+MemoryAnswer Answer(uint16_t address, std::vector<uint8_t> bytes) {
+    MemoryAnswer a;
+    a.command = 0x89;
+    a.count = uint8_t(bytes.size());
+    a.bank = 1;
+    a.address = address;
+    for (uint8_t b : bytes)
+        a.data.append(char(b));
+    return a;
+}
+
+// Every day 08:00 (0 dB), 19:00 (-5 dB), 23:00 (-10 dB); Tuesday's slot 3 is -12 dB.
+// Limiter day d is record d - 1, Sunday first.
+void PutWeek(QMap<int, uint8_t>& area1, uint8_t threshold = 100) {
+    area1[0] = threshold;
+    for (int k = 0; k < 7; ++k) {
+        const uint8_t times[] = {8, 0, 19, 0, 23, 0, 0, 0};
+        const uint8_t atts[] = {0, 5, uint8_t(k == 2 ? 12 : 10), 0};
+        for (int i = 0; i < 8; ++i)
+            area1[0x100 + 8 * k + i] = times[i];
+        for (int i = 0; i < 4; ++i)
+            area1[0x138 + 4 * k + i] = atts[i];
+    }
+}
+
+LiveLimits WeekLimits(uint8_t threshold = 100, QList<int> days = {0, 1, 2, 3, 4, 5, 6}) {
+    QMap<int, uint8_t> area1;
+    PutWeek(area1, threshold);
+    LiveLimits limits;
+    EXPECT_TRUE(limits.Take(Answer(0, {area1[0], 0, 0, 74, 192, 132})));
+    for (int k : days) {
+        std::vector<uint8_t> times, atts;
+        for (int i = 0; i < 8; ++i)
+            times.push_back(area1[0x100 + 8 * k + i]);
+        for (int i = 0; i < 4; ++i)
+            atts.push_back(area1[0x138 + 4 * k + i]);
+        EXPECT_TRUE(limits.Take(Answer(uint16_t(0x100 + 8 * k), times)));
+        EXPECT_TRUE(limits.Take(Answer(uint16_t(0x138 + 4 * k), atts)));
+    }
+    return limits;
+}
+
+// --- The limit in force -------------------------------------------------------------------
+
+struct LimitRow {
+    QDate date; // 2025-01-01 is a Wednesday, 2025-01-05 a Sunday
+    QTime time;
+    std::optional<LimitInForce> expected;
+};
+
+class LimitTable : public ::testing::TestWithParam<LimitRow> {};
+
+TEST_P(LimitTable, ThresholdMinusTheRunningSlot) {
+    const LimitRow& r = GetParam();
+    const auto limit = WeekLimits().At(QDateTime(r.date, r.time));
+    EXPECT_EQ(limit, r.expected) << r.date.toString().toStdString() << " "
+                                 << r.time.toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LiveStatus, LimitTable,
+    ::testing::Values(
+        // Before slot 1 the day before's slot 3 still runs (Tuesday's -12 dB).
+        LimitRow{QDate(2025, 1, 1), QTime(7, 59), LimitInForce{88, 3, true, 12}},
+        LimitRow{QDate(2025, 1, 1), QTime(8, 0), LimitInForce{100, 1, false, 0}},
+        LimitRow{QDate(2025, 1, 1), QTime(19, 30), LimitInForce{95, 2, false, 5}},
+        LimitRow{QDate(2025, 1, 1), QTime(23, 0), LimitInForce{90, 3, false, 10}},
+        LimitRow{QDate(2025, 1, 5), QTime(0, 0), LimitInForce{90, 3, true, 10}}));
+
+TEST(LiveStatus, NoLimitFromMissingOrImpossibleValues) {
+    const QDateTime wednesdayMorning(QDate(2025, 1, 1), QTime(7, 0));
+    const QDateTime wednesdayNoon(QDate(2025, 1, 1), QTime(12, 0));
+    // Only Wednesday known: noon is fine, the morning needs Tuesday.
+    const LiveLimits wednesday = WeekLimits(100, {3});
+    EXPECT_TRUE(wednesday.At(wednesdayNoon));
+    EXPECT_FALSE(wednesday.At(wednesdayMorning));
+    // An unwritten threshold (FF) is no threshold.
+    EXPECT_FALSE(WeekLimits(255).At(wednesdayNoon));
+    // Nor is an attenuation beyond the slots' range.
+    LiveLimits wild = WeekLimits();
+    wild.Take(Answer(0x138 + 12, {255, 255, 255, 0}));
+    EXPECT_FALSE(wild.At(wednesdayNoon));
+    // Other answers are not taken.
+    EXPECT_FALSE(wild.Take(Answer(0x2000, {1})));
+    EXPECT_FALSE(wild.Take(Answer(0x104, {1, 2})));
+}
+
+// --- A status report as shown ------------------------------------------------------------
+
+struct ReadingRow {
+    std::array<uint8_t, 7> status; // status 1, status 2, attenuation, left, right, mic, status 3
+    bool muted;
+    int level;
+    double attenuation;
+    bool sanction, cover;
+    const LanguageEntry* notice;
+};
+
+class ReadingTable : public ::testing::TestWithParam<ReadingRow> {};
+
+TEST_P(ReadingTable, MarksComeFromTheirBits) {
+    const ReadingRow& r = GetParam();
+    const auto& b = r.status;
+    const LimiterStatus status{b[0], b[1], b[2], b[3], b[4], b[5], b[6]};
+    const LiveReading reading = ReadingFromStatus(status, r.muted, std::nullopt);
+    EXPECT_EQ(reading.source, LiveReading::Source::Limiter);
+    EXPECT_EQ(reading.levelDbA, r.level);
+    EXPECT_DOUBLE_EQ(reading.attenuationDb, r.attenuation);
+    EXPECT_EQ(reading.sanction, r.sanction);
+    EXPECT_EQ(reading.coverOpen, r.cover);
+    EXPECT_EQ(reading.muted, r.muted);
+    EXPECT_EQ(reading.notice, r.notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LiveStatus, ReadingTable,
+    ::testing::Values(
+        ReadingRow{{0, 0, 192, 186, 184, 45, 0}, false, 95, 0.0, false, false, nullptr},
+        ReadingRow{{0, 0, 182, 186, 184, 50, 1}, false, 100, 5.0, true, false, nullptr},
+        ReadingRow{{0x40, 0, 192, 0, 0, 0, 0}, true, 50, 0.0, false, true, nullptr},
+        ReadingRow{
+            {0x41, 0, 193, 0, 0, 255, 1}, true, 305, 0.0, true, true, &txt::PowerSupplyDefective},
+        ReadingRow{
+            {0x08, 0, 191, 0, 0, 40, 0}, false, 90, 0.5, false, false, &txt::MicrophoneFailed},
+        ReadingRow{{0, 0x04, 192, 0, 0, 40, 0}, false, 90, 0.0, false, false, &txt::NotGraduated}));
+
+// --- The reads ----------------------------------------------------------------------------
+
+int LimitReadsIn(const QList<LimiterMessage>& sent) {
+    int n = 0;
+    for (const LimiterMessage& m : sent) {
+        const int address = m.Data[4] << 8 | m.Data[5];
+        if (m.Command() == 0x88 && m.Data[3] == 1 &&
+            (address == 0 || (address >= 0x100 && address < 0x154)))
+            ++n;
+    }
+    return n;
+}
+
+TEST(LiveStatus, ReadsTheLimitsOnceAndAgainAfterActivation) {
+    ClientCore::Options options;
+    options.statusPollMs = 0; // the test sends the reports
+    ClientRig rig(options);
+    FakeLimiter limiter(rig.server);
+    PutWeek(limiter.area1);
+    lmt::ManualClock clock{QDateTime(QDate(2025, 1, 1), QTime(12, 0))};
+    LiveStatus live(*rig.core, clock);
+    ASSERT_TRUE(rig.Login());
+    // Another client's poll brings a report before our limiter answered: nothing to read yet.
+    const LimiterMessage report = LimiterMessage::Make({0x86, 0, 0, 192, 186, 184, 45, 0});
+    rig.server.SendFrame(report);
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(LimitReadsIn(limiter.received), 0);
+    ASSERT_TRUE(rig.LimiterAppears());
+    rig.server.SendFrame(report);
+    ASSERT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, 3000,
+                              [&] { return live.Reading().limit.has_value(); }));
+    EXPECT_EQ(LimitReadsIn(limiter.received), LiveStatus::LimitReads);
+    EXPECT_EQ(live.Reading().limit, (LimitInForce{100, 1, false, 0}));
+    EXPECT_EQ(live.Outstanding(), 0);
+
+    // Further reports bring no reads.
+    rig.server.SendFrame(report);
+    rig.server.SendFrame(report);
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(LimitReadsIn(limiter.received), LiveStatus::LimitReads);
+
+    // "Activate changes" reads the new limits.
+    limiter.area1[0] = 96;
+    rig.core->QueueCommand(0x81);
+    ASSERT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, 3000, [&] {
+        return live.Reading().limit && live.Reading().limit->dbA == 96;
+    }));
+    EXPECT_EQ(LimitReadsIn(limiter.received), 2 * LiveStatus::LimitReads);
+
+    // The limiter gone, the view has nothing to show and forgets the limits.
+    rig.core->PresenceExpired();
+    EXPECT_EQ(live.Reading().source, LiveReading::Source::Nothing);
+    EXPECT_FALSE(live.Limits().threshold);
+}
+
+// --- The view -----------------------------------------------------------------------------
+
+TEST(LiveView, FollowsTheReportsInTheProgramLanguage) {
+    ClientCore::Options options;
+    options.statusPollMs = 0;
+    WindowRig rig(options);
+    FakeLimiter limiter(rig.server);
+    PutWeek(limiter.area1);
+    auto* view = rig.main->findChild<LiveView*>();
+    ASSERT_TRUE(view);
+    auto text = [&](const char* name) { return rig.Find<QLabel>(view, name)->text(); };
+    auto shown = [&](const char* name) { return rig.Find<QWidget>(view, name)->isVisible(); };
+    EXPECT_TRUE(shown("Logo"));
+
+    ASSERT_TRUE(rig.ConnectFromMenu());
+    ASSERT_TRUE(rig.LimiterAppears());
+    rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 182, 186, 184, 55, 1}));
+    ASSERT_TRUE(WaitForSignal(&view->Model(), &LiveStatus::Changed, 3000,
+                              [&] { return view->Model().Reading().limit.has_value(); }));
+    EXPECT_FALSE(shown("Logo"));
+    EXPECT_EQ(text("LevelValue"), QStringLiteral("105 dBA"));
+    EXPECT_EQ(rig.Find<QProgressBar>(view, "LevelBar")->value(), 105);
+    EXPECT_EQ(text("LimitValue"), QStringLiteral("100 dBA (time slot 1)"));
+    EXPECT_EQ(text("AttenuationValue"), QStringLiteral("5.0 dB"));
+    EXPECT_TRUE(rig.Find<QLabel>(view, "SanctionMark")->property("lit").toBool());
+    EXPECT_FALSE(rig.Find<QLabel>(view, "CoverMark")->property("lit").toBool());
+    EXPECT_EQ(text("NoticeMark"), QStringLiteral("No faults"));
+
+    rig.main->SetProgramLanguageFromMenu(Dutch);
+    EXPECT_EQ(text("LimitCaption"), QStringLiteral("Grens nu"));
+    EXPECT_EQ(text("LimitValue"), QStringLiteral("100 dBA (tijdslot 1)"));
+    EXPECT_EQ(text("SanctionMark"), QStringLiteral("Sanctie"));
+
+    rig.core->PresenceExpired();
+    EXPECT_TRUE(shown("Logo"));
+}
+
+} // namespace
