@@ -15,14 +15,16 @@
 #include <Prompts.h>
 #include <Wait.h>
 
+#include <support/RelayRig.h>
+
+#include "CoreLogin.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,12 +50,6 @@ public:
         return defaultButton;
     }
 };
-
-quint16 FreePort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // Bytes on the line for one read: the request frame, its ACK, the answer
 // frame and its ACK, each frame with its stuffing.
@@ -146,25 +142,10 @@ int main(int argc, char** argv) {
     const int runs = std::max(1, p.value(runsOpt).toInt());
     const double maxRatio = p.value(maxRatioOpt).toDouble();
 
-    QTemporaryDir dir;
-    QProcess sim;
-    sim.start(bin.filePath("lmtsim"), {"lmt9", "--baud", "38400", "--days", "3", "--seed", "1"});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "lmtsim did not start\n");
+    lmt::bench::RelayRig rig;
+    if (!rig.Start(bin, {"--baud", "38400", "--days", "3", "--seed", "1"}))
         return 1;
-    }
-    const QString pty = QString::fromLatin1(sim.readLine().trimmed().mid(4));
-    const quint16 port = FreePort();
-    QProcess server;
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(bin.filePath("lmtserver"),
-                 {"--headless", "--port", pty, "--config-dir", dir.path(), "--net-port",
-                  QString::number(port), "--log-level", "0"});
-    if (!server.waitForStarted()) {
-        std::fprintf(stderr, "lmtserver did not start\n");
-        return 1;
-    }
+    const quint16 port = rig.NetPort();
 
     ProgramLanguage language;
     DefaultPrompts prompts;
@@ -173,30 +154,8 @@ int main(int argc, char** argv) {
     // Only the reads measured go over the line (the link's alive stays).
     options.statusPollMs = 0;
     ClientCore core(language, prompts, options);
-    bool in = false;
-    for (int i = 0; i < 50 && !in; ++i) {
-        core.Connect(QStringLiteral("127.0.0.1"));
-        in = WaitForSignal(&core, &ClientCore::LoginAccepted, 1000);
-        if (!in) {
-            core.Disconnect();
-            WaitForSignal(&core, &ClientCore::Disconnected, 100);
-        }
-    }
-    if (!in) {
-        std::fprintf(stderr, "no login at lmtserver\n");
+    if (!lmt::bench::LogInAndWaitForLimiter(core))
         return 1;
-    }
-    for (int i = 0; i < 50 && !core.LimiterPresent(); ++i) {
-        core.QueueCommand(Cmd::Alive);
-        WaitForSignal(&core, &ClientCore::MessageArrived, 300,
-                      [&] { return core.LimiterPresent(); });
-    }
-    if (!core.LimiterPresent() ||
-        !WaitForSignal(&core, &ClientCore::SerialNumberArrived, 3000,
-                       [&] { return core.Device().serialNumber.has_value(); })) {
-        std::fprintf(stderr, "the limiter did not answer\n");
-        return 1;
-    }
 
     // A full day and a full list, wherever they lie: what is read costs the
     // same whatever the bytes are.
@@ -231,9 +190,5 @@ int main(int argc, char** argv) {
                 drawMs[drawMs.size() / 2], drawMs.back());
 
     core.Disconnect();
-    server.terminate();
-    server.waitForFinished(5000);
-    sim.terminate();
-    sim.waitForFinished(5000);
     return maxRatio > 0 && (sampleRatio > maxRatio || eventRatio > maxRatio) ? 1 : 0;
 }

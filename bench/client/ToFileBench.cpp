@@ -15,6 +15,8 @@
 
 #include <support/RelayRig.h>
 
+#include "CoreLogin.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -96,30 +98,8 @@ int main(int argc, char** argv) {
     // Only the reads measured go over the line (the link's alive stays).
     options.statusPollMs = 0;
     ClientCore core(language, prompts, options);
-    bool in = false;
-    for (int i = 0; i < 50 && !in; ++i) {
-        core.Connect(QStringLiteral("127.0.0.1"));
-        in = WaitForSignal(&core, &ClientCore::LoginAccepted, 1000);
-        if (!in) {
-            core.Disconnect();
-            WaitForSignal(&core, &ClientCore::Disconnected, 100);
-        }
-    }
-    if (!in) {
-        std::fprintf(stderr, "no login at lmtserver\n");
+    if (!lmt::bench::LogInAndWaitForLimiter(core))
         return 1;
-    }
-    for (int i = 0; i < 50 && !core.LimiterPresent(); ++i) {
-        core.QueueCommand(Cmd::Alive);
-        WaitForSignal(&core, &ClientCore::MessageArrived, 300,
-                      [&] { return core.LimiterPresent(); });
-    }
-    if (!core.LimiterPresent() ||
-        !WaitForSignal(&core, &ClientCore::SerialNumberArrived, 3000,
-                       [&] { return core.Device().serialNumber.has_value(); })) {
-        std::fprintf(stderr, "the limiter did not answer\n");
-        return 1;
-    }
 
     SettingsToFile toFile(core);
     int wireBytes = 0;
