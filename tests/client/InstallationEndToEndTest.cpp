@@ -247,6 +247,11 @@ TEST_F(InstallChain, TheDisplayUnitsSettingsAreWrittenAndReadBack) {
     dialog.close();
     ASSERT_EQ(prompts.Log().size(), 2);
     EXPECT_FALSE(dialog.isVisible());
+    // The "yes" to taking the changes over reaches the display unit.
+    EXPECT_TRUE(WaitForSignal(sim.Process(), &QProcess::readyReadStandardOutput, 5000, [&] {
+        sim.Drain();
+        return sim.AllOutput().contains(QStringLiteral("DISPLAY settings activated"));
+    })) << sim.AllOutput().toStdString();
     ASSERT_TRUE(open());
     EXPECT_EQ(dialog.AsRead()->bar,
               wasReduction ? DisplaySettings::Bar::VuMeter : DisplaySettings::Bar::Reduction);

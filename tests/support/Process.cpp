@@ -61,7 +61,8 @@ QString ChildProcess::WaitForLine(const QString& needle, int timeoutMs) {
 }
 
 void ChildProcess::Drain() {
-    while (proc_ && proc_->waitForReadyRead(0)) {
+    // What the event loop already read in waits in the process's buffer.
+    while (proc_ && (proc_->bytesAvailable() > 0 || proc_->waitForReadyRead(0))) {
         const QByteArray got = proc_->readAllStandardOutput();
         lines_.Append(got);
         all_ += got;
