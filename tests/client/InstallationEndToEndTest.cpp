@@ -92,7 +92,9 @@ TEST_F(InstallChain, TheMicrophoneEndsAtTheMaximumAndTheHistoryHasTheEntry) {
     InstallTimes fast;
     fast.sampleTickMs = 100;
     fast.reductionTickMs = 200;
-    fast.nearMs = fast.adjustedMs = fast.farMs = 300;
+    // Room for the write, the re-init and the simulator taking the level over,
+    // also on a busy machine.
+    fast.nearMs = fast.adjustedMs = fast.farMs = 1000;
     fast.samples = 5;
     fast.statusPollMs = 100;
     MainWindow main(MainWindow::Services{.core = core,
