@@ -8,8 +8,8 @@
 #include <features/ClientUpdates.h>
 #include <features/ClockDialog.h>
 #include <features/DaylightSavingDialog.h>
-#include <features/EventLogDialog.h>
 #include <features/DisplayDialog.h>
+#include <features/EventLogDialog.h>
 #include <features/GraduationDialog.h>
 #include <features/InstallerIdentityDialog.h>
 #include <features/InstallerIdentityTexts.h>
