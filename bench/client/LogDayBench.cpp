@@ -17,7 +17,7 @@
 
 #include <support/RelayRig.h>
 
-#include "CoreLogin.h"
+#include "ClientBench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,38 +36,9 @@ namespace {
 using namespace lmt;
 using namespace lmt::client;
 
-constexpr double kBaud = 38400.0;
-constexpr double kBitsPerByte = 10.0; // 8N1
-
-double WireMs(int bytes) {
-    return bytes * kBitsPerByte * 1000.0 / kBaud;
-}
-
-// The bench answers no question: waiting is the default.
-class DefaultPrompts : public Prompts {
-public:
-    Button Ask(Kind, const QString&, const QString&, Buttons, Button defaultButton) override {
-        return defaultButton;
-    }
-};
-
-// Bytes on the line for one read: the request frame, its ACK, the answer
-// frame and its ACK, each frame with its stuffing.
-int ExchangeBytes(const MemoryBlock& block) {
-    const auto wire = mem::ToWire(block.area, block.address);
-    const uint8_t count = uint8_t(block.Count());
-    const LimiterMessage request =
-        LimiterMessage::Make({Cmd::Read, count, wire->bank, wire->high, wire->low});
-    std::vector<uint8_t> answer = {Cmd::ReadAnswer, count, wire->bank, wire->high, wire->low};
-    for (char b : block.bytes)
-        answer.push_back(uint8_t(b));
-    LimiterMessage a;
-    a.Length = uint8_t(answer.size());
-    for (size_t i = 0; i < answer.size(); ++i)
-        a.Data[1 + i] = answer[i];
-    CalculateCRC(a);
-    return int(EncodeFrame(request).size()) + 1 + int(EncodeFrame(a).size()) + 1;
-}
+using lmt::bench::DefaultPrompts;
+using lmt::bench::ExchangeBytes;
+using lmt::bench::WireMs;
 
 struct Figures {
     std::vector<double> ms;

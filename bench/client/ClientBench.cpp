@@ -1,13 +1,39 @@
-#include "CoreLogin.h"
+#include "ClientBench.h"
 
 #include <Commands.h>
+#include <Frame.h>
+#include <MemoryMap.h>
 #include <Wait.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace lmt::bench {
 
 using client::ClientCore;
+
+constexpr double kBaud = 38400.0;
+constexpr double kBitsPerByte = 10.0; // 8N1
+
+double WireMs(int bytes) {
+    return bytes * kBitsPerByte * 1000.0 / kBaud;
+}
+
+int ExchangeBytes(const client::MemoryBlock& block) {
+    const auto wire = mem::ToWire(block.area, block.address);
+    const uint8_t count = uint8_t(block.Count());
+    const LimiterMessage request =
+        LimiterMessage::Make({Cmd::Read, count, wire->bank, wire->high, wire->low});
+    std::vector<uint8_t> answer = {Cmd::ReadAnswer, count, wire->bank, wire->high, wire->low};
+    for (char b : block.bytes)
+        answer.push_back(uint8_t(b));
+    LimiterMessage a;
+    a.Length = uint8_t(answer.size());
+    for (size_t i = 0; i < answer.size(); ++i)
+        a.Data[1 + i] = answer[i];
+    CalculateCRC(a);
+    return int(EncodeFrame(request).size()) + 1 + int(EncodeFrame(a).size()) + 1;
+}
 
 bool LogInAndWaitForLimiter(ClientCore& core) {
     bool in = false;
