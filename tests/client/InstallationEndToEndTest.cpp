@@ -20,6 +20,7 @@
 #include <Wait.h>
 
 #include <support/Process.h>
+#include <support/RelayChain.h>
 #include <support/ScriptedPrompts.h>
 #include <support/WidgetFinder.h>
 
@@ -45,27 +46,19 @@ using lmt::test::SimProcess;
 
 namespace {
 
-struct InstallChain : ::testing::Test {
-    QTemporaryDir dir;
-    SimProcess sim;
-    ChildProcess server;
-    quint16 port = 0;
-
+struct InstallChain : ::testing::Test, lmt::test::RelayChain {
     void SetUp() override {
-        if (!QFile::exists(ProgramPath("lmtserver")) || !QFile::exists(ProgramPath("lmtsim")))
-            GTEST_SKIP() << "lmtserver or lmtsim not built";
+        const QString missing = MissingProgram({"lmtserver", "lmtsim"});
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " not built";
     }
 
     // The simulator and the server on it, until the server hears the device.
     void Start(const QStringList& simArgs = {},
                const QString& ready = QStringLiteral("Receive Alive")) {
-        ASSERT_TRUE(sim.Start(QStringList{"lmt9", "--baud", "0"} + simArgs));
-        port = lmt::test::FreeTcpUdpPort();
-        ASSERT_TRUE(
-            server.Start(ProgramPath("lmtserver"),
-                         {"--headless", "--port", sim.Pty(), "--net-port", QString::number(port),
-                          "--config-dir", dir.path(), "--log-level", "2"}));
-        ASSERT_FALSE(server.WaitForLine(ready, 10000).isNull());
+        ASSERT_TRUE(StartSimulator(QStringList{"--baud", "0"} + simArgs));
+        const QString failed = StartServer(ready);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
 
     // The simulator's own view: what its microphone reports now, in dBA.
