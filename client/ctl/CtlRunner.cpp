@@ -129,6 +129,14 @@ void CtlRunner::Fail(const QString& error) {
     Q_EMIT Finished(exitCode_);
 }
 
+void CtlRunner::CommandDone(bool ok, const QStringList& output, const QString& error) {
+    output_ << output;
+    if (ok)
+        Succeed();
+    else
+        Fail(error);
+}
+
 void CtlRunner::Succeed() {
     if (done_)
         return;
@@ -255,14 +263,7 @@ bool CtlRunner::PrepareSettingsCommand() {
     if (save || load) {
         settings_ = std::make_unique<SettingsCommand>(core_, command_, options_.configDir,
                                                       options_.timeoutMs);
-        connect(settings_.get(), &SettingsCommand::Done, this,
-                [this](bool ok, const QStringList& output, const QString& error) {
-                    output_ << output;
-                    if (ok)
-                        Succeed();
-                    else
-                        Fail(error);
-                });
+        connect(settings_.get(), &SettingsCommand::Done, this, &CtlRunner::CommandDone);
         if (settings_->Prepare(&error))
             return true;
     } else if (RunOfflineSettingsCommand(command_, output_, error) == 0) {
@@ -289,14 +290,7 @@ void CtlRunner::RunClockCommand() {
     timeout_.stop();
     clock_ = std::make_unique<ClockCommand>(core_, command_, options_.configDir, options_.timeoutMs,
                                             SystemClock::Instance());
-    connect(clock_.get(), &ClockCommand::Done, this,
-            [this](bool ok, const QStringList& output, const QString& error) {
-                output_ << output;
-                if (ok)
-                    Succeed();
-                else
-                    Fail(error);
-            });
+    connect(clock_.get(), &ClockCommand::Done, this, &CtlRunner::CommandDone);
     clock_->Start();
 }
 
@@ -309,14 +303,7 @@ void CtlRunner::RunLogCommand() {
     timeout_.stop();
     log_ =
         std::make_unique<LogCommand>(core_, command_, options_.timeoutMs, SystemClock::Instance());
-    connect(log_.get(), &LogCommand::Done, this,
-            [this](bool ok, const QStringList& output, const QString& error) {
-                output_ << output;
-                if (ok)
-                    Succeed();
-                else
-                    Fail(error);
-            });
+    connect(log_.get(), &LogCommand::Done, this, &CtlRunner::CommandDone);
     log_->Start();
 }
 

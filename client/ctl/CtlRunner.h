@@ -59,6 +59,8 @@ private:
     void Enter(Phase phase);
     void Fail(const QString& error);
     void Succeed();
+    // The end of a command that watches its own answers (settings, clock, log).
+    void CommandDone(bool ok, const QStringList& output, const QString& error);
     void OnServerStatus(const ServerStatus& status);
     void OnDevicePresent();
     void RunCommand();
