@@ -60,6 +60,23 @@ TEST(UpdateRequests, ProxyFromPaddedSettings) {
     EXPECT_EQ(ProxyFromSettings("TRUE", "   .   .   .   ", "80").type(), QNetworkProxy::NoProxy);
 }
 
+TEST(UpdateRequests, TypedProxyAddressKeptPaddedAndReadBack) {
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* readBack; // what the window shows when it opens again
+    } cases[] = {
+        {"127.0.0.1", "127.0  .0  .1  ", "127.0.0.1"},
+        {"192.168.1.20", "192.168.1  .20 ", "192.168.1.20"},
+        {"10.0", "10 .0  .   .   ", "10.0.."},
+        {"", "   .   .   .   ", "..."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProxyMaskedAddress(c.typed), QString(c.kept)) << c.typed;
+        EXPECT_EQ(ProxyHost(c.kept), QString(c.readBack)) << c.typed;
+    }
+}
+
 TEST(CheckMoment, FiresOnceAndMovesOneMinuteEarlier) {
     CheckMoment m(0, 0);
     EXPECT_FALSE(m.Due(QTime(23, 59)));

@@ -1,11 +1,23 @@
 #include "ProxySetting.h"
 
+#include <QStringList>
+
 namespace lmt::update {
 
 QString ProxyHost(const QString& maskedAddress) {
     QString host = maskedAddress;
     host.remove(u' ');
     return host;
+}
+
+QString ProxyMaskedAddress(const QString& typed) {
+    QStringList groups = ProxyHost(typed).split(u'.');
+    while (groups.size() < 4)
+        groups << QString();
+    QStringList padded;
+    for (qsizetype i = 0; i < 4; ++i)
+        padded << groups[i].left(3).leftJustified(3, u' ');
+    return padded.join(u'.');
 }
 
 QNetworkProxy ProxyFromSettings(const QString& useProxy, const QString& address,

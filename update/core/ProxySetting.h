@@ -14,4 +14,9 @@ QNetworkProxy ProxyFromSettings(const QString& useProxy, const QString& address,
 // The address as the edit mask shows it: blanks out.
 QString ProxyHost(const QString& maskedAddress);
 
+// The address as typed ("192.168.1.20") in the form the settings file has
+// always kept: four groups, each padded with blanks to three places
+// ("192.168.1  .20 "); groups not typed are blanks.
+QString ProxyMaskedAddress(const QString& typed);
+
 } // namespace lmt::update

@@ -2,12 +2,15 @@
 
 #include "ClientUpdateTexts.h"
 
+#include <ProxySetting.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace lmt::update {
 
@@ -19,9 +22,11 @@ InternetUpdatesDialog::InternetUpdatesDialog(QWidget* parent) : QWidget(parent, 
     useProxy_->setObjectName(QStringLiteral("UseProxy"));
     proxyNumber_ = new QLineEdit(this);
     proxyNumber_->setObjectName(QStringLiteral("ProxyNumber"));
-    // Four groups of up to three digits with fixed dots; unfilled places are
-    // blanks, as the ini file has always kept them.
-    proxyNumber_->setInputMask(QStringLiteral("999.999.999.999; "));
+    // Up to four groups of up to three digits, shown as typed: "192.168.1.20".
+    // The settings file keeps them padded (ProxyMaskedAddress).
+    proxyNumber_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,3}(\\.[0-9]{0,3}){0,3}")), proxyNumber_));
+    proxyNumber_->setMaxLength(15);
     port_ = new QLabel(this);
     port_->setObjectName(QStringLiteral("Port"));
     proxyPort_ = new QLineEdit(this);
@@ -56,7 +61,8 @@ void InternetUpdatesDialog::SetLanguage(int language) {
 void InternetUpdatesDialog::Load(const InternetSettings& s) {
     autoCheck_->setChecked(s.autoUpdate);
     useProxy_->setChecked(s.useProxy);
-    proxyNumber_->setText(s.proxyAddress == u"0" ? QString() : s.proxyAddress);
+    const QString host = ProxyHost(s.proxyAddress);
+    proxyNumber_->setText(host == u"0" || host == u"..." ? QString() : host);
     proxyPort_->setText(s.proxyPort == u"0" ? QString() : s.proxyPort);
     FollowChecks();
 }
@@ -71,7 +77,7 @@ void InternetUpdatesDialog::FollowChecks() {
 InternetSettings InternetUpdatesDialog::Edited(InternetSettings base) const {
     base.autoUpdate = autoCheck_->isChecked();
     base.useProxy = useProxy_->isChecked();
-    base.proxyAddress = proxyNumber_->displayText();
+    base.proxyAddress = ProxyMaskedAddress(proxyNumber_->text());
     base.proxyPort = proxyPort_->text();
     return base;
 }
