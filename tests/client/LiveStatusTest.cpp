@@ -1,12 +1,15 @@
 // The main window's live view: the limit in force at a moment, a status report
 // as the view shows it, the one read of the limits, and the view itself.
 
+#include "FakeDisplay.h"
 #include "WindowRig.h"
 
 #include <features/LiveView.h>
 
 #include <core/ClientTexts.h>
 #include <core/LiveStatus.h>
+
+#include <support/Screenshots.h>
 
 #include <QProgressBar>
 
@@ -233,6 +236,41 @@ TEST(LiveView, FollowsTheReportsInTheProgramLanguage) {
     EXPECT_EQ(text("LimitCaption"), QStringLiteral("Grens nu"));
     EXPECT_EQ(text("LimitValue"), QStringLiteral("100 dBA (tijdslot 1)"));
     EXPECT_EQ(text("SanctionMark"), QStringLiteral("Sanctie"));
+
+    rig.core->PresenceExpired();
+    EXPECT_TRUE(shown("Logo"));
+}
+
+TEST(LiveView, ShowsTheDisplayUnitWhileADisplayAnswers) {
+    ClientCore::Options options;
+    options.statusPollMs = 0;
+    WindowRig rig(options);
+    test::FakeDisplay display(rig.server);
+    auto* view = rig.main->findChild<LiveView*>();
+    ASSERT_TRUE(view);
+    auto text = [&](const char* name) { return rig.Find<QLabel>(view, name)->text(); };
+    auto shown = [&](const char* name) { return rig.Find<QWidget>(view, name)->isVisible(); };
+    const auto changed = [&] { return WaitForSignal(&view->Model(), &LiveStatus::Changed, 3000); };
+
+    ASSERT_TRUE(rig.ConnectFromMenu());
+    display.Appear(); // state 2: no data; microphone connected
+    ASSERT_TRUE(changed());
+    EXPECT_FALSE(shown("Logo"));
+    EXPECT_TRUE(shown("DisplayStateValue"));
+    EXPECT_FALSE(shown("LevelValue"));
+    EXPECT_EQ(text("DisplayStateValue"), QStringLiteral("No data"));
+    EXPECT_EQ(text("DisplayMicrophoneValue"), QStringLiteral("Microphone connected"));
+    rig.main->resize(640, 360);
+    EXPECT_EQ(test::Screenshots::CutOff(*rig.main), QStringList());
+    test::Screenshots(QStringLiteral("lmtclient"))
+        .Save(*rig.main, QStringLiteral("main-display-unit"));
+
+    // The next report, in French: linked to a limiter, no microphone.
+    rig.main->SetProgramLanguageFromMenu(French);
+    rig.server.SendFrame(LimiterMessage::Make({0x95, 1, 0, 40, 0, 0, 0}));
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(text("DisplayStateValue"), QStringLiteral("LMT relié"));
+    EXPECT_EQ(text("DisplayMicrophoneValue"), QStringLiteral("Pas de microphone"));
 
     rig.core->PresenceExpired();
     EXPECT_TRUE(shown("Logo"));
