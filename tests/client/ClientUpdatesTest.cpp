@@ -189,3 +189,39 @@ TEST(ClientUpdates, NothingNewIsSaidAndAFailedDownloadLeavesNoFile) {
     EXPECT_TRUE(rig.prompts.Log().last().text.startsWith(
         "Unable to get the information from the internet\rMessage: "));
 }
+
+// With the automatic check on, the first show checks quietly; newer limiter
+// firmware is announced once the limiter tells its version, and a check made
+// while the limiter is known announces it at once.
+TEST(ClientUpdates, FirstShowChecksAndNewerFirmwareIsAnnounced) {
+    test::UpdateSiteProcess updates;
+    ASSERT_TRUE(updates.Start({"--fwv", "2.1.9"}));
+    test::WindowRig rig;
+    test::FakeLimiter limiter(rig.server); // firmware 2.1.7
+    SetServer(rig, updates.BaseUrl());
+    {
+        IniFile ini(rig.settings.Path());
+        ini.WriteString(QStringLiteral("Internet"), QStringLiteral("AutoUpdate"),
+                        QStringLiteral("TRUE"));
+        ini.Save();
+    }
+    ClientUpdates& feature = rig.main->Updates();
+    QSignalSpy checked(&feature, &ClientUpdates::CheckFinished);
+    feature.FormShow(); // what the main window's first show calls
+    ASSERT_TRUE(checked.wait(20000));
+    EXPECT_TRUE(rig.prompts.Log().isEmpty()); // nothing said about a quiet check
+    EXPECT_FALSE(feature.FirmwareNotice().isVisible());
+
+    ASSERT_TRUE(rig.ConnectFromMenu());
+    ASSERT_TRUE(rig.LimiterAppears());
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::FirmwareUpdateAvailable, 3000));
+    EXPECT_TRUE(feature.FirmwareNotice().isVisible());
+    feature.FirmwareNotice().close();
+
+    ASSERT_TRUE(feature.Check(true));
+    ASSERT_TRUE(checked.wait(20000));
+    EXPECT_TRUE(feature.FirmwareNotice().isVisible());
+    // Asked by hand: only the client's "nothing new" is said.
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].text, QString("No PC-software updates available"));
+}
