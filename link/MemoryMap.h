@@ -136,6 +136,12 @@ inline constexpr Span LastFatPointer{Area::External, 0x70B, 1};
 inline constexpr Table DayAbbreviations{Area::External, 0x1000, 2, 7}; // limiter day d at d - 1
 inline constexpr Span LevelLabel{Area::External, 0x1010, 4};
 inline constexpr Span DisplayWords{Area::External, 0x1018, 0x40};
+// The seven 7-byte words in 8-byte slots: word k (1..7) at 0x1018 + 8 * k, so record k - 1 is
+// word k and the first slot at 0x1018 stays free. Our own choice of placement, the same for every
+// language, so the client, lmtctl and the simulator read and write one layout.
+inline constexpr Table DisplayWordSlots{Area::External, 0x1020, 8, 7};
+inline constexpr int32_t DisplayWordLength = 7;
+static_assert(DisplayWords.Contains(DisplayWordSlots.Whole()));
 inline constexpr Span DisplayLanguage{Area::External, 0x2000, 1}; // 1 en, 2 nl, 3 de, 4 fr
 
 // Upload history: the last five changes, with the installer's identity.

@@ -1,6 +1,7 @@
 #include <core/ClientCore.h>
 
 #include <core/ClientTexts.h>
+#include <core/LimiterDisplayLanguage.h>
 
 #include <Cipher.h>
 #include <Commands.h>
@@ -99,24 +100,7 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
         [this](const MemoryAnswer& a) {
             if (a.count != 1)
                 return;
-            int index = NoLimiterLanguage;
-            switch (a.Byte(0)) {
-            case 1:
-                index = English;
-                break;
-            case 2:
-                index = Dutch;
-                break;
-            case 3:
-                index = German;
-                break;
-            case 4:
-                index = French;
-                break;
-            default:
-                break;
-            }
-            SetLimiterLanguage(index);
+            SetLimiterLanguage(LimiterLanguageFromCode(a.Byte(0)));
         });
 }
 

@@ -3,6 +3,7 @@
 #include <core/ClientSession.h>
 #include <core/DeviceInfo.h>
 #include <core/Dispatcher.h>
+#include <core/LimiterDisplayLanguage.h>
 #include <core/LimiterStatus.h>
 #include <core/MemoryRoutes.h>
 #include <core/MenuState.h>
@@ -69,7 +70,7 @@ public:
     bool CoverMuted() const { return coverMuted_; }
     // The limiter's display language in program order (a LanguageIndex), or
     // NoLimiterLanguage before it was read or for a code the program does not know.
-    static constexpr int NoLimiterLanguage = 4;
+    static constexpr int NoLimiterLanguage = UnknownLimiterLanguage;
     int LimiterLanguage() const { return limiterLanguage_; }
     void SetLimiterLanguage(int index);
     bool DisplayServiceFlag() const { return displayServiceFlag_; }

@@ -11,6 +11,7 @@ MenuState MenuStateFor(const ConnectionFacts& facts) {
     m.communications = !facts.socketOpen;
     m.lmt = facts.device == AnsweringDevice::Limiter;
     m.display = facts.device == AnsweringDevice::Display;
+    m.lmtLanguage = facts.device == AnsweringDevice::Limiter;
     return m;
 }
 

@@ -31,6 +31,7 @@ struct MenuState {
     bool communications = true;
     bool lmt = false;
     bool display = false;
+    bool lmtLanguage = false; // "Set LMT Language": its writes need a limiter
     bool operator==(const MenuState&) const = default;
 };
 

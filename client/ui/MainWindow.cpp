@@ -13,6 +13,7 @@
 #include <features/GraduationDialog.h>
 #include <features/InstallerIdentityDialog.h>
 #include <features/InstallerIdentityTexts.h>
+#include <features/LimiterLanguageMenu.h>
 #include <features/LiveView.h>
 #include <features/OwnersDialog.h>
 #include <features/SampleGraphWindow.h>
@@ -216,8 +217,6 @@ void MainWindow::BuildMenus() {
             captions_.Add(menu, *entry);
         return menu;
     };
-    // Items whose dialogs are not part of this program yet exist and stay disabled.
-    auto later = [](QAction* a) { a->setEnabled(false); };
 
     QMenu* file = top("File1", &txt::File);
     connect(Action(file, "Exit1", txt::Exit), &QAction::triggered, this, &MainWindow::Exit1Click);
@@ -237,9 +236,9 @@ void MainWindow::BuildMenus() {
     for (auto [name, index] : limiterItems) {
         QAction* a = Action(lmtLanguage, name, *names[index]);
         a->setCheckable(true);
-        later(a);
         limiterLanguage_[size_t(index)] = a;
     }
+    limiterLanguageMenu_ = new LimiterLanguageMenu(services_.core, limiterLanguage_, this);
     QMenu* read = SubMenu(lmtMenu_, "Readsettings1", txt::ReadSettings);
     connect(Action(read, "Audiosettings1", txt::SystemSettings), &QAction::triggered, this,
             [this] { settingsForm_->Audiosettings1Click(); });
@@ -340,6 +339,8 @@ void MainWindow::ApplyMenus(const MenuState& m) {
     lmtMenuAction_->setEnabled(m.lmt);
     lmtMenu_->setEnabled(m.lmt);
     display_->setEnabled(m.display);
+    for (QAction* a : limiterLanguage_)
+        a->setEnabled(m.lmtLanguage);
 }
 
 void MainWindow::BringMainToFront() {

@@ -42,6 +42,7 @@ class ServiceDialog;
 class DisplayDialog;
 class AutoInstallDialog;
 class ClientUpdates;
+class LimiterLanguageMenu;
 
 // The client's main window: the menus, the four status-bar panels, Connect,
 // Disconnect and Exit, the two hidden key sequences and the program language.
@@ -102,6 +103,7 @@ public:
     DisplayDialog& DisplayUnit() const { return *displayUnit_; }
     AutoInstallDialog& AutoInstall() const { return *autoInstall_; }
     ClientUpdates& Updates() const { return *updates_; }
+    LimiterLanguageMenu& LimiterLanguage() const { return *limiterLanguageMenu_; }
     FeatureContext& Context() { return context_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
@@ -138,8 +140,9 @@ private:
     QAction* disconnect_ = nullptr;
     QAction* communications_ = nullptr;
     QAction* resetStatus_ = nullptr;
-    std::array<QAction*, 4> programLanguage_{}; // by language index
-    std::array<QAction*, 4> limiterLanguage_{}; // by language index
+    std::array<QAction*, 4> programLanguage_{};          // by language index
+    std::array<QAction*, 4> limiterLanguage_{};          // by language index
+    LimiterLanguageMenu* limiterLanguageMenu_ = nullptr; // their handlers
 
     std::unique_ptr<CommunicationsDialog> comm_;
     std::unique_ptr<AboutDialog> about_;

@@ -1,11 +1,14 @@
 #include "ConsoleCommands.h"
 
+#include "FrontDisplay.h"
 #include "Lmt9Simulator.h"
 #include "MemoryLayout.h"
 
 #include "Commands.h"
 
 #include <QStringList>
+
+#include <cmath>
 
 namespace lmt::sim {
 
@@ -22,6 +25,8 @@ QString ConsoleHelp() {
         "  cover open|closed   open or close the limiter's cover (opening latches a mute)\n"
         "  unplug SECONDS      pull the cable for 1..3600 seconds, then power up again\n"
         "  status              device, line, link counters, bootloader and clock\n"
+        "  display             what the limiter's front display shows, in the language\n"
+        "                      written to it: code, today, level, days and the seven words\n"
         "  dump MEMORY ADDRESS COUNT\n"
         "                      the bytes of internal, external or nvram from ADDRESS\n"
         "                      (decimal or 0x hex), COUNT 1..4096, in hex\n"
@@ -111,6 +116,12 @@ QString RunConsoleCommand(Lmt9Simulator& sim, const QString& line) {
         return sim.StatusText();
     if (command == QLatin1String("dump"))
         return DumpMemory(sim.Memory(), words.mid(1));
+    if (command == QLatin1String("display")) {
+        if (!sim.Limiter())
+            return QStringLiteral("ERROR the display unit shows no limiter texts");
+        const auto level = int(std::lround(sim.Status().Compute().measured));
+        return QStringLiteral("OK ") + FrontDisplayText(sim.Memory(), level);
+    }
     static const QStringList withArgument = {QStringLiteral("silent"), QStringLiteral("nack-next"),
                                              QStringLiteral("mic"),    QStringLiteral("cover"),
                                              QStringLiteral("unplug"), QStringLiteral("input"),

@@ -50,7 +50,7 @@ void FillDisplayTexts(MemoryImage& m) {
     const char* words[7] = {"Warning", "!LEVEL!", "  Muted", " Sanct.",
                             "  Fast!", "Calibr.", "   Live"};
     for (int k = 1; k <= 7; ++k)
-        m.PutExternal(L::LevelLabel + 8 * k, QByteArray(words[k - 1], 7));
+        m.PutExternal(L::DisplayWords + 8 * k, QByteArray(words[k - 1], L::DisplayWordLength));
     m.SetExternal(L::LanguageCode, 1); // English
 }
 

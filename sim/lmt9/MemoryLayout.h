@@ -52,8 +52,10 @@ inline constexpr int LastSample = 0x707;
 inline constexpr int FirstFat = 0x70A;
 inline constexpr int LastFat = 0x70B;
 
-inline constexpr int DayTexts = 0x1000; // 2 bytes per day
-inline constexpr int LevelLabel = 0x1010;
+inline constexpr int DayTexts = 0x1000;     // 2 bytes per day
+inline constexpr int LevelLabel = 0x1010;   // 4 bytes
+inline constexpr int DisplayWords = 0x1018; // 8-byte slots: word k (1..7) at DisplayWords + 8 * k
+inline constexpr int DisplayWordLength = 7;
 inline constexpr int LanguageCode = 0x2000;
 inline constexpr int UploadHistory = 0x2002; // 5 entries of 200 bytes
 inline constexpr int HistoryEntries = 5;

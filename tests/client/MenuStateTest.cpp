@@ -10,7 +10,7 @@ namespace {
 
 struct MenuRow {
     ConnectionFacts facts;
-    MenuState menus; // connect, disconnect, communications, lmt, display
+    MenuState menus; // connect, disconnect, communications, lmt, display, lmtLanguage
 };
 
 class MenuStateTable : public ::testing::TestWithParam<MenuRow> {};
@@ -23,21 +23,23 @@ TEST_P(MenuStateTable, FollowsTheConnection) {
     EXPECT_EQ(m.communications, r.menus.communications);
     EXPECT_EQ(m.lmt, r.menus.lmt);
     EXPECT_EQ(m.display, r.menus.display);
+    EXPECT_EQ(m.lmtLanguage, r.menus.lmtLanguage);
 }
 
 using P = ConnectionPhase;
 using D = AnsweringDevice;
 INSTANTIATE_TEST_SUITE_P(
     States, MenuStateTable,
-    ::testing::Values(MenuRow{{P::Idle, false, D::None}, {true, false, true, false, false}},
-                      MenuRow{{P::Connecting, false, D::None}, {true, false, true, false, false}},
-                      MenuRow{{P::Negotiating, true, D::None}, {true, false, false, false, false}},
-                      MenuRow{{P::LoggedIn, true, D::None}, {false, true, false, false, false}},
-                      MenuRow{{P::LoggedIn, true, D::Limiter}, {false, true, false, true, false}},
-                      MenuRow{{P::LoggedIn, true, D::Display}, {false, true, false, false, true}},
-                      // Refused leaves Communications and the device menus as they were.
-                      MenuRow{{P::Refused, true, D::Limiter}, {true, false, false, true, false}},
-                      // Waiting for the server's queue before closing: still connected.
-                      MenuRow{{P::Closing, true, D::None}, {false, true, false, false, false}}));
+    ::testing::Values(
+        MenuRow{{P::Idle, false, D::None}, {true, false, true, false, false, false}},
+        MenuRow{{P::Connecting, false, D::None}, {true, false, true, false, false, false}},
+        MenuRow{{P::Negotiating, true, D::None}, {true, false, false, false, false, false}},
+        MenuRow{{P::LoggedIn, true, D::None}, {false, true, false, false, false, false}},
+        MenuRow{{P::LoggedIn, true, D::Limiter}, {false, true, false, true, false, true}},
+        MenuRow{{P::LoggedIn, true, D::Display}, {false, true, false, false, true, false}},
+        // Refused leaves Communications and the device menus as they were.
+        MenuRow{{P::Refused, true, D::Limiter}, {true, false, false, true, false, true}},
+        // Waiting for the server's queue before closing: still connected.
+        MenuRow{{P::Closing, true, D::None}, {false, true, false, false, false, false}}));
 
 } // namespace

@@ -37,6 +37,7 @@ TEST(ConsoleCommands, RepliesTable) {
         {"dump rom 0 1", "ERROR usage: dump"},
         {"dump external -1 1", "ERROR usage: dump"},
         {"dump external 0", "ERROR usage: dump"},
+        {"display", "OK display language 1 (English) | today We | Lvl: "},
         {"", ""},
     };
     SimHarness h;
@@ -83,6 +84,41 @@ TEST(ConsoleCommands, DisplayHasNoCover) {
     SimHarness h(c);
     EXPECT_TRUE(
         RunConsoleCommand(*h.sim, QStringLiteral("cover open")).startsWith(QLatin1String("ERROR")));
+}
+
+// The front display in the language a client wrote over the link: the texts
+// are Windows-1252 bytes in memory and come out as UTF-8 text.
+TEST(ConsoleCommands, DisplayShowsTheTextsWrittenToTheLimiter) {
+    SimHarness h;
+    ASSERT_TRUE(h.Login());
+    RunConsoleCommand(*h.sim, QStringLiteral("mic 95"));
+    EXPECT_EQ(RunConsoleCommand(*h.sim, QStringLiteral("display")),
+              QStringLiteral("OK display language 1 (English) | today We | Lvl: 95 | days Su Mo "
+                             "Tu We Th Fr Sa | words [Warning] [!LEVEL!] [  Muted] [ Sanct.] "
+                             "[  Fast!] [Calibr.] [   Live]"));
+
+    const char* days[7] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    for (uint16_t d = 0; d < 7; ++d)
+        h.Send(WriteRequest(Bank::External1, uint16_t(0x1000 + 2 * d),
+                            {uint8_t(days[d][0]), uint8_t(days[d][1])}));
+    h.Send(WriteRequest(Bank::External1, 0x1010, {'N', 'i', 'v', ':'}));
+    h.Send(WriteRequest(Bank::External1, 0x1028, {' ', 'd', 0xE4, 'm', 'p', 'f', 't'})); // word 2
+    h.Send(WriteRequest(Bank::External1, 0x1050, {'%', '1', 0x80, 0x81, 0x00, 0xFF, '5'}));
+    h.Send(WriteRequest(Bank::External1, 0x2000, {3}));
+    EXPECT_EQ(RunConsoleCommand(*h.sim, QStringLiteral("display")),
+              QString::fromUtf8("OK display language 3 (German) | today Mi | Niv: 95 | days So Mo "
+                                "Di Mi Do Fr Sa | words [Warning] [ dämpft] [  Muted] [ Sanct.] "
+                                "[  Fast!] [Calibr.] [%1€??ÿ5]"));
+
+    h.Send(WriteRequest(Bank::External1, 0x2000, {9}));
+    EXPECT_TRUE(RunConsoleCommand(*h.sim, QStringLiteral("display"))
+                    .startsWith(QLatin1String("OK display language 9 (unknown) | today Mi")));
+
+    SimConfig c = SimHarness::DefaultConfig();
+    c.display = true;
+    SimHarness unit(c);
+    EXPECT_TRUE(
+        RunConsoleCommand(*unit.sim, QStringLiteral("display")).startsWith(QLatin1String("ERROR")));
 }
 
 TEST(ConsoleCommands, UnplugCutsTheLineAndPowerReturnsLoggedOut) {
