@@ -5,6 +5,8 @@
 #include <core/InstallationTexts.h>
 #include <core/UploadHistory.h>
 
+#include <ReadableText.h>
+
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +34,8 @@ AutoInstallDialog::AutoInstallDialog(FeatureContext& context, InstallTimes times
         steps->addWidget(l);
         labels_[size_t(i)] = l;
     }
+    // Steps not reached yet are disabled labels: dimmed, but readable.
+    KeepDisabledTextReadable(progress);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setReadOnly(true);

@@ -124,7 +124,7 @@ void UploadHistoryDialog::List() {
     for (int k = 0; k < HistoryEntries; ++k) {
         const HistoryEntry& e = (*entries)[size_t(k)];
         if (e.Listed())
-            dateSelect_->addItem(EntryText(e, locale_), k);
+            dateSelect_->addItem(EntryText(e, LocaleForLanguage(ctx_.Language(), locale_)), k);
     }
     if (dateSelect_->count() > 0) {
         dateSelect_->setCurrentIndex(0);

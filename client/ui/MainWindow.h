@@ -103,6 +103,7 @@ public:
     AutoInstallDialog& AutoInstall() const { return *autoInstall_; }
     ClientUpdates& Updates() const { return *updates_; }
     FeatureContext& Context() { return context_; }
+    const CaptionRegistry& Captions() const { return registry_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
 protected:
