@@ -51,6 +51,8 @@
 #include <ReleaseNotesWindow.h>
 #include <UpdateNoticeWindow.h>
 
+#include <ReadableText.h>
+
 #include <support/Screenshots.h>
 
 #include <QAbstractAxis>
@@ -620,6 +622,16 @@ void Fits(QWidget& w, const std::string& what) {
         w.adjustSize();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(test::Screenshots::CutOff(w), QStringList()) << what;
+    // A label that shows "not now" by being disabled stays readable.
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->isEnabled() || l->text().isEmpty())
+            continue;
+        const QPalette& p = l->palette();
+        EXPECT_GE(ContrastRatio(p.color(QPalette::Disabled, QPalette::WindowText),
+                                p.color(QPalette::Disabled, QPalette::Window)),
+                  MinimumTextContrast)
+            << what << ": " << l->objectName().toStdString();
+    }
 }
 
 class LanguageSweep : public ::testing::TestWithParam<Window> {};
