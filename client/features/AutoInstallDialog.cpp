@@ -34,8 +34,6 @@ AutoInstallDialog::AutoInstallDialog(FeatureContext& context, InstallTimes times
         steps->addWidget(l);
         labels_[size_t(i)] = l;
     }
-    // Steps not reached yet are disabled labels: dimmed, but readable.
-    KeepDisabledTextReadable(progress);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setReadOnly(true);
@@ -57,6 +55,10 @@ AutoInstallDialog::AutoInstallDialog(FeatureContext& context, InstallTimes times
     layout->addLayout(top);
     layout->addLayout(buttons);
 
+    // Steps not reached yet are disabled labels, and the whole window is
+    // disabled while the level is asked: dimmed, but the memo and the steps
+    // stay readable.
+    KeepDisabledTextReadable(this);
     Caption(this, T::Caption);
     Caption(progress, T::Progress);
     // The buttons' and the memo's texts follow the procedure's state.

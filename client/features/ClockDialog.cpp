@@ -3,6 +3,7 @@
 #include <features/ClockTexts.h>
 #include <features/MarkedUpload.h>
 
+#include <core/EventLog.h>
 #include <core/LimiterClock.h>
 
 #include <Commands.h>
@@ -123,7 +124,7 @@ void ClockDialog::ShowTime() {
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
     time_->setText(locale.toString(shown_->time(), format.trimmed()));
-    date_->setText(locale.toString(shown_->date(), QStringLiteral("ddd d MMMM yyyy")));
+    date_->setText(TocText(shown_->date(), locale));
     if (offset_)
         offsetLabel_->setText(Text(txt::clock::Offset) +
                               QStringLiteral("%1%2 s")

@@ -281,11 +281,13 @@ struct SweepRig : WindowRig {
         Put(0x400 + 8 * 7, "19030917fc0800b4");
         Put(0x400 + 8 * 2, "1903080000000000");
         const char* events[] = {"3603091200000000", "1603091200017fe8", "5603091205410000",
-                                "760309122e000000", "9603091429070100", "9603091429320000"};
-        for (int i = 0; i < 6; ++i)
+                                "760309122e000000", "3603091300000000", "160309130a000024",
+                                "9603091429070100", "9603091429320000"};
+        for (int i = 0; i < 8; ++i)
             Put(0x4000 + 8 * ((6140 + i) % 6144), events[i]);
         for (int s = 0; s < 180; ++s) {
-            const int avg = s < 120 ? 70 + s % 7 : 88 + (s % 20) / 3;
+            const int minute = s < 60 ? 18 * 60 + s : 19 * 60 + 10 + s - 60;
+            const int avg = minute < 20 * 60 ? 70 + s % 7 : 88 + (minute % 20) / 3;
             const int at = 0x10000 + 2 * ((98280 + s) % 98304);
             limiter.area1[at] = uint8_t((avg - 50) * 2);
             limiter.area1[at + 1] = uint8_t((avg + 6 + s % 4 - 50) * 2);
@@ -393,6 +395,7 @@ QWidget* OpenEventLog(SweepRig& rig) {
     const bool ok = WaitForSignal(&log.Loader(), &LogLoader::Finished, 5000,
                                   [&] { return done && toc->isEnabled(); });
     QObject::disconnect(c);
+    toc->setCurrentIndex(1);
     return ok ? &log : nullptr;
 }
 
@@ -681,7 +684,7 @@ TEST_P(LanguageSweep, FitsAndFollowsEveryLanguage) {
         const Texts& expected = direct[size_t(Walk[step])];
         for (const auto& [control, text] : expected) {
             if (std::any_of(window.data.begin(), window.data.end(),
-                            [&](const QString& d) { return control.startsWith(d); }))
+                            [&](const QString& d) { return control.split(u'/').contains(d); }))
                 continue;
             const auto got = switched.find(control);
             EXPECT_TRUE(got != switched.end() && got->second == text)
