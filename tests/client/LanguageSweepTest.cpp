@@ -63,6 +63,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -417,9 +418,18 @@ std::function<QWidget*(SweepRig&)> InstallStep(int clicks) {
         rig.prompts.Script(Prompts::Ok);
         rig.MenuAction("Autoinstall1")->trigger();
         AutoInstallDialog& install = rig.main->AutoInstall();
-        for (int i = 0; i < clicks; ++i)
+        for (int i = 0; i < clicks && i < 3; ++i)
             Find<QPushButton>(&install, "StartBut")->click();
-        return install.isVisible() ? &install : nullptr;
+        if (clicks > 3) {
+            // The maximum level entered: the output is being adjusted.
+            auto* level = Find<QLineEdit>(&install.LevelEntry(), "Level");
+            level->setText(QStringLiteral("100"));
+            Q_EMIT level->returnPressed();
+            Find<QPushButton>(&install, "StartBut")->click();
+        }
+        // Each click reaches the next step.
+        return install.isVisible() && install.Procedure().Highlighted() == clicks - 1 ? &install
+                                                                                      : nullptr;
     };
 }
 
@@ -428,6 +438,7 @@ void CloseInstall(SweepRig& rig, QWidget&) {
     install.LevelEntry().close(); // gives the installation window back
     install.Procedure().Reset();
     install.close();
+    rig.main->SystemStatus().hide();
 }
 
 const Window Windows[] = {
@@ -562,6 +573,7 @@ const Window Windows[] = {
     {"auto-install-input", InstallStep(1), CloseInstall},
     {"auto-install-amplifier", InstallStep(2), CloseInstall},
     {"auto-install-maximum", InstallStep(3), CloseInstall},
+    {"auto-install-calibrating", InstallStep(4), CloseInstall},
     {"level-entry",
      [](SweepRig& rig) -> QWidget* {
          InstallStep(3)(rig);
