@@ -353,7 +353,7 @@ void SampleGraphWindow::ExportDataClick() {
         SetLanguage(txt::log::SampleExport, ctx_.Language()),
         SetLanguage(txt::log::StoredAt, ctx_.Language()) +
             LongDateText(ctx_.clock.Now().date(), LocaleForLanguage(ctx_.Language(), locale_)),
-        SetLanguage(txt::log::Date, ctx_.Language()) + dayText_};
+        SetLanguage(txt::log::Date, ctx_.Language()) + dayText_, ExportColumns(ctx_.Language())};
     Save(*path, ExportText(header, ExportRows(graph_)));
 }
 

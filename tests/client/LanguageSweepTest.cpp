@@ -445,7 +445,7 @@ const Window Windows[] = {
     {"main-idle",
      [](SweepRig& rig) -> QWidget* { return rig.main.get(); },
      [](SweepRig&, QWidget&) {},
-     {QStringLiteral("StatusBar1")},
+     {},
      false},
     {"communications",
      [](SweepRig& rig) -> QWidget* {
@@ -455,12 +455,12 @@ const Window Windows[] = {
      Hide,
      {},
      false},
-    // The live view's values and the status panels are data; the panels are
-    // translated by their own list.
+    // The status panels follow through their translation list; the live
+    // view writes its values anew with every status report.
     {"main",
      [](SweepRig& rig) -> QWidget* { return rig.main.get(); },
      [](SweepRig&, QWidget&) {},
-     {QStringLiteral("StatusBar1")},
+     {},
      true,
      "main"},
     {"about",
