@@ -164,6 +164,17 @@ Texts Collect(QWidget& window) {
     return out;
 }
 
+// The items of the combo boxes: days and other lists the windows fill from
+// data, in the language of the moment they were filled.
+Texts CollectItems(QWidget& window) {
+    Texts out;
+    for (QComboBox* c : window.findChildren<QComboBox*>())
+        if (c->isVisibleTo(&window))
+            for (int i = 0; i < c->count(); ++i)
+                out[PathOf(c, &window) + QStringLiteral("#%1").arg(i)] = c->itemText(i);
+    return out;
+}
+
 // Words other than units ("dB", "dBA", "sec"): numbers with their units are
 // the same in every language.
 bool HasWords(const QString& text) {
@@ -661,7 +672,7 @@ TEST_P(LanguageSweep, FitsAndFollowsEveryLanguage) {
     const Entries entries = rig.CaptionEntries();
 
     // Opened in each language.
-    std::array<Texts, 4> direct;
+    std::array<Texts, 4> direct, items;
     for (int language : {English, Dutch, French, German}) {
         rig.Language(language);
         QWidget* w = window.open(rig);
@@ -669,15 +680,19 @@ TEST_P(LanguageSweep, FitsAndFollowsEveryLanguage) {
         const std::string what = std::string(window.name) + " in " + Suffix[language];
         Fits(*w, what);
         direct[size_t(language)] = Collect(*w);
+        items[size_t(language)] = CollectItems(*w);
         if (window.picture && language != English)
             rig.shots.Save(*w, QStringLiteral("%1-%2").arg(QString::fromLatin1(window.picture),
                                                            QString::fromLatin1(Suffix[language])));
         window.close(rig, *w);
         if (language == English)
             continue;
-        for (const auto& [control, text] : direct[size_t(language)]) {
-            const auto english = direct[English].find(control);
-            if (english == direct[English].end() || english->second != text || !HasWords(text))
+        Texts shown = direct[size_t(language)], inEnglish = direct[English];
+        shown.insert(items[size_t(language)].begin(), items[size_t(language)].end());
+        inEnglish.insert(items[English].begin(), items[English].end());
+        for (const auto& [control, text] : shown) {
+            const auto english = inEnglish.find(control);
+            if (english == inEnglish.end() || english->second != text || !HasWords(text))
                 continue;
             if (entries.SameIn(text, language) || SameByNature.contains(text))
                 continue;
