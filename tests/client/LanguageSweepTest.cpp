@@ -4,8 +4,14 @@
 //  - a window switched from one language to another while open shows the
 //    captions of the same window opened in the new language (every ordered
 //    pair of languages, walked in one round);
-//  - no text of a window in Dutch, French or German is still its English text,
-//    unless the language table gives that text in both languages.
+//  - no text of a window in Dutch, French or German (combo box items too) is
+//    still its English text, unless an entry the windows are captioned with
+//    gives that text in both languages, or it is a name or number (the
+//    commented list below);
+//  - a disabled label keeps readable contrast.
+// Values that a window produces from data keep the language of the moment
+// they were produced until it produces them again; each row names those it
+// leaves out of the switch check.
 // The service dialog speaks English only: it is checked for fit alone.
 // Export headings (the sample export's CSV columns) and lmtctl's output are
 // machine-read and stay English; no window shows them.
@@ -14,7 +20,7 @@
 // time slots, the event log and the sample graph are saved with
 // LMT_SCREENSHOT_DIR set (docs/screenshots):
 //   LMT_SCREENSHOT_DIR=docs/screenshots build/bin/test_client
-//   --gtest_filter='LanguageSweep*'
+//   --gtest_filter='*LanguageSweep*'
 
 #include "FakeDisplay.h"
 #include "SettingsSample.h"
@@ -376,7 +382,7 @@ struct Window {
     const char* name;
     std::function<QWidget*(SweepRig&)> open;
     std::function<void(SweepRig&, QWidget&)> close;
-    QStringList data = {};
+    QStringList data = {}; // object names of data controls
     bool connected = true;
     const char* picture = nullptr; // saved in Dutch, French and German
 };
