@@ -679,11 +679,17 @@ TEST_P(LanguageSweep, FitsAndFollowsEveryLanguage) {
 
     // Opened in each language.
     std::array<Texts, 4> direct, items;
+    std::array<QStringList, 4> prompts;
     for (int language : {English, Dutch, French, German}) {
         rig.Language(language);
+        rig.prompts.ClearLog();
         QWidget* w = window.open(rig);
         ASSERT_TRUE(w) << window.name << " " << language;
         const std::string what = std::string(window.name) + " in " + Suffix[language];
+        // The boxes on the way speak the language too.
+        for (const auto& box : rig.prompts.Log()) {
+            prompts[size_t(language)] << box.caption << box.text;
+        }
         Fits(*w, what);
         direct[size_t(language)] = Collect(*w);
         items[size_t(language)] = CollectItems(*w);
@@ -705,6 +711,10 @@ TEST_P(LanguageSweep, FitsAndFollowsEveryLanguage) {
             ADD_FAILURE() << what << ": " << control.toStdString() << " still reads '"
                           << text.toStdString() << "'";
         }
+        for (const QString& text : prompts[size_t(language)])
+            EXPECT_TRUE(!prompts[English].contains(text) || !HasWords(text) ||
+                        entries.SameIn(text, language))
+                << what << ": a box still reads '" << text.toStdString() << "'";
     }
 
     // Switched while open, through every pair of languages.
