@@ -211,11 +211,8 @@ const QStringList SameByNature = {
     QStringLiteral("Januari 26th 2006"), // the release date, one text in every language
     QStringLiteral("3542 AD"),           // a ZIP code
     QStringLiteral("LMT9 client 1.0.4\n- Faster reading"), // release notes from the server
-    QStringLiteral("Cafe De Gouden Leeuw"),                // the owner, read from the limiter
     QStringLiteral("Soundcheck Installations"),            // the installer, read from the limiter
     QStringLiteral("J. de Vries"),
-    QStringLiteral("LMT Service"),
-    QStringLiteral("P. Janssen"),
     QStringLiteral("Industrieweg 12"),
     QStringLiteral("Utrecht"),
     QStringLiteral("Netherlands"),
