@@ -122,8 +122,8 @@ QString PathOf(const QWidget* w, const QWidget* window) {
 
 void CollectMenu(const QList<QAction*>& actions, const QString& at, Texts& out) {
     for (QAction* a : actions) {
-        if (a->isSeparator() || !a->isVisible())
-            continue;
+        if (a->isSeparator())
+            continue; // hidden entries too: they show later (updates, reset)
         const QString key =
             at + QLatin1Char('/') + (a->menu() ? a->menu()->objectName() : a->objectName());
         out[key] = a->text();
