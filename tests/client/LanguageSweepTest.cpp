@@ -16,8 +16,8 @@
 // Export headings (the sample export's CSV columns) and lmtctl's output are
 // machine-read and stay English; no window shows them.
 //
-// The Dutch, French and German pictures of the main window, the settings, the
-// time slots, the event log and the sample graph are saved with
+// The Dutch, French and German pictures of the main window, the event log and
+// the sample graph are saved with
 // LMT_SCREENSHOT_DIR set (docs/screenshots):
 //   LMT_SCREENSHOT_DIR=docs/screenshots build/bin/test_client
 //   --gtest_filter='*LanguageSweep*'
@@ -519,8 +519,7 @@ const Window Windows[] = {
      // "Yes"/"No" of the configuration is a value, produced when it is read.
      Hide,
      {QStringLiteral("ConfValid")},
-     true,
-     "settings"},
+     true},
     {"owners",
      [](SweepRig& rig) -> QWidget* {
          rig.main->Owners().OwnerInfoClick(nullptr, true);
@@ -538,8 +537,7 @@ const Window Windows[] = {
      },
      Hide,
      {},
-     true,
-     "time-slots"},
+     true},
     {"daylight-saving",
      [](SweepRig& rig) {
          return ByMenu(rig, "DST1", rig.main->DaylightSaving(),
