@@ -26,6 +26,15 @@ int LanguageFromLocale(const QLocale& locale, int count) {
     return index < count ? index : English;
 }
 
+QLocale LocaleForLanguage(int language, const QLocale& user) {
+    static const QLocale::Language languages[] = {QLocale::English, QLocale::Dutch, QLocale::French,
+                                                  QLocale::German};
+    if (language < 0 || language > 3)
+        return user;
+    const QLocale::Language wanted = languages[language];
+    return user.language() == wanted ? user : QLocale(wanted);
+}
+
 void ProgramLanguage::Set(int index) {
     if (index < 0 || index >= count_)
         index = English;

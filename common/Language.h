@@ -21,6 +21,11 @@ QString SetLanguage(const LanguageEntry& entry, int language);
 // The first-start language from a locale, among the first `count` languages.
 int LanguageFromLocale(const QLocale& locale, int count = 4);
 
+// The locale that writes dates and day names in a program language: the
+// user's own locale when it speaks that language (its date order kept),
+// otherwise the language's main one.
+QLocale LocaleForLanguage(int language, const QLocale& user);
+
 // The program's current language; windows connect to Changed and re-caption.
 class ProgramLanguage : public QObject {
     Q_OBJECT

@@ -32,7 +32,7 @@ void AutoInstallation::Reset() {
     phase_ = Phase::Opening;
     highlighted_ = -1;
     reached_ = -1;
-    memo_ = QStringList{Text(T::Opening)};
+    memo_ = {{&T::Opening, QString(), nullptr}};
     startEnabled_ = true;
     cancelEnabled_ = true;
     started_ = false;
@@ -48,12 +48,19 @@ void AutoInstallation::Highlight(int label) {
 }
 
 void AutoInstallation::SetMemo(const LanguageEntry& text) {
-    memo_ = QStringList{Text(text)};
+    memo_ = {{&text, QString(), nullptr}};
 }
 
-void AutoInstallation::AddMemo(const QString& line) {
-    memo_ << line;
-    Q_EMIT Changed();
+void AutoInstallation::AddMemo(const LanguageEntry& text, const QString& value,
+                               const LanguageEntry* unit) {
+    memo_.append({&text, value, unit});
+}
+
+QString AutoInstallation::Memo() const {
+    QStringList lines;
+    for (const MemoLine& line : memo_)
+        lines << Text(*line.text) + line.value + (line.unit ? Text(*line.unit) : QString());
+    return lines.join(QLatin1Char('\n'));
 }
 
 void AutoInstallation::Write(int32_t address, uint8_t value) {
@@ -115,7 +122,7 @@ void AutoInstallation::Next() {
         ReInit();
         Q_EMIT SystemStatusShown(true);
         core_.SetStatusPollInterval(times_.statusPollMs);
-        memo_ << Text(T::WaitReduction);
+        AddMemo(T::WaitReduction);
         // Only reports from now on count.
         status_.reset();
         rounds_ = 0;
@@ -221,7 +228,8 @@ void AutoInstallation::StartRound() {
     phase_ = Phase::Sampling;
     mic_ = left_ = right_ = taken_ = 0;
     tick_.start(times_.sampleTickMs);
-    AddMemo(Text(T::Calculating));
+    AddMemo(T::Calculating);
+    Q_EMIT Changed();
 }
 
 void AutoInstallation::Evaluate() {
@@ -234,7 +242,7 @@ void AutoInstallation::Evaluate() {
     const CalibrationStep s = CalibrateOutput(m, threshold_, status_->attenuation, times_);
     if (s.write) {
         output_ = ClampCode(output_ + s.change);
-        memo_ << Text(T::OutputAdjusted) + ConvertLMTLevelToString(output_) + Text(T::Db);
+        AddMemo(T::OutputAdjusted, ConvertLMTLevelToString(output_), &T::Db);
         Write(mem::settings::OutputLevel.address, output_);
         ReInit();
     }

@@ -51,7 +51,8 @@ public:
     Phase CurrentPhase() const { return phase_; }
     int Highlighted() const { return highlighted_; }
     int Reached() const { return reached_; } // labels up to this one are enabled
-    QString Memo() const { return memo_.join(QLatin1Char('\n')); }
+    // The information memo in the program's current language.
+    QString Memo() const;
     bool StartEnabled() const { return startEnabled_; }
     bool CancelEnabled() const { return cancelEnabled_; }
     bool Started() const { return started_; }     // "Next" rather than "Start"
@@ -79,7 +80,8 @@ private:
     void Fail(const LanguageEntry& text);
     void Highlight(int label);
     void SetMemo(const LanguageEntry& text);
-    void AddMemo(const QString& line);
+    void AddMemo(const LanguageEntry& text, const QString& value = QString(),
+                 const LanguageEntry* unit = nullptr);
     void Write(int32_t address, uint8_t value);
     void ReInit();
     QString Text(const LanguageEntry& e) const;
@@ -95,7 +97,14 @@ private:
     Phase phase_ = Phase::Opening;
     int highlighted_ = -1;
     int reached_ = -1;
-    QStringList memo_;
+    // The memo's lines as entries (a value and its unit after), so that the
+    // memo follows a change of the program language.
+    struct MemoLine {
+        const LanguageEntry* text;
+        QString value;
+        const LanguageEntry* unit;
+    };
+    QList<MemoLine> memo_;
     bool startEnabled_ = true;
     bool cancelEnabled_ = true;
     bool started_ = false;

@@ -73,8 +73,16 @@ std::vector<TocEntry> SortToc(std::vector<TocEntry> entries) {
     return entries;
 }
 
+namespace {
+// German sets a comma after the day's name and a point after its number.
+QString DatePattern(const QLocale& locale) {
+    return locale.language() == QLocale::German ? QStringLiteral("%1, %2. %3 %4")
+                                                : QStringLiteral("%1 %2 %3 %4");
+}
+} // namespace
+
 QString TocText(const QDate& date, const QLocale& locale) {
-    return QStringLiteral("%1 %2 %3 %4")
+    return DatePattern(locale)
         .arg(locale.dayName(date.dayOfWeek(), QLocale::ShortFormat))
         .arg(date.day())
         .arg(locale.monthName(date.month(), QLocale::LongFormat))
@@ -82,7 +90,7 @@ QString TocText(const QDate& date, const QLocale& locale) {
 }
 
 QString LongDateText(const QDate& date, const QLocale& locale) {
-    return QStringLiteral("%1 %2 %3 %4")
+    return DatePattern(locale)
         .arg(locale.dayName(date.dayOfWeek(), QLocale::LongFormat))
         .arg(date.day())
         .arg(locale.monthName(date.month(), QLocale::LongFormat))

@@ -51,4 +51,12 @@ inline constexpr E SampleExport = {"LMT9 Sample data export", "LMT9 export meetg
 inline constexpr E StoredAt = {
     "Stored at: ", "Opgeslagen op: ", "Enregistré le : ", "Gespeichert am: "};
 
+// The columns of the text export (the CSV export's headings stay English:
+// programs read them).
+inline constexpr E ColumnMinute = {"Minute", "Minuut", "Minute", "Minute"};
+inline constexpr E ColumnTime = {"Time", "Tijd", "Heure", "Zeit"};
+inline constexpr E ColumnDba = {"dBA value", "dBA-waarde", "Valeur dBA", "dBA-Wert"};
+inline constexpr E ColumnPeak = {"Peak value", "Piekwaarde", "Valeur crête", "Spitzenwert"};
+inline constexpr E ColumnThreshold = {"Threshold", "Drempel", "Seuil", "Schwelle"};
+
 } // namespace lmt::client::txt::log

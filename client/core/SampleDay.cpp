@@ -174,20 +174,29 @@ QString MinuteText(int minute) {
     return QStringLiteral("%1:%2").arg(minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0'));
 }
 
+QStringList ExportColumns(int language) {
+    QStringList columns;
+    for (const LanguageEntry* e :
+         {&txt::log::ColumnMinute, &txt::log::ColumnTime, &txt::log::ColumnDba,
+          &txt::log::ColumnPeak, &txt::log::ColumnThreshold})
+        columns << SetLanguage(*e, language);
+    return columns;
+}
+
 ExportHeader MakeExportHeader(const QDate& today, const QDate& day, const QLocale& locale,
                               int language) {
     return {SetLanguage(txt::log::SampleExport, language),
             SetLanguage(txt::log::StoredAt, language) + LongDateText(today, locale),
-            SetLanguage(txt::log::Date, language) + TocText(day, locale)};
+            SetLanguage(txt::log::Date, language) + TocText(day, locale), ExportColumns(language)};
 }
 
 QByteArray ExportText(const ExportHeader& header, const std::vector<ExportRow>& rows) {
     const QLatin1String crlf("\r\n");
     auto pad = [](const QString& s) { return s.leftJustified(15, QLatin1Char(' ')); };
     QString text = header.title + crlf + header.storedAt + crlf + crlf + header.date + crlf;
-    text += pad(QStringLiteral("Minute")) + pad(QStringLiteral("Time")) +
-            pad(QStringLiteral("dBA value")) + pad(QStringLiteral("Peak value")) +
-            QStringLiteral("Threshold") + crlf;
+    for (int i = 0; i < header.columns.size(); ++i)
+        text += i + 1 < header.columns.size() ? pad(header.columns[i]) : header.columns[i];
+    text += crlf;
     for (const ExportRow& r : rows) {
         text += pad(QString::number(r.minute)) + pad(MinuteText(r.minute)) +
                 pad(QString::number(r.average)) + pad(QString::number(r.peak)) +

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -116,10 +117,15 @@ QString MinuteText(int minute);
 
 // The export file: title, "Stored at: " line, empty line, "Date: " line, the
 // column header and one line per row, columns padded to 15 characters, CR LF.
+// The headings of the text export's five columns in a language.
+QStringList ExportColumns(int language);
+
 struct ExportHeader {
     QString title;    // "LMT9 Sample data export"
     QString storedAt; // "Stored at: " and today
     QString date;     // "Date: " and the day
+    // The headings of the columns, read by people (the CSV export keeps its own).
+    QStringList columns = ExportColumns(0);
 };
 // The header in a language, with today and the day's text in the locale's names.
 ExportHeader MakeExportHeader(const QDate& today, const QDate& day, const QLocale& locale,

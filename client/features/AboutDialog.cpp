@@ -118,8 +118,9 @@ AboutDialog::AboutDialog(FeatureContext& context)
         MemoryRoute::GraduationDate, this, visible, [this](const MemoryAnswer& a) {
             if (a.address != 32 || a.count < 3)
                 return;
-            grad_->setText(
-                GraduationText(a.Byte(0), a.Byte(1), a.Byte(2), locale_, ctx_.Language()));
+            grad_->setText(GraduationText(a.Byte(0), a.Byte(1), a.Byte(2),
+                                          LocaleForLanguage(ctx_.Language(), locale_),
+                                          ctx_.Language()));
         });
     core.Dispatch().AddDisplayConsumer(
         DisplayRoute::AliveTimePowerCycles, this, visible, [this](const MemoryAnswer& a) {

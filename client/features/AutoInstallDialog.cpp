@@ -5,6 +5,8 @@
 #include <core/InstallationTexts.h>
 #include <core/UploadHistory.h>
 
+#include <ReadableText.h>
+
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,6 +55,10 @@ AutoInstallDialog::AutoInstallDialog(FeatureContext& context, InstallTimes times
     layout->addLayout(top);
     layout->addLayout(buttons);
 
+    // Steps not reached yet are disabled labels, and the whole window is
+    // disabled while the level is asked: dimmed, but the memo and the steps
+    // stay readable.
+    KeepDisabledTextReadable(this);
     Caption(this, T::Caption);
     Caption(progress, T::Progress);
     // The buttons' and the memo's texts follow the procedure's state.

@@ -53,6 +53,8 @@ void Captioner::Apply(int language) const {
         return; // the captions stay as they are
     for (const Item& item : items_)
         item.set(SetLanguage(*item.entry, language));
+    for (const auto& redo : redo_)
+        redo(language);
 }
 
 } // namespace lmt::client

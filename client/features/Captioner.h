@@ -25,8 +25,16 @@ public:
     void Add(QMenu* menu, const LanguageEntry& entry);
     // Anything else: a setter called with the entry's text.
     void Add(std::function<void(const QString&)> setter, const LanguageEntry& entry);
+    // Texts that are not one entry (dates, composed lines): redone in the
+    // new language after the captions.
+    void OnLanguage(std::function<void(int language)> redo) { redo_.push_back(std::move(redo)); }
 
     void Apply(int language) const;
+    // Every entry this window is captioned with.
+    void ForEachEntry(const std::function<void(const LanguageEntry&)>& visit) const {
+        for (const Item& item : items_)
+            visit(*item.entry);
+    }
 
 private:
     struct Item {
@@ -34,6 +42,7 @@ private:
         const LanguageEntry* entry;
     };
     std::vector<Item> items_;
+    std::vector<std::function<void(int)>> redo_;
 };
 
 // Every window's captioner, so the language switch reaches them all.
@@ -43,6 +52,10 @@ public:
     void ApplyAll(int language) const {
         for (const Captioner* c : captioners_)
             c->Apply(language);
+    }
+    void ForEachEntry(const std::function<void(const LanguageEntry&)>& visit) const {
+        for (const Captioner* c : captioners_)
+            c->ForEachEntry(visit);
     }
 
 private:

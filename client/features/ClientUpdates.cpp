@@ -97,8 +97,8 @@ void ClientUpdates::Fetch(update::Request which, const QString& pathAndQuery,
     if (!base) {
         QMetaObject::invokeMethod(
             this,
-            [fail, done, setting] {
-                fail(QStringLiteral("the update server address is not usable: ") + setting);
+            [this, fail, done, setting] {
+                fail(Text(update::txt::ServerAddressUnusable) + setting);
                 done({});
             },
             Qt::QueuedConnection);
@@ -205,8 +205,7 @@ void ClientUpdates::DownloadNowClick() {
     const std::optional<QUrl> base = update::UpdateBaseUrl(setting);
     if (!base) {
         const update::FailureReaction r = update::ReactionToFailure(
-            update::Request::ClientInstaller,
-            QStringLiteral("the update server address is not usable: ") + setting,
+            update::Request::ClientInstaller, Text(update::txt::ServerAddressUnusable) + setting,
             context_.Language());
         context_.prompts.Ask(r.boxKind, r.boxCaption, r.boxText, Prompts::Ok, Prompts::Ok);
         return;

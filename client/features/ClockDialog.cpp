@@ -3,6 +3,7 @@
 #include <features/ClockTexts.h>
 #include <features/MarkedUpload.h>
 
+#include <core/EventLog.h>
 #include <core/LimiterClock.h>
 
 #include <Commands.h>
@@ -35,6 +36,11 @@ ClockDialog::ClockDialog(FeatureContext& context)
     layout->addWidget(offsetLabel_);
     setMinimumWidth(300);
     Caption(this, txt::clock::Caption);
+    // The date and the offset line are written again in the new language.
+    captions_.OnLanguage([this](int) {
+        if (shown_)
+            ShowTime();
+    });
 
     seconds_.setObjectName(QStringLiteral("ClockSeconds"));
     seconds_.setInterval(1000);
@@ -114,10 +120,11 @@ void ClockDialog::Tick() {
 
 void ClockDialog::ShowTime() {
     // The long format may name a zone; the limiter's clock has none.
-    QString format = locale_.timeFormat(QLocale::LongFormat);
+    const QLocale locale = LocaleForLanguage(ctx_.Language(), locale_);
+    QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
-    time_->setText(locale_.toString(shown_->time(), format.trimmed()));
-    date_->setText(locale_.toString(shown_->date(), QStringLiteral("ddd d MMMM yyyy")));
+    time_->setText(locale.toString(shown_->time(), format.trimmed()));
+    date_->setText(TocText(shown_->date(), locale));
     if (offset_)
         offsetLabel_->setText(Text(txt::clock::Offset) +
                               QStringLiteral("%1%2 s")

@@ -91,9 +91,10 @@ DisplayDialog::DisplayDialog(FeatureContext& context)
     const LanguageEntry* groupCaptions[3] = {&D::Digits, &D::Text, &D::Bar};
     const LanguageEntry* levelCaptions[4] = {&D::High, &D::Medium, &D::Low, &D::IntensityOff};
     const char* levelNames[4] = {"Hi", "Med", "Low", "Off"};
-    auto* intensityRow = new QHBoxLayout;
+    auto* intensityBox = Group(this, "Intens");
+    auto* intensityRow = new QHBoxLayout(intensityBox);
     for (int g = 0; g < 3; ++g) {
-        auto* box = Group(this, g == 0 ? "Digits" : g == 1 ? "TextBox" : "BarBox");
+        auto* box = Group(intensityBox, g == 0 ? "Digits" : g == 1 ? "TextBox" : "BarBox");
         auto* layout = new QVBoxLayout(box);
         for (int i = 0; i < 4; ++i) {
             QRadioButton* r =
@@ -129,7 +130,7 @@ DisplayDialog::DisplayDialog(FeatureContext& context)
     grid->addWidget(dimBox, 0, 2);
     grid->addWidget(thresholdBox, 1, 0);
     grid->addWidget(correctionBox, 1, 1, 1, 2);
-    grid->addLayout(intensityRow, 2, 0, 1, 3);
+    grid->addWidget(intensityBox, 2, 0, 1, 3);
     grid->addWidget(integrationBox_, 3, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(readingLabel_);
@@ -143,12 +144,13 @@ DisplayDialog::DisplayDialog(FeatureContext& context)
     Caption(funcVu_, D::VuMeter);
     Caption(funcReduct_, D::ReductionMeter);
     Caption(thresholdBox, D::MicThreshold);
-    Caption(weightingBox, D::Weighting);
+    Caption(weightingBox, D::MicrophoneSettings);
     Caption(ansi_[0], D::AnsiA);
     Caption(ansi_[1], D::AnsiB);
     Caption(ansi_[2], D::AnsiC);
     Caption(correctionBox, D::MicCorrection);
     Caption(dimBox, D::Dimming);
+    Caption(intensityBox, D::Intensity);
     Caption(dimOn_, D::On);
     Caption(dimOff_, D::Off);
     Caption(integrationBox_, D::IntegrationTime);

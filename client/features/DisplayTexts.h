@@ -17,13 +17,18 @@ inline constexpr E ReductionMeter = {"Reduction meter", "Reductiemeter", "Indica
                                      "Reduktionsanzeige"};
 inline constexpr E MicThreshold = {"Microphone threshold", "Microfoondrempel",
                                    "Seuil du microphone", "Mikrofonschwelle"};
-inline constexpr E Weighting = {"Weighting", "Weging", "Pondération", "Bewertung"};
+// The box of the weighting curves.
+inline constexpr E MicrophoneSettings = {"Microphone settings", "Microfooninstellingen",
+                                         "Réglages du microphone", "Mikrofoneinstellungen"};
 inline constexpr E AnsiA = {"ANSI-A", "ANSI-A", "ANSI-A", "ANSI-A"};
 inline constexpr E AnsiB = {"ANSI-B", "ANSI-B", "ANSI-B", "ANSI-B"};
 inline constexpr E AnsiC = {"ANSI-C", "ANSI-C", "ANSI-C", "ANSI-C"};
-inline constexpr E MicCorrection = {"Microphone correction", "Microfooncorrectie",
-                                    "Correction du microphone", "Mikrofonkorrektur"};
-inline constexpr E Dimming = {"Dimming", "Dimmen", "Atténuation de l'éclairage", "Dimmung"};
+inline constexpr E MicCorrection = {"Mic. correction", "Microfooncorrectie", "Correction micro",
+                                    "Mikrofonkorrektur"};
+inline constexpr E Dimming = {"Display dimming", "Display dimmen", "Gradation de l'afficheur",
+                              "Display-Dimmung"};
+inline constexpr E Intensity = {"Display intensity", "Helderheid display",
+                                "Luminosité de l'afficheur", "Display-Helligkeit"};
 inline constexpr E On = {"On", "Aan", "Marche", "Ein"};
 inline constexpr E Off = {"Off", "Uit", "Arrêt", "Aus"};
 inline constexpr E Digits = {"Digits", "Cijfers", "Chiffres", "Ziffern"};
@@ -33,7 +38,7 @@ inline constexpr E High = {"Hi", "Hoog", "Fort", "Hoch"};
 inline constexpr E Medium = {"Med.", "Gem.", "Moy.", "Mittel"};
 inline constexpr E Low = {"Low", "Laag", "Faible", "Niedrig"};
 inline constexpr E IntensityOff = {"Off", "Uit", "Éteint", "Aus"};
-inline constexpr E IntegrationTime = {"Integration time", "Integratietijd", "Temps d'intégration",
+inline constexpr E IntegrationTime = {"Int. time", "Integratietijd", "Temps d'intégration",
                                       "Integrationszeit"};
 inline constexpr E LedTest = {"LED Test", "LED-test", "Test des LED", "LED-Test"};
 inline constexpr E StopLedTest = {"Stop LED Test", "LED-test stoppen", "Arrêter le test des LED",

@@ -199,7 +199,7 @@ void EventLogDialog::OnLoaded(LogLoader::What what, BlockReader::Result result) 
     if (what == LogLoader::What::Toc) {
         days_ = loader_.Toc();
         for (const TocEntry& e : days_)
-            tocBox_->addItem(TocText(e.date, locale_));
+            tocBox_->addItem(TocText(e.date, LocaleForLanguage(ctx_.Language(), locale_)));
         tocBox_->setCurrentIndex(-1);
         dataPanel_->setEnabled(true);
         tocBox_->setEnabled(true);
@@ -311,7 +311,9 @@ std::unique_ptr<QTextDocument> EventLogDialog::Printout(const QStringList& owner
     const int language = ctx_.Language();
     auto tr = [language](const LanguageEntry& e) { return SetLanguage(e, language); };
     Append(cursor, tr(txt::log::EventLogging), Qt::black, 16, true);
-    Append(cursor, tr(txt::log::PrintedAt) + LongDateText(ctx_.clock.Now().date(), locale_),
+    Append(cursor,
+           tr(txt::log::PrintedAt) +
+               LongDateText(ctx_.clock.Now().date(), LocaleForLanguage(ctx_.Language(), locale_)),
            Qt::black, 12, false);
     Append(cursor, QString(), Qt::black, 12, false);
     Append(cursor, tr(txt::log::SystemOwner), Qt::black, 12, true);

@@ -33,6 +33,13 @@ inline constexpr E ExportCsv = {"Export CSV", "CSV exporteren", "Exporter en CSV
                                 "CSV exportieren"};
 inline constexpr E ExportImage = {"Save picture", "Afbeelding opslaan", "Enregistrer l'image",
                                   "Bild speichern"};
+// The file kinds of the export's save dialog.
+inline constexpr E TextFiles = {"Text (*.txt);;All files (*)", "Tekst (*.txt);;Alle bestanden (*)",
+                                "Texte (*.txt);;Tous les fichiers (*)",
+                                "Text (*.txt);;Alle Dateien (*)"};
+inline constexpr E CsvFiles = {"CSV (*.csv);;All files (*)", "CSV (*.csv);;Alle bestanden (*)",
+                               "CSV (*.csv);;Tous les fichiers (*)",
+                               "CSV (*.csv);;Alle Dateien (*)"};
 inline constexpr E AxisLevel = {"dBA", "dBA", "dBA", "dBA"};
 inline constexpr E AxisTime = {"Time", "Tijd", "Heure", "Zeit"};
 inline constexpr E MicrophoneDba = {"Microphone dBA", "Microfoon dBA", "Microphone dBA",
@@ -41,11 +48,12 @@ inline constexpr E MicrophonePeak = {"Microphone peak", "Microfoon piek", "Crêt
                                      "Mikrofon Spitze"};
 inline constexpr E Average = {"Average", "Gemiddelde", "Moyenne", "Mittelwert"};
 inline constexpr E Threshold = {"Thld", "Drempel", "Seuil", "Schwelle"};
-inline constexpr E DebugWarning = {"DEBUG WARNING", "DEBUG WARNING", "DEBUG WARNING",
-                                   "DEBUG WARNING"};
-inline constexpr E Inconsistency = {
-    "Inconsistency in sample memory found!", "Inconsistency in sample memory found!",
-    "Inconsistency in sample memory found!", "Inconsistency in sample memory found!"};
+inline constexpr E DebugWarning = {"DEBUG WARNING", "DEBUG-WAARSCHUWING", "AVERTISSEMENT DEBUG",
+                                   "DEBUG-WARNUNG"};
+inline constexpr E Inconsistency = {"Inconsistency in sample memory found!",
+                                    "Inconsistentie in het meetgeheugen gevonden!",
+                                    "Incohérence trouvée dans la mémoire des mesures !",
+                                    "Inkonsistenz im Messdatenspeicher gefunden!"};
 inline constexpr E SaveFailed = {
     "The file could not be written: ", "Het bestand kon niet worden geschreven: ",
     "Impossible d'écrire le fichier : ", "Die Datei konnte nicht geschrieben werden: "};

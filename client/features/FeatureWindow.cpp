@@ -1,5 +1,7 @@
 #include <features/FeatureWindow.h>
 
+#include <QCalendarWidget>
+
 namespace lmt::client {
 
 FeatureWindow::FeatureWindow(FeatureContext& context, const QString& objectName,
@@ -7,6 +9,11 @@ FeatureWindow::FeatureWindow(FeatureContext& context, const QString& objectName,
     : QWidget(nullptr, flags), ctx_(context) {
     setObjectName(objectName);
     ctx_.captions.Register(&captions_);
+    // Calendars name their months and days in the program's language.
+    captions_.OnLanguage([this](int language) {
+        for (QCalendarWidget* c : findChildren<QCalendarWidget*>())
+            c->setLocale(LocaleForLanguage(language, QLocale()));
+    });
 }
 
 void FeatureWindow::OpenAsTool() {

@@ -23,6 +23,12 @@ LevelEntryDialog::LevelEntryDialog(FeatureContext& context)
     layout->addWidget(label_);
     layout->addWidget(level_);
     Caption(this, T::Soundlevel);
+    // The question follows a change of language while it is asked.
+    captions_.Add(
+        [this](const QString&) {
+            label_->setText(Text(mode_ == 0 ? T::EnterMaximumLabel : T::EnterCalibratedLabel));
+        },
+        T::EnterMaximumLabel);
     connect(level_, &QLineEdit::returnPressed, this, &LevelEntryDialog::LevelKeyPress);
 }
 

@@ -133,11 +133,11 @@ SampleGraphWindow::SampleGraphWindow(FeatureContext& context)
     levelLabel_ = new QLabel(this);
     levelLabel_->setObjectName(QStringLiteral("LevelLabel"));
     levelLabel_->setMinimumWidth(60);
-    startCaption_ = new QLabel(QStringLiteral("Start adres"), this);
+    startCaption_ = new QLabel(this);
     startCaption_->setObjectName(QStringLiteral("StartAdresLabel"));
     start_ = new QLabel(this);
     start_->setObjectName(QStringLiteral("StartAdres"));
-    stopCaption_ = new QLabel(QStringLiteral("Stop adres"), this);
+    stopCaption_ = new QLabel(this);
     stopCaption_->setObjectName(QStringLiteral("StopAdresLabel"));
     stop_ = new QLabel(this);
     stop_->setObjectName(QStringLiteral("StopAdres"));
@@ -168,6 +168,13 @@ SampleGraphWindow::SampleGraphWindow(FeatureContext& context)
     Caption(export_, txt::eventlog::ExportData);
     Caption(exportCsv_, txt::eventlog::ExportCsv);
     Caption(exportImage_, txt::eventlog::ExportImage);
+    Caption(startCaption_, txt::eventlog::StartAddress);
+    Caption(stopCaption_, txt::eventlog::StopAddress);
+    // The day in the title is written again in the new language.
+    captions_.OnLanguage([this](int language) {
+        if (day_.date.isValid())
+            chart_->setTitle(LongDateText(day_.date, LocaleForLanguage(language, locale_)));
+    });
     captions_.Add([this](const QString& t) { axisY_->setTitleText(t); }, txt::eventlog::AxisLevel);
     captions_.Add([this](const QString& t) { axisX_->setTitleText(t); }, txt::eventlog::AxisTime);
     captions_.Add([this](const QString& t) { series_[0]->setName(t); },
@@ -259,7 +266,7 @@ void SampleGraphWindow::UpdateGraph() {
     series_[1]->replace(Points(graph_.peak));
     series_[2]->replace(Points(graph_.moving));
     series_[3]->replace(Points(graph_.limit));
-    chart_->setTitle(LongDateText(day_.date, locale_));
+    chart_->setTitle(LongDateText(day_.date, LocaleForLanguage(ctx_.Language(), locale_)));
     if (graph_.inconsistent && ctx_.core.ServiceMode())
         ctx_.prompts.Warning(Text(txt::eventlog::DebugWarning), Text(txt::eventlog::Inconsistency));
     FullView();
@@ -339,19 +346,20 @@ bool SampleGraphWindow::Save(const QString& path, const QByteArray& bytes) {
 
 void SampleGraphWindow::ExportDataClick() {
     const auto path = files_->SaveFileName(this, QStringLiteral("LMT9Samples.txt"),
-                                           QStringLiteral("Text (*.txt);;All files (*)"));
+                                           Text(txt::eventlog::TextFiles));
     if (!path)
         return;
-    const ExportHeader header{SetLanguage(txt::log::SampleExport, ctx_.Language()),
-                              SetLanguage(txt::log::StoredAt, ctx_.Language()) +
-                                  LongDateText(ctx_.clock.Now().date(), locale_),
-                              SetLanguage(txt::log::Date, ctx_.Language()) + dayText_};
+    const ExportHeader header{
+        SetLanguage(txt::log::SampleExport, ctx_.Language()),
+        SetLanguage(txt::log::StoredAt, ctx_.Language()) +
+            LongDateText(ctx_.clock.Now().date(), LocaleForLanguage(ctx_.Language(), locale_)),
+        SetLanguage(txt::log::Date, ctx_.Language()) + dayText_, ExportColumns(ctx_.Language())};
     Save(*path, ExportText(header, ExportRows(graph_)));
 }
 
 void SampleGraphWindow::ExportCsvClick() {
     const auto path = files_->SaveFileName(this, QStringLiteral("LMT9Samples.csv"),
-                                           QStringLiteral("CSV (*.csv);;All files (*)"));
+                                           Text(txt::eventlog::CsvFiles));
     if (path)
         Save(*path, CsvText(ExportRows(graph_)));
 }

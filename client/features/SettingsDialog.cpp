@@ -11,8 +11,10 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace lmt::client {
 
@@ -36,21 +38,25 @@ constexpr Names kNames[SettingFieldCount] = {
 SettingsDialog::SettingsDialog(FeatureContext& context)
     : FeatureWindow(context, QStringLiteral("TSettingsForm")),
       reading_(context.core.Watchdog(), ReadingData::Settings) {
-    auto* grid = new QGridLayout(this);
+    auto* audio = new QGroupBox(this);
+    audio->setObjectName(QStringLiteral("AudioBox"));
+    Caption(audio, txt::settingsform::AudioSettings);
+    auto* grid = new QGridLayout(audio);
     grid->setHorizontalSpacing(12);
     int row = 0;
     for (SettingField f : AllSettingFields) {
         const size_t i = size_t(f);
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(audio);
         label->setObjectName(QString::fromLatin1(kNames[i].value) + QStringLiteral("Caption"));
-        Caption(label, LabelOf(f));
-        values_[i] = new QLabel(this);
+        Caption(label,
+                f == SettingField::PowerUpMute ? txt::settingsform::PowerupMute : LabelOf(f));
+        values_[i] = new QLabel(audio);
         values_[i]->setObjectName(QString::fromLatin1(kNames[i].value));
         values_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         values_[i]->setMinimumWidth(
             values_[i]->fontMetrics().horizontalAdvance(QStringLiteral("-50.0 dB  ")));
         const SettingRange range = RangeOf(f);
-        adjusters_[i] = new UpDownAdjuster(range.minimum, range.maximum, this);
+        adjusters_[i] = new UpDownAdjuster(range.minimum, range.maximum, audio);
         adjusters_[i]->setObjectName(QString::fromLatin1(kNames[i].adjuster));
         adjusters_[i]->SetPosition(range.initial);
         connect(adjusters_[i], &UpDownAdjuster::Moved, this,
@@ -60,24 +66,24 @@ SettingsDialog::SettingsDialog(FeatureContext& context)
         grid->addWidget(adjusters_[i], row, 2);
         ++row;
     }
-    auto* validLabel = new QLabel(this);
+    auto* validLabel = new QLabel(audio);
     validLabel->setObjectName(QStringLiteral("ConfValidCaption"));
     Caption(validLabel, txt::settings::ConfigValid);
-    confValid_ = new QLabel(this);
+    confValid_ = new QLabel(audio);
     confValid_->setObjectName(QStringLiteral("ConfValid"));
     confValid_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(validLabel, row, 0);
     grid->addWidget(confValid_, row, 1);
-    ++row;
     ownerInfo_ = new QPushButton(this);
     ownerInfo_->setObjectName(QStringLiteral("OwnerInfo"));
     Caption(ownerInfo_, txt::settingsform::OwnerInfo);
-    grid->addWidget(ownerInfo_, row, 0, 1, 3, Qt::AlignLeft);
-    ++row;
     readingLabel_ = new QLabel(this);
     readingLabel_->setObjectName(QStringLiteral("Readingdata"));
     readingLabel_->hide();
-    grid->addWidget(readingLabel_, row, 0, 1, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(audio);
+    layout->addWidget(ownerInfo_, 0, Qt::AlignLeft);
+    layout->addWidget(readingLabel_);
     Caption(this, txt::settingsform::Caption);
     Caption(readingLabel_, txt::ReadingData);
 

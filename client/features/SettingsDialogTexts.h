@@ -11,6 +11,12 @@ using E = lmt::LanguageEntry;
 
 inline constexpr E Caption = {"LMT Settings", "LMT-instellingen", "Paramètres LMT",
                               "LMT-Einstellungen"};
+inline constexpr E AudioSettings = {"Audio settings", "Audio-instellingen", "Réglages audio",
+                                    "Audioeinstellungen"};
+// The dialog's own label; lmtctl keeps the core's "Power-up mute".
+inline constexpr E PowerupMute = {"Powerup mute", "Demping na inschakelen",
+                                  "Silence à la mise sous tension",
+                                  "Stummschaltung nach dem Einschalten"};
 inline constexpr E OwnerInfo = {"Owner info", "Eigenaarsgegevens", "Infos propriétaire",
                                 "Eigentümerdaten"};
 

@@ -3,6 +3,8 @@
 #include <features/HistoryRecording.h>
 #include <features/UploadHistoryTexts.h>
 
+#include <core/EventLog.h>
+
 #include <Conversions.h>
 
 #include <QCloseEvent>
@@ -83,7 +85,7 @@ UploadHistoryDialog::UploadHistoryDialog(FeatureContext& context)
 QString UploadHistoryDialog::EntryText(const HistoryEntry& e, const QLocale& locale) {
     const QDate date(e.year, e.month, e.day);
     // A day the month does not have still gets a line: the date as stored.
-    const QString day = date.isValid() ? locale.toString(date, QStringLiteral("dddd d MMMM yyyy"))
+    const QString day = date.isValid() ? LongDateText(date, locale)
                                        : QStringLiteral("%1 %2 %3")
                                              .arg(e.day)
                                              .arg(locale.monthName(e.month, QLocale::LongFormat))
@@ -124,7 +126,7 @@ void UploadHistoryDialog::List() {
     for (int k = 0; k < HistoryEntries; ++k) {
         const HistoryEntry& e = (*entries)[size_t(k)];
         if (e.Listed())
-            dateSelect_->addItem(EntryText(e, locale_), k);
+            dateSelect_->addItem(EntryText(e, LocaleForLanguage(ctx_.Language(), locale_)), k);
     }
     if (dateSelect_->count() > 0) {
         dateSelect_->setCurrentIndex(0);

@@ -19,6 +19,8 @@
 namespace lmt::client {
 
 namespace txt {
+// French sets a blank before the colon.
+inline constexpr E IpAddress = {"IP:", "IP:", "IP :", "IP:"};
 inline constexpr E CommunicationSetup = {"Communication setup", "Communicatie-instellingen",
                                          "Configuration de la communication",
                                          "Kommunikationseinstellungen"};
@@ -45,7 +47,7 @@ CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress
     direct_->setObjectName(QStringLiteral("Direct"));
     network_ = new QRadioButton(group);
     network_->setObjectName(QStringLiteral("Network"));
-    ipLabel_ = new QLabel(QStringLiteral("IP:"), group);
+    ipLabel_ = new QLabel(group);
     ipLabel_->setObjectName(QStringLiteral("IPLabel"));
     address_ = new QLineEdit(group);
     address_->setObjectName(QStringLiteral("IPAddress"));
@@ -93,6 +95,7 @@ CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress
     Caption(encrypto_, txt::UseEncryption);
     Caption(encryptoff_, txt::NoEncryption);
     Caption(autoSearch_, txt::AutoSearch);
+    Caption(ipLabel_, txt::IpAddress);
     Caption(ok_, txt::OkButton);
     captions_.Add(
         [this](const QString&) { test_->setText(Text(testing_ ? txt::Cancel : txt::Test)); },

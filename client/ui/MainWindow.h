@@ -105,6 +105,7 @@ public:
     ClientUpdates& Updates() const { return *updates_; }
     LimiterLanguageMenu& LimiterLanguage() const { return *limiterLanguageMenu_; }
     FeatureContext& Context() { return context_; }
+    const CaptionRegistry& Captions() const { return registry_; }
     QLabel* Panel(StatusPanel panel) const { return panels_[Index(panel)]; }
 
 protected:

@@ -3,6 +3,8 @@
 
 #include <core/SampleDay.h>
 
+#include <Language.h>
+
 #include <support/QtPrinters.h>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,14 @@ TEST(SampleDay, ExportLeavesGapsOutAndHasTheColumnsOfTheFormat) {
                          "1438           23:58          90             96             96\r\n"
                          "1439           23:59          95             103            96\r\n"
                          "1440           24:00          90             96             96\r\n"));
+    // Read by people: the header in the program's language, German here.
+    const ExportHeader german = MakeExportHeader(QDate(2025, 3, 10), QDate(2025, 3, 9),
+                                                 QLocale(QLocale::German), lmt::German);
+    EXPECT_TRUE(ExportText(german, rows)
+                    .startsWith("LMT9 Messdatenexport\r\nGespeichert am: Montag, 10. März "
+                                "2025\r\n\r\nDatum: So., 9. März 2025\r\nMinute         Zeit "
+                                "          dBA-Wert       Spitzenwert    Schwelle\r\n"))
+        << ExportText(german, rows).toStdString();
     EXPECT_EQ(CsvText({rows[0], {1500, 80, 85, std::nullopt}}),
               QByteArray("minute,time,average_dba,peak_dba,limit_dba\n"
                          "1438,23:58,90,96,96\n1500,25:00,80,85,\n"));

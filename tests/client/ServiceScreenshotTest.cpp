@@ -99,7 +99,7 @@ struct LimiterShots : WindowRig {
         start->click();
         Shot(shots, install, QStringLiteral("auto-install-step") + suffix);
         Shot(shots, install.LevelEntry(), QStringLiteral("level-entry") + suffix);
-        install.LevelEntry().hide();
+        install.LevelEntry().close(); // gives the installation window back
         install.Procedure().Reset();
         install.close();
         ASSERT_TRUE(Settle());

@@ -65,8 +65,7 @@ TEST(SettingsScreenshots, InEveryLanguage) {
     SettingsShotRig rig;
     ASSERT_TRUE(rig.Connect());
     rig.ShootBoth(QString());
-    const std::pair<int, const char*> others[] = {
-        {Dutch, "-dutch"}, {French, "-french"}, {German, "-german"}};
+    const std::pair<int, const char*> others[] = {{Dutch, "-nl"}, {French, "-fr"}, {German, "-de"}};
     for (auto [language, suffix] : others) {
         rig.Language(language);
         rig.ShootBoth(QString::fromLatin1(suffix));

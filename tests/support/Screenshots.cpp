@@ -1,11 +1,15 @@
 #include <support/Screenshots.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -74,6 +78,32 @@ QStringList Screenshots::CutOff(QWidget& window) {
     for (QGroupBox* g : window.findChildren<QGroupBox*>()) {
         if (g->isVisible() && g->fontMetrics().horizontalAdvance(g->title()) + 16 > g->width())
             out << QStringLiteral("group '%1'").arg(g->title());
+    }
+    // A tab is cut when it is narrower than its text asks or lies beyond the bar.
+    for (QTabBar* t : window.findChildren<QTabBar*>()) {
+        if (!t->isVisible())
+            continue;
+        const int padding = t->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t);
+        for (int i = 0; i < t->count(); ++i) {
+            const QRect r = t->tabRect(i);
+            const int needed = t->fontMetrics().horizontalAdvance(t->tabText(i)) + padding;
+            if (r.width() < needed || !t->rect().contains(r))
+                out << QStringLiteral("tab '%1'").arg(t->tabText(i));
+        }
+    }
+    // A combo box shows its current item in its edit field.
+    for (QComboBox* c : window.findChildren<QComboBox*>()) {
+        if (!c->isVisible() || c->currentText().isEmpty())
+            continue;
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        o.editable = c->isEditable();
+        o.frame = c->hasFrame();
+        o.currentText = c->currentText();
+        const QRect field =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+        if (c->fontMetrics().horizontalAdvance(c->currentText()) > field.width())
+            out << QStringLiteral("combo box '%1'").arg(c->currentText());
     }
     return out;
 }

@@ -27,7 +27,8 @@ public:
     // (an offscreen window has no frame of its own). Menus and child widgets
     // come without one.
     static QPixmap Picture(QWidget& window);
-    // The controls whose text needs more room than they have.
+    // The controls whose text needs more room than they have: labels,
+    // buttons (check and radio boxes too), group boxes, tabs and combo boxes.
     static QStringList CutOff(QWidget& window);
 
 private:
