@@ -29,7 +29,7 @@ inline constexpr E Dimming = {"Display dimming", "Display dimmen", "Gradation de
                               "Display-Dimmung"};
 inline constexpr E Intensity = {"Display intensity", "Helderheid display",
                                 "Luminosité de l'afficheur", "Display-Helligkeit"};
-inline constexpr E On = {"On", "Aan", "Marche", "Ein"};
+inline constexpr E On = {"On", "Aan", "Mise en route", "Ein"};
 inline constexpr E Off = {"Off", "Uit", "Arrêt", "Aus"};
 inline constexpr E Digits = {"Digits", "Cijfers", "Chiffres", "Ziffern"};
 inline constexpr E Text = {"Text", "Tekst", "Texte", "Text"};
@@ -37,7 +37,7 @@ inline constexpr E Bar = {"Bar", "Balk", "Barre", "Balken"};
 inline constexpr E High = {"Hi", "Hoog", "Fort", "Hoch"};
 inline constexpr E Medium = {"Med.", "Gem.", "Moy.", "Mittel"};
 inline constexpr E Low = {"Low", "Laag", "Faible", "Niedrig"};
-inline constexpr E IntensityOff = {"Off", "Uit", "Éteint", "Aus"};
+inline constexpr E IntensityOff = {"Off", "Uit", "Off", "Aus"};
 inline constexpr E IntegrationTime = {"Int. time", "Integratietijd", "Temps d'intégration",
                                       "Integrationszeit"};
 inline constexpr E LedTest = {"LED Test", "LED-test", "Test des LED", "LED-Test"};
