@@ -26,7 +26,8 @@ desktop=""
 mkfifo "$WORK/sim.in"
 exec 3<>"$WORK/sim.in"
 "$BIN/lmtsim" lmt9 --days 14 --link "$WORK/lmt9" <"$WORK/sim.in" >"$WORK/sim.out" 2>&1 &
-pids+=($!)
+sim=$!
+pids+=($sim)
 for _ in $(seq 50); do [ -e "$WORK/lmt9" ] && break; sleep 0.1; done
 if [ ! -e "$WORK/lmt9" ]; then
   echo "lmtsim did not start:"; cat "$WORK/sim.out"; exit 1
@@ -42,8 +43,11 @@ if [ -n "$desktop" ]; then
   pids+=($client)
   echo "lmtserver and lmtclient are open. In lmtclient choose Connect (this computer)."
   echo "Close lmtclient or press Ctrl-C to end the demo."
-  echo "Type simulator commands here, e.g. 'mic 95', 'mic 105', 'cover on' ('help' lists them;"
-  echo "the answers go to $WORK/sim.out)."
+  echo "Type simulator commands here, e.g. 'mic 95', 'mic 105', 'cover on', 'display' ('help'"
+  echo "lists them); the simulator's answers show here."
+  # Ends with the simulator.
+  tail --pid="$sim" -n +3 -f "$WORK/sim.out" | sed -u 's/^/lmtsim: /' &
+  pids+=($!)
   # Lines typed here go to the simulator while the client runs.
   while kill -0 "$client" 2>/dev/null; do
     status=0
