@@ -1,6 +1,7 @@
 // The client core and lmtctl against the real chain: lmtserver --headless on
 // lmtsim's pseudo-terminal, all on 127.0.0.1 with free ports.
 
+#include "ChainClient.h"
 #include <features/AboutDialog.h>
 #include <features/LiveView.h>
 #include <ui/MainWindow.h>
@@ -105,20 +106,13 @@ TEST_F(Chain, CoreLogsInAndFollowsTheLimiter) {
 
 TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
     Start({"--baud", "38400"});
-    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
-    ProgramLanguage language;
-    ScriptedPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = port;
-    options.statusPollMs = 200;
-    ClientCore core(language, prompts, options);
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale(QLocale::English),
-                                         .quit = [] {}});
-    main.show();
+    test::ChainClientSetup setup;
+    setup.statusPollMs = 200;
+    test::ChainClient client(dir.filePath(QStringLiteral("LMT9.ini")), port, setup);
+    ClientCore& core = client.core;
+    MainWindow& main = client.main;
+    ScriptedPrompts& prompts = client.prompts;
+    ClientSettings& settings = client.settings;
     // A first start: LMT9.ini is written, the client goes to "localhost".
     EXPECT_EQ(IniFile(settings.Path()).ReadString("Connection", "IPAddress"),
               QStringLiteral("localhost"));
@@ -148,20 +142,12 @@ TEST_F(Chain, MainWindowConnectsAndTheAboutWindowShowsTheSimulator) {
 
 TEST_F(Chain, MainWindowFollowsTheMicrophoneWithinOnePoll) {
     Start();
-    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
-    ProgramLanguage language;
-    ScriptedPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = port;
-    options.statusPollMs = 500;
-    ClientCore core(language, prompts, options);
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale(QLocale::English),
-                                         .quit = [] {}});
-    main.show();
+    test::ChainClientSetup setup;
+    setup.statusPollMs = 500;
+    test::ChainClient client(dir.filePath(QStringLiteral("LMT9.ini")), port, setup);
+    ClientCore& core = client.core;
+    MainWindow& main = client.main;
+    ScriptedPrompts& prompts = client.prompts;
     auto* view = main.findChild<LiveView*>();
     ASSERT_TRUE(view);
     const LiveStatus& live = view->Model();
@@ -179,7 +165,7 @@ TEST_F(Chain, MainWindowFollowsTheMicrophoneWithinOnePoll) {
         << text("LimitValue").toStdString();
 
     // Within one poll (and the way through the server) of each change.
-    const int onePoll = options.statusPollMs + 400;
+    const int onePoll = setup.statusPollMs + 400;
     sim.Write("mic 95\n");
     ASSERT_FALSE(sim.WaitForLine("OK mic 95").isNull());
     EXPECT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, onePoll, [&] {

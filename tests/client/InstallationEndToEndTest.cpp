@@ -4,6 +4,7 @@
 // the change is in the upload history (the waits are shortened; the steps are
 // the procedure's). A note survives disconnecting and connecting again.
 
+#include "ChainClient.h"
 #include <features/AutoInstallDialog.h>
 #include <features/DisplayDialog.h>
 #include <features/LevelEntryDialog.h>
@@ -72,16 +73,9 @@ struct InstallChain : ::testing::Test, lmt::test::RelayChain {
 
 TEST_F(InstallChain, TheMicrophoneEndsAtTheMaximumAndTheHistoryHasTheEntry) {
     Start();
-    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
     InstallerIdentity who;
     who.company = QStringLiteral("Soundcheck Installations");
     who.number = 4711;
-    settings.StoreInstaller(who);
-    ProgramLanguage language;
-    ScriptedPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = port;
-    ClientCore core(language, prompts, options);
     InstallTimes fast;
     fast.sampleTickMs = 100;
     fast.reductionTickMs = 200;
@@ -90,14 +84,13 @@ TEST_F(InstallChain, TheMicrophoneEndsAtTheMaximumAndTheHistoryHasTheEntry) {
     fast.nearMs = fast.adjustedMs = fast.farMs = 1000;
     fast.samples = 5;
     fast.statusPollMs = 100;
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale(QLocale::English),
-                                         .quit = [] {},
-                                         .installTimes = fast});
-    main.show();
+    test::ChainClientSetup setup;
+    setup.installer = who;
+    setup.installTimes = fast;
+    test::ChainClient client(dir.filePath(QStringLiteral("LMT9.ini")), port, setup);
+    ClientCore& core = client.core;
+    MainWindow& main = client.main;
+    ScriptedPrompts& prompts = client.prompts;
     Find<QAction>(&main, QStringLiteral("Connect1"))->trigger();
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::PanelChanged, 8000, [&] {
         return main.Panel(StatusPanel::Device)->text() == QLatin1String("LMT operating correctly");
@@ -154,19 +147,11 @@ TEST_F(InstallChain, TheMicrophoneEndsAtTheMaximumAndTheHistoryHasTheEntry) {
 
 TEST_F(InstallChain, ANoteAddedIsReadBackAfterConnectingAgain) {
     Start();
-    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
-    ProgramLanguage language;
-    ScriptedPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = port;
-    ClientCore core(language, prompts, options);
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale(QLocale::English),
-                                         .quit = [] {}});
-    main.show();
+    test::ChainClient client(dir.filePath(QStringLiteral("LMT9.ini")), port);
+    ClientCore& core = client.core;
+    MainWindow& main = client.main;
+    ScriptedPrompts& prompts = client.prompts;
+    ClientSettings& settings = client.settings;
     const auto connectAndOpen = [&] {
         Find<QAction>(&main, QStringLiteral("Connect1"))->trigger();
         if (!WaitForSignal(&core, &ClientCore::PanelChanged, 8000, [&] {
@@ -207,19 +192,10 @@ TEST_F(InstallChain, ANoteAddedIsReadBackAfterConnectingAgain) {
 
 TEST_F(InstallChain, TheDisplayUnitsSettingsAreWrittenAndReadBack) {
     Start({"--display"}, QStringLiteral("Receive Display system status"));
-    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
-    ProgramLanguage language;
-    ScriptedPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = port;
-    ClientCore core(language, prompts, options);
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale(QLocale::English),
-                                         .quit = [] {}});
-    main.show();
+    test::ChainClient client(dir.filePath(QStringLiteral("LMT9.ini")), port);
+    ClientCore& core = client.core;
+    MainWindow& main = client.main;
+    ScriptedPrompts& prompts = client.prompts;
     Find<QAction>(&main, QStringLiteral("Connect1"))->trigger();
     ASSERT_TRUE(WaitForSignal(&core, &ClientCore::MessageArrived, 8000,
                               [&] { return core.Device().displayFirmware.has_value(); }));

@@ -2,6 +2,7 @@
 // language, the ticks that follow the code the limiter reports, and the whole
 // way to lmtsim's front display and back.
 
+#include "ChainClient.h"
 #include "LimiterWrites.h"
 #include "WindowRig.h"
 
@@ -179,19 +180,9 @@ TEST(LimiterLanguageMenu, AChoiceWhileNoLimiterAnswersSendsNothing) {
 struct LanguageChain : lmt::test::RelayChainTest {};
 
 TEST_F(LanguageChain, GermanReachesTheFrontDisplayAndIsReadBack) {
-    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
-    ProgramLanguage language;
-    ScriptedPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = port;
-    ClientCore core(language, prompts, options);
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale(QLocale::English),
-                                         .quit = [] {}});
-    main.show();
+    test::ChainClient client(dir.filePath(QStringLiteral("LMT9.ini")), port);
+    ClientCore& core = client.core;
+    MainWindow& main = client.main;
     auto action = [&](const char* name) { return Find<QAction>(&main, QString::fromLatin1(name)); };
     auto connectAndRead = [&](int expected) {
         action("Connect1")->trigger();

@@ -1,6 +1,7 @@
 // The settings file through the whole chain: lmtctl against lmtserver
 // --headless on lmtsim's pseudo-terminal, all on 127.0.0.1 with free ports.
 
+#include "ChainClient.h"
 #include <features/FileChooser.h>
 #include <features/SettingsDialog.h>
 #include <features/SettingsFileCommands.h>
@@ -121,23 +122,15 @@ public:
 // As an installer would: change the threshold and a time slot, store the
 // settings to a file, change the threshold again, load the file back.
 TEST_F(SettingsChain, TheClientStoresAndLoadsWhatWasChanged) {
-    ClientSettings settings(dir.filePath(QStringLiteral("LMT9.ini")));
     InstallerIdentity who;
     who.company = QStringLiteral("Geluidstechniek Test");
     who.number = 42;
-    settings.StoreInstaller(who);
-    ProgramLanguage language;
-    ScriptedPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = port;
-    ClientCore core(language, prompts, options);
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale(QLocale::English),
-                                         .quit = [] {}});
-    main.show();
+    test::ChainClientSetup setup;
+    setup.installer = who;
+    test::ChainClient client(dir.filePath(QStringLiteral("LMT9.ini")), port, setup);
+    ClientCore& core = client.core;
+    MainWindow& main = client.main;
+    ScriptedPrompts& prompts = client.prompts;
     OneFile chooser;
     chooser.name = Path("installer.lmt");
     main.SettingsFiles().SetFileChooser(&chooser);
