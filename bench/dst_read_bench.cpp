@@ -8,27 +8,19 @@
 // runs wander with the load of the machine; all of them are printed).
 //   lmt_dst_read_bench [--bin DIR] [--runs N] [--max-ratio R]
 #include <features/DaylightSavingDialog.h>
-#include <ui/MainWindow.h>
 
 #include <core/ClientCore.h>
-#include <core/ClientSettings.h>
 
-#include <Clock.h>
-#include <Frame.h>
-#include <IniFile.h>
-#include <Language.h>
 #include <MemoryMap.h>
-#include <Prompts.h>
 #include <Wait.h>
 
 #include <QApplication>
-#include <support/RelayRig.h>
+#include <client/BenchClient.h>
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,39 +32,9 @@ namespace {
 using namespace lmt;
 using namespace lmt::client;
 
-constexpr double kBaud = 38400.0;
-constexpr double kBitsPerByte = 10.0; // 8N1
-constexpr int kAck = 1;
-
-double WireMs(int bytes) {
-    return bytes * kBitsPerByte * 1000.0 / kBaud;
-}
-
-// Boxes would stop the measurement: every question gets its default answer.
-class QuietPrompts : public Prompts {
-public:
-    Button Ask(Kind, const QString&, const QString& text, Buttons, Button defaultButton) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return defaultButton;
-    }
-};
-
-// The bytes one record's exchange puts on the line: the read, its ACK, the
-// answer with the record's bytes, its ACK.
+// The bytes of one record's exchange on the line.
 int ExchangeBytes(const MemoryAnswer& a) {
-    const auto wire = mem::ToWire(mem::Area::External, a.LinearAddress());
-    LimiterMessage read = LimiterMessage::Make({0x88, a.count, wire->bank, wire->high, wire->low});
-    LimiterMessage answer;
-    answer.Length = uint8_t(5 + a.count);
-    answer.Data[1] = 0x89;
-    answer.Data[2] = a.count;
-    answer.Data[3] = wire->bank;
-    answer.Data[4] = wire->high;
-    answer.Data[5] = wire->low;
-    for (int i = 0; i < a.count; ++i)
-        answer.Data[size_t(6 + i)] = a.Byte(i);
-    CalculateCRC(answer);
-    return int(EncodeFrame(read).size()) + kAck + int(EncodeFrame(answer).size()) + kAck;
+    return bench::ExchangeBytes(MemoryBlock{uint8_t(a.Area()), a.LinearAddress(), a.data});
 }
 
 } // namespace
@@ -98,49 +60,13 @@ int main(int argc, char** argv) {
     lmt::bench::RelayRig rig;
     if (!rig.Start(bin))
         return 1;
-    const quint16 port = rig.NetPort();
 
-    {
-        IniFile ini(rig.FilePath(QStringLiteral("LMT9.ini")));
-        ini.WriteString(QStringLiteral("LMT9"), QStringLiteral("Init"), QStringLiteral("TRUE"));
-        ini.WriteString(QStringLiteral("Program"), QStringLiteral("Language"),
-                        QStringLiteral("English"));
-        ini.Save();
-    }
-    ProgramLanguage language;
-    QuietPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = port;
-    options.statusPollMs = 0; // only the dialog's exchanges on the line while it reads
-    ClientCore core(language, prompts, options);
-    ClientSettings settings(rig.FilePath(QStringLiteral("LMT9.ini")));
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale::c(),
-                                         .searchTarget = QHostAddress(QHostAddress::LocalHost),
-                                         .quit = [] {}});
-
-    // The server may still be looking for its limiter: try again until it is in.
-    bool ready = false;
-    for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
-        core.Connect(QStringLiteral("127.0.0.1"));
-        ready = WaitForSignal(&core, &ClientCore::LoginAccepted, 3000,
-                              [&] { return core.LoggedIn(); }) &&
-                WaitForSignal(&core, &ClientCore::SerialNumberArrived, 5000,
-                              [&] { return core.Device().serialNumber.has_value(); });
-        if (!ready) {
-            core.Disconnect();
-            WaitForSignal(&core, &ClientCore::Disconnected, 1000);
-        }
-    }
-    if (!ready) {
-        std::fprintf(stderr, "no limiter answered through the server\n");
+    bench::BenchClient client(rig);
+    ClientCore& core = client.core;
+    if (!bench::LogInAndWaitForLimiter(core))
         return 1;
-    }
 
-    DaylightSavingDialog& dst = main.DaylightSaving();
+    DaylightSavingDialog& dst = client.main.DaylightSaving();
     int lineBytes = 0;
     QObject::connect(&core, &ClientCore::MemoryAnswerArrived, [&](const MemoryAnswer& a) {
         if (dst.isVisible() && a.Area() == mem::Area::External &&
@@ -174,7 +100,7 @@ int main(int argc, char** argv) {
         }
         const double totalMs = double(clock.nsecsElapsed()) / 1e6;
         const double readsMs = totalMs - double(shownNs) / 1e6;
-        const double wire = WireMs(lineBytes);
+        const double wire = bench::WireMs(lineBytes);
         const double ratio = readsMs / wire;
         ratios.push_back(ratio);
         std::printf("run %d: 32 reads in %.1f ms (%.1f ms from the menu command); line time "

@@ -5,22 +5,16 @@
 // view". Exit 1 when the median drawing of the whole day takes longer than
 // --max-ms (what a user would feel as a stutter).
 //   lmt_graph_paint_bench [--bin DIR] [--runs N] [--max-ms MS]
-#include "ClientBench.h"
+#include "BenchClient.h"
 
 #include <features/EventLogDialog.h>
 #include <features/SampleGraphWindow.h>
 #include <ui/MainWindow.h>
 
 #include <core/ClientCore.h>
-#include <core/ClientSettings.h>
 #include <core/LogLoader.h>
 
-#include <Clock.h>
-#include <IniFile.h>
-#include <Language.h>
 #include <Wait.h>
-
-#include <support/RelayRig.h>
 
 #include <QApplication>
 #include <QChartView>
@@ -86,27 +80,9 @@ int main(int argc, char** argv) {
     bench::RelayRig rig;
     if (!rig.Start(QDir(p.value(binOpt)), {"--baud", "115200", "--days", "7", "--seed", "1"}))
         return 1;
-    {
-        IniFile ini(rig.FilePath(QStringLiteral("LMT9.ini")));
-        ini.WriteString(QStringLiteral("LMT9"), QStringLiteral("Init"), QStringLiteral("TRUE"));
-        ini.WriteString(QStringLiteral("Program"), QStringLiteral("Language"),
-                        QStringLiteral("English"));
-        ini.Save();
-    }
-    ProgramLanguage language;
-    bench::DefaultPrompts prompts;
-    ClientCore::Options options;
-    options.netPort = rig.NetPort();
-    options.statusPollMs = 0;
-    ClientCore core(language, prompts, options);
-    ClientSettings settings(rig.FilePath(QStringLiteral("LMT9.ini")));
-    MainWindow main(MainWindow::Services{.core = core,
-                                         .prompts = prompts,
-                                         .clock = SystemClock::Instance(),
-                                         .settings = settings,
-                                         .locale = QLocale(QLocale::English),
-                                         .searchTarget = QHostAddress(QHostAddress::LocalHost),
-                                         .quit = [] {}});
+    bench::BenchClient client(rig);
+    ClientCore& core = client.core;
+    MainWindow& main = client.main;
     if (!bench::LogInAndWaitForLimiter(core))
         return 1;
 
