@@ -18,6 +18,7 @@
 using namespace lmt;
 using namespace lmt::client;
 using lmt::test::FakeLimiter;
+using lmt::test::QuietPoll;
 using lmt::test::StoredWrite;
 using lmt::test::WindowRig;
 using lmt::test::WritesOf;
@@ -103,14 +104,6 @@ TEST(LimiterClock, OffsetFromTheComputerInSeconds) {
 }
 
 // --- The window and "Adjust clock" ------------------------------------------------------
-
-// Status reports come only when the test asks for one.
-ClientCore::Options QuietPoll() {
-    ClientCore::Options o;
-    o.statusPollMs = 3600 * 1000;
-    o.presenceMs = 3600 * 1000;
-    return o;
-}
 
 struct ClockRig : WindowRig {
     FakeLimiter limiter{server};

@@ -26,29 +26,10 @@
 using namespace lmt;
 using namespace lmt::client;
 using lmt::test::FakeLimiter;
+using lmt::test::QuietPoll;
 using lmt::test::WindowRig;
 
 namespace {
-
-ClientCore::Options QuietPoll() {
-    ClientCore::Options o;
-    o.statusPollMs = 3600 * 1000;
-    o.presenceMs = 3600 * 1000;
-    return o;
-}
-
-InstallerIdentity Installer(const char* company, const char* contact, quint32 number) {
-    InstallerIdentity who;
-    who.company = QString::fromLatin1(company);
-    who.contact = QString::fromLatin1(contact);
-    who.address = QStringLiteral("Industrieweg 12");
-    who.zip = QStringLiteral("3542 AD");
-    who.place = QStringLiteral("Utrecht");
-    who.country = QStringLiteral("Netherlands");
-    who.telephone = QStringLiteral("030-2412345");
-    who.number = number;
-    return who;
-}
 
 struct ShotRig : WindowRig {
     FakeLimiter limiter{server};
@@ -63,12 +44,12 @@ struct ShotRig : WindowRig {
                 limiter.area1[0x3000 + 30 * i + j] =
                     j < int(qstrlen(owner[i])) ? uint8_t(owner[i][j]) : 0;
         PutHistory(0, QDateTime(QDate(2024, 11, 2), QTime(14, 5)), HistoryMark::All,
-                   Installer("Soundcheck Installations", "J. de Vries", 4711));
+                   test::SampleInstaller("Soundcheck Installations", "J. de Vries", 4711));
         PutHistory(1, QDateTime(QDate(2025, 3, 10), QTime(10, 42)),
                    HistoryMark::SystemSettings | HistoryMark::TimeSlots,
-                   Installer("LMT Service", "P. Janssen", 1001));
+                   test::SampleInstaller("LMT Service", "P. Janssen", 1001));
         PutHistory(2, QDateTime(QDate(2025, 6, 25), QTime(16, 30)), HistoryMark::DaylightSaving,
-                   Installer("Soundcheck Installations", "J. de Vries", 4711));
+                   test::SampleInstaller("Soundcheck Installations", "J. de Vries", 4711));
         for (int i = 0; i < DstRecordCount; ++i) {
             const int year = 2004 + i;
             const auto dates = SummerTimeDates(QTimeZone("Europe/Amsterdam"), year);
@@ -82,7 +63,8 @@ struct ShotRig : WindowRig {
         for (int i = 0; i < 7; ++i)
             limiter.area2[i] = registers[i];
         limiter.status[1] = 0x20; // summer time
-        settings.StoreInstaller(Installer("Soundcheck Installations", "J. de Vries", 4711));
+        settings.StoreInstaller(
+            test::SampleInstaller("Soundcheck Installations", "J. de Vries", 4711));
         main->DaylightSaving().SetTimeZone(QTimeZone("Europe/Amsterdam"));
     }
     void PutHistory(int k, const QDateTime& when, uint8_t marks, const InstallerIdentity& who) {

@@ -89,6 +89,7 @@ using namespace lmt::client;
 using lmt::test::FakeDisplay;
 using lmt::test::FakeLimiter;
 using lmt::test::Find;
+using lmt::test::QuietPoll;
 using lmt::test::WindowRig;
 
 namespace {
@@ -218,26 +219,6 @@ const QStringList SameByNature = {
     QStringLiteral("Netherlands"),
 };
 
-ClientCore::Options QuietPoll() {
-    ClientCore::Options o;
-    o.statusPollMs = 3600 * 1000;
-    o.presenceMs = 3600 * 1000;
-    return o;
-}
-
-InstallerIdentity Installer(const char* company, const char* contact, quint32 number) {
-    InstallerIdentity who;
-    who.company = QString::fromLatin1(company);
-    who.contact = QString::fromLatin1(contact);
-    who.address = QStringLiteral("Industrieweg 12");
-    who.zip = QStringLiteral("3542 AD");
-    who.place = QStringLiteral("Utrecht");
-    who.country = QStringLiteral("Netherlands");
-    who.telephone = QStringLiteral("030-2412345");
-    who.number = number;
-    return who;
-}
-
 // A limiter with settings, time slots, an owner, three history entries, a
 // daylight-saving table, a running clock and a logged evening; a display unit
 // beside it.
@@ -276,10 +257,10 @@ struct SweepRig : WindowRig {
                 limiter.area1[0x3000 + 30 * i + j] =
                     j < int(qstrlen(owner[i])) ? uint8_t(owner[i][j]) : 0;
         PutHistory(0, QDateTime(QDate(2024, 11, 2), QTime(14, 5)), HistoryMark::All,
-                   Installer("Soundcheck Installations", "J. de Vries", 4711));
+                   test::SampleInstaller("Soundcheck Installations", "J. de Vries", 4711));
         PutHistory(1, QDateTime(QDate(2025, 3, 1), QTime(10, 42)),
                    HistoryMark::SystemSettings | HistoryMark::TimeSlots,
-                   Installer("LMT Service", "P. Janssen", 1001));
+                   test::SampleInstaller("LMT Service", "P. Janssen", 1001));
         for (int i = 0; i < DstRecordCount; ++i) {
             const int year = 2004 + i;
             const auto dates = SummerTimeDates(QTimeZone("Europe/Amsterdam"), year);
@@ -307,7 +288,8 @@ struct SweepRig : WindowRig {
             limiter.area1[at] = uint8_t((avg - 50) * 2);
             limiter.area1[at + 1] = uint8_t((avg + 6 + s % 4 - 50) * 2);
         }
-        settings.StoreInstaller(Installer("Soundcheck Installations", "J. de Vries", 4711));
+        settings.StoreInstaller(
+            test::SampleInstaller("Soundcheck Installations", "J. de Vries", 4711));
         main->DaylightSaving().SetTimeZone(QTimeZone("Europe/Amsterdam"));
         ClientUpdates& u = main->Updates();
         u.WhatsNew().SetNotes(QStringLiteral("LMT9 client 1.0.4\n- Faster reading"));

@@ -29,16 +29,10 @@ using namespace lmt;
 using namespace lmt::client;
 using lmt::test::FakeDisplay;
 using lmt::test::FakeLimiter;
+using lmt::test::QuietPoll;
 using lmt::test::WindowRig;
 
 namespace {
-
-ClientCore::Options QuietPoll() {
-    ClientCore::Options o;
-    o.statusPollMs = 3600 * 1000;
-    o.presenceMs = 3600 * 1000;
-    return o;
-}
 
 void Shot(test::Screenshots& shots, QWidget& w, const QString& name) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -9,6 +9,7 @@
 #include <ui/MainWindow.h>
 
 #include <core/ClientSettings.h>
+#include <core/InstallerIdentity.h>
 
 #include <IniFile.h>
 
@@ -20,6 +21,29 @@
 #include <QTemporaryDir>
 
 namespace lmt::test {
+
+// Status reports and presence checks only when the test asks for them.
+inline client::ClientCore::Options QuietPoll() {
+    client::ClientCore::Options o;
+    o.statusPollMs = 3600 * 1000;
+    o.presenceMs = 3600 * 1000;
+    return o;
+}
+
+// An installer as the tests enter one: a Utrecht address and telephone.
+inline client::InstallerIdentity SampleInstaller(const char* company, const char* contact,
+                                                 quint32 number) {
+    client::InstallerIdentity who;
+    who.company = QString::fromLatin1(company);
+    who.contact = QString::fromLatin1(contact);
+    who.address = QStringLiteral("Industrieweg 12");
+    who.zip = QStringLiteral("3542 AD");
+    who.place = QStringLiteral("Utrecht");
+    who.country = QStringLiteral("Netherlands");
+    who.telephone = QStringLiteral("030-2412345");
+    who.number = number;
+    return who;
+}
 
 struct WindowRig : ClientRig {
     QTemporaryDir dir;
