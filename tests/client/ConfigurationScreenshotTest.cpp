@@ -68,21 +68,7 @@ struct ShotRig : WindowRig {
         main->DaylightSaving().SetTimeZone(QTimeZone("Europe/Amsterdam"));
     }
     void PutHistory(int k, const QDateTime& when, uint8_t marks, const InstallerIdentity& who) {
-        const int32_t f = 0x2002 + 200 * k;
-        const uint8_t head[9] = {uint8_t(when.date().year() - 2000),
-                                 uint8_t(when.date().month()),
-                                 uint8_t(when.date().day()),
-                                 uint8_t(when.time().hour()),
-                                 uint8_t(when.time().minute()),
-                                 uint8_t(who.number >> 16),
-                                 uint8_t(who.number >> 8),
-                                 uint8_t(who.number),
-                                 marks};
-        for (int i = 0; i < 9; ++i)
-            limiter.area1[f + i] = head[i];
-        const QByteArray id = HistoryIdentityBytes(who);
-        for (int i = 0; i < id.size(); ++i)
-            limiter.area1[f + 16 + i] = uint8_t(id[i]);
+        test::PutHistory(limiter, k, when, marks, who);
     }
     void Shot(QWidget& w, const QString& name) {
         // The texts came in just now: their layout requests are still posted.

@@ -10,6 +10,7 @@
 
 #include <core/ClientSettings.h>
 #include <core/InstallerIdentity.h>
+#include <core/UploadHistory.h>
 
 #include <IniFile.h>
 
@@ -28,6 +29,27 @@ inline client::ClientCore::Options QuietPoll() {
     o.statusPollMs = 3600 * 1000;
     o.presenceMs = 3600 * 1000;
     return o;
+}
+
+// Upload-history entry k (0..4) in the limiter: date, the installer's number,
+// the marks of what changed, and the installer's identity.
+inline void PutHistory(FakeLimiter& limiter, int k, const QDateTime& when, uint8_t marks,
+                       const client::InstallerIdentity& who) {
+    const int32_t f = 0x2002 + 200 * k;
+    const uint8_t head[9] = {uint8_t(when.date().year() - 2000),
+                             uint8_t(when.date().month()),
+                             uint8_t(when.date().day()),
+                             uint8_t(when.time().hour()),
+                             uint8_t(when.time().minute()),
+                             uint8_t(who.number >> 16),
+                             uint8_t(who.number >> 8),
+                             uint8_t(who.number),
+                             marks};
+    for (int i = 0; i < 9; ++i)
+        limiter.area1[f + i] = head[i];
+    const QByteArray id = client::HistoryIdentityBytes(who);
+    for (int i = 0; i < id.size(); ++i)
+        limiter.area1[f + 16 + i] = uint8_t(id[i]);
 }
 
 // An installer as the tests enter one: a Utrecht address and telephone.
