@@ -37,12 +37,8 @@ struct ShotRig : WindowRig {
 
     ShotRig() : WindowRig(QuietPoll()) {
         clock.Set(QDateTime(QDate(2025, 7, 4), QTime(21, 14, 30), QTimeZone("Europe/Amsterdam")));
-        const char* owner[5] = {"Cafe De Gouden Leeuw", "Oudegracht 101", "3511 AG", "Utrecht",
-                                "030-2311111"};
-        for (int i = 0; i < 5; ++i)
-            for (int j = 0; j < 30; ++j)
-                limiter.area1[0x3000 + 30 * i + j] =
-                    j < int(qstrlen(owner[i])) ? uint8_t(owner[i][j]) : 0;
+        test::PutOwner(limiter, {"Cafe De Gouden Leeuw", "Oudegracht 101", "3511 AG", "Utrecht",
+                                 "030-2311111"});
         PutHistory(0, QDateTime(QDate(2024, 11, 2), QTime(14, 5)), HistoryMark::All,
                    test::SampleInstaller("Soundcheck Installations", "J. de Vries", 4711));
         PutHistory(1, QDateTime(QDate(2025, 3, 10), QTime(10, 42)),
@@ -50,15 +46,7 @@ struct ShotRig : WindowRig {
                    test::SampleInstaller("LMT Service", "P. Janssen", 1001));
         PutHistory(2, QDateTime(QDate(2025, 6, 25), QTime(16, 30)), HistoryMark::DaylightSaving,
                    test::SampleInstaller("Soundcheck Installations", "J. de Vries", 4711));
-        for (int i = 0; i < DstRecordCount; ++i) {
-            const int year = 2004 + i;
-            const auto dates = SummerTimeDates(QTimeZone("Europe/Amsterdam"), year);
-            const DstBytes b = EncodeDstRecord(
-                {year, uint8_t(dates->first.month()), uint8_t(dates->first.day()), 2,
-                 uint8_t(dates->second.month()), uint8_t(dates->second.day()), 3});
-            for (int j = 0; j < 8; ++j)
-                limiter.area1[0x200 + 8 * i + j] = b[size_t(j)];
-        }
+        test::PutDstTable(limiter, QTimeZone("Europe/Amsterdam"));
         const uint8_t registers[7] = {0x25, 0x14, 0x20, 0x06, 0x04, 0x07, 0x25};
         for (int i = 0; i < 7; ++i)
             limiter.area2[i] = registers[i];

@@ -96,12 +96,8 @@ struct EventLogRig : WindowRig {
         Put(0x138, "06000a00");
         Put(0x152, "03");
         Put(0, "5c"); // 92 dBA
-        const char* owner[5] = {"Cafe De Gouden Leeuw", "Markt 12", "1234 AB", "Utrecht",
-                                "030-2311111"};
-        for (int i = 0; i < 5; ++i)
-            for (int j = 0; j < 30; ++j)
-                limiter.area1[0x3000 + 30 * i + j] =
-                    j < int(qstrlen(owner[i])) ? uint8_t(owner[i][j]) : 0;
+        test::PutOwner(limiter,
+                       {"Cafe De Gouden Leeuw", "Markt 12", "1234 AB", "Utrecht", "030-2311111"});
         files.name = dir.filePath(QStringLiteral("export.txt"));
         printer.name = dir.filePath(QStringLiteral("events.pdf"));
         main->EventLog().SetPrintChooser(&printer);

@@ -250,26 +250,14 @@ struct SweepRig : WindowRig {
         }
         const uint8_t status[7] = {0, 0x20, 186, 186, 184, 35, 0};
         std::copy(status, status + 7, limiter.status);
-        const char* owner[5] = {"Cafe De Gouden Leeuw", "Oudegracht 101", "3511 AG", "Utrecht",
-                                "030-2311111"};
-        for (int i = 0; i < 5; ++i)
-            for (int j = 0; j < 30; ++j)
-                limiter.area1[0x3000 + 30 * i + j] =
-                    j < int(qstrlen(owner[i])) ? uint8_t(owner[i][j]) : 0;
+        test::PutOwner(limiter, {"Cafe De Gouden Leeuw", "Oudegracht 101", "3511 AG", "Utrecht",
+                                 "030-2311111"});
         PutHistory(0, QDateTime(QDate(2024, 11, 2), QTime(14, 5)), HistoryMark::All,
                    test::SampleInstaller("Soundcheck Installations", "J. de Vries", 4711));
         PutHistory(1, QDateTime(QDate(2025, 3, 1), QTime(10, 42)),
                    HistoryMark::SystemSettings | HistoryMark::TimeSlots,
                    test::SampleInstaller("LMT Service", "P. Janssen", 1001));
-        for (int i = 0; i < DstRecordCount; ++i) {
-            const int year = 2004 + i;
-            const auto dates = SummerTimeDates(QTimeZone("Europe/Amsterdam"), year);
-            const DstBytes b = EncodeDstRecord(
-                {year, uint8_t(dates->first.month()), uint8_t(dates->first.day()), 2,
-                 uint8_t(dates->second.month()), uint8_t(dates->second.day()), 3});
-            for (int j = 0; j < 8; ++j)
-                limiter.area1[0x200 + 8 * i + j] = b[size_t(j)];
-        }
+        test::PutDstTable(limiter, QTimeZone("Europe/Amsterdam"));
         const uint8_t registers[7] = {0x30, 0x14, 0x21, 0x01, 0x09, 0x03, 0x25};
         for (int i = 0; i < 7; ++i)
             limiter.area2[i] = registers[i];

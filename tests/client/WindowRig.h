@@ -9,6 +9,7 @@
 #include <ui/MainWindow.h>
 
 #include <core/ClientSettings.h>
+#include <core/DaylightSavingTable.h>
 #include <core/InstallerIdentity.h>
 #include <core/UploadHistory.h>
 
@@ -20,6 +21,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <array>
 
 namespace lmt::test {
 
@@ -50,6 +54,29 @@ inline void PutHistory(FakeLimiter& limiter, int k, const QDateTime& when, uint8
     const QByteArray id = client::HistoryIdentityBytes(who);
     for (int i = 0; i < id.size(); ++i)
         limiter.area1[f + 16 + i] = uint8_t(id[i]);
+}
+
+// The owner information in the limiter: five lines of up to 30 characters
+// (name, address, ZIP code, place, telephone), zero-filled.
+inline void PutOwner(FakeLimiter& limiter, const std::array<const char*, 5>& lines) {
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 30; ++j)
+            limiter.area1[0x3000 + 30 * i + j] =
+                j < int(qstrlen(lines[size_t(i)])) ? uint8_t(lines[size_t(i)][j]) : 0;
+}
+
+// The daylight-saving table from 2004 on with the summer time of `zone`:
+// 02:00 on its first day, 03:00 on its last.
+inline void PutDstTable(FakeLimiter& limiter, const QTimeZone& zone) {
+    for (int i = 0; i < client::DstRecordCount; ++i) {
+        const int year = 2004 + i;
+        const auto dates = client::SummerTimeDates(zone, year);
+        const client::DstBytes b = client::EncodeDstRecord(
+            {year, uint8_t(dates->first.month()), uint8_t(dates->first.day()), 2,
+             uint8_t(dates->second.month()), uint8_t(dates->second.day()), 3});
+        for (int j = 0; j < 8; ++j)
+            limiter.area1[0x200 + 8 * i + j] = b[size_t(j)];
+    }
 }
 
 // An installer as the tests enter one: a Utrecht address and telephone.
