@@ -83,6 +83,7 @@ void FirmwareSession::Suspend() {
 void FirmwareSession::Release() {
     disconnect(quietWait_);
     starting_ = false;
+    engine_.SetUploading(false); // nothing is uploaded once the line goes back
     if (!suspended_) {
         if (fromBootloader_) {
             fromBootloader_ = false;

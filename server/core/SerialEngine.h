@@ -1,18 +1,17 @@
 #pragma once
 
+#include "EngineTiming.h"
 #include "Frame.h"
-#include "PendingReads.h"
-#include "SendOrder.h"
+#include "LinkStateMachine.h"
 #include "SlotTables.h"
 #include "TrafficIndicators.h"
+#include "TransmitScheduler.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <deque>
 #include <optional>
 
 namespace lmt {
@@ -21,42 +20,7 @@ class SerialLine;
 
 namespace lmt::server {
 
-class BootloaderProbe;
 class MonitorHub;
-class PortSearch;
-class SerialNumberService;
-
-enum class LinkState { Searching, ConnectedToLimiter, ConnectedToDisplay, Lost };
-
-// What the engine itself is doing, apart from the link's state: nothing yet
-// (or stopped), running its scheduler and reading the line, looking for a
-// bootloader at its baud rate, or leaving the line to a firmware upload.
-enum class EngineState { Stopped, Running, Probing, Suspended };
-
-// The protocol's times, as parameters so tests can shorten them.
-struct EngineTiming {
-    int ackWaitMs = 500;         // wait for ACK before sending a frame again
-    int transmissions = 3;       // a frame goes out at most this often
-    int byteGapMs = 100;         // silence inside a frame that interrupts it
-    int aliveMs = 2000;          // alive message while connected
-    int statusMs = 1000;         // status tick (Lost -> Searching, label)
-    int searchStartMs = 10;      // scheduler interval when the search starts
-    int searchIntervalMs = 1000; // scheduler interval while searching after a reply
-    int afterAckMs = 0;          // next frame after an ACK while connected
-    // A read not answered within this long after it went out (three
-    // transmissions of the request, three of the answer) is forgotten.
-    int answerWindowMs = 3000;
-    // An ACKed alive must be answered within this long; after this many
-    // unanswered alives in a row the device has lost its login (a power dip
-    // too short to miss an ACK): the link counts as lost and logs in again.
-    int aliveAnswerMs = 1000;
-    int aliveMissesToLose = 2;
-    int dispatchRetryMs = 100; // a dispatch pass that had to stop tries again
-    int portRetryMs = 1000;    // no port opens: look again after this
-    int bootProbeTickMs = 200; // F0 resent this often while looking for a bootloader
-    int bootProbeAttempts = 15;
-    int indicatorTickMs = 100;
-};
 
 // What the engine hands to the network clients (the client hub).
 class ClientSink {
@@ -75,12 +39,15 @@ struct FirmwareInfo {
     uint8_t major = 0, minor = 0, build = 0, spc = 0;
 };
 
-// The serial link engine: finds the limiter (or its display unit) on one of
-// the serial ports, logs in, keeps the link alive, sends queued messages one
-// at a time with ACK wait and three transmissions, takes in the device's
-// frames and hands each to its consumers. Everything runs on the event loop;
-// input is taken when it arrives.
-class SerialEngine : public QObject {
+// The serial link engine moves frames between the line and their
+// consumers and keeps the link's state: it reads the device's bytes into
+// frames, acknowledges them, and hands each to the clients, the link state
+// machine or whoever listens; what goes out, and when, is its transmit
+// scheduler's business, and the state of the link and line its link state
+// machine's. Services above it (serial number, firmware session, update
+// check, telemetry) subscribe to what it emits. Everything runs on the event
+// loop; input is taken when it arrives.
+class SerialEngine : public QObject, private FrameOutput {
     Q_OBJECT
 public:
     SerialEngine(SerialLine& line, MonitorHub& monitors, EngineTiming timing = {},
@@ -90,65 +57,60 @@ public:
     void SetClientSink(ClientSink* sink) { sink_ = sink; }
 
     // Ports, in search order.
-    void SetPortList(const QStringList& ports);
-    QStringList PortList() const;
+    void SetPortList(const QStringList& ports) { link_.SetPortList(ports); }
+    QStringList PortList() const { return link_.PortList(); }
     // Start-up: opens the first port of the list that opens. False when none does.
-    bool OpenFirstPort();
+    bool OpenFirstPort() { return link_.OpenFirstPort(); }
     // Starts the scheduler and the status tick (LinkState Searching).
-    void Start();
+    void Start() { link_.Start(); }
     // Stops all timers and closes the port.
     void Stop();
     // Back to Searching on the current port (new server bindings do this):
     // the limiter logs in again.
-    void RestartSearch();
+    void RestartSearch() { link_.RestartSearch(); }
 
-    LinkState State() const { return state_; }
-    QString PortName() const;
+    LinkState State() const { return link_.State(); }
+    QString PortName() const { return link_.PortName(); }
     // Link-status label: "Looking for LMT9:" + port, "Connected to LMT:" + port ...
-    QString LinkStatusText() const { return statusText_; }
+    QString LinkStatusText() const { return link_.StatusText(); }
     // Third line of the STATUS block for clients.
-    QString StatusLine() const;
+    QString StatusLine() const { return link_.StatusLine(); }
 
-    // ---- transmit queue ----
-    // Lowest free slot the origin may take (announcing "FDS: " to the
-    // clients), or NoSlot. The caller fills it at once with CommitTxSlot.
-    int FindFreeTXMessageSlot(Origin origin);
+    // ---- transmit queue
+    int FindFreeTXMessageSlot(Origin origin) { return scheduler_.FindFreeTXMessageSlot(origin); }
     void CommitTxSlot(int slot, LimiterMessage message, Origin origin, ClientId requester,
-                      quint64 ticket = 0);
-    // Queues a message of the server itself; when no slot may be taken it
-    // waits (without blocking) until one frees. reserve is the class whose
-    // reserve applies when it differs from origin. Returns a ticket that
-    // MessageFinished reports.
+                      quint64 ticket = 0) {
+        scheduler_.CommitTxSlot(slot, message, origin, requester, ticket);
+    }
     quint64 QueueMessage(LimiterMessage message, Origin origin, ClientId requester = 0,
-                         std::optional<Origin> reserve = std::nullopt);
-    int FreeTxSlots() const { return tx_.FreeCount(); }
-    const TxSlotTable& TxSlots() const { return tx_; }
+                         std::optional<Origin> reserve = std::nullopt) {
+        return scheduler_.QueueMessage(message, origin, requester, reserve);
+    }
+    int FreeTxSlots() const { return scheduler_.FreeCount(); }
+    const TxSlotTable& TxSlots() const { return scheduler_.Slots(); }
     const RxSlotTable& RxSlots() const { return rx_; }
-    bool WaitingForAck() const { return waitingForAck_; }
+    bool WaitingForAck() const { return scheduler_.WaitingForAck(); }
     // Reads sent and not yet answered.
-    size_t OutstandingReads() const { return pendingReads_.Size(); }
+    size_t OutstandingReads() const { return scheduler_.OutstandingReads(); }
 
-    // ---- indicators ----
+    // ---- indicators
     TrafficIndicators& Indicators() { return indicators_; }
     // A lamp as the window shows it (TXFault stays dark while searching).
     bool LampLit(TrafficIndicators::Lamp lamp) const;
 
-    // ---- service mode, serial number, firmware info ----
+    // ---- service mode and the device's firmware
     void SetServiceMode(bool on);
-    bool ServiceMode() const { return serviceMode_; }
-    // The limiter's serial number: read, erase, store.
-    SerialNumberService& SerialNumbers() { return *serials_; }
+    bool ServiceMode() const { return link_.ServiceMode(); }
+    // The last 84 since the link came up (valid false until one came).
     const FirmwareInfo& Firmware() const { return firmware_; }
-    void ClearFirmwareInfo();
-    bool UpdateCheckDone() const { return updateCheckDone_; }
-    void SetUpdateAvailable(bool on) { updateAvailable_ = on; }
-    bool UpdateAvailable() const { return updateAvailable_; }
+    // Forgets it: the next 84 counts as the first again.
+    void ClearFirmwareInfo() { firmware_ = {}; }
 
-    // ---- firmware upload hand-over ----
+    // ---- firmware upload hand-over
     // The Uploading flag: a frame given up while it is set does not take the
     // link down.
-    void SetUploading(bool on) { uploading_ = on; }
-    bool Uploading() const { return uploading_; }
+    void SetUploading(bool on) { link_.SetUploading(on); }
+    bool Uploading() const { return link_.Uploading(); }
     // Stops the scheduler, the alive timer and the reading of input and
     // hands over the open line; the engine does not touch it until
     // ResumeAfterUpload. A frame waiting for its ACK is dropped.
@@ -156,12 +118,12 @@ public:
     // Takes the line back: reopens the port it was left on at 38400 baud
     // (the upload leaves it at 57600) and restarts reading, scheduler and
     // alive timer.
-    void ResumeAfterUpload();
-    bool Suspended() const { return engineState_ == EngineState::Suspended; }
-    EngineState CurrentEngineState() const { return engineState_; }
+    void ResumeAfterUpload() { link_.Resume(); }
+    bool Suspended() const { return link_.LineOwner() == EngineState::Suspended; }
+    EngineState CurrentEngineState() const { return link_.LineOwner(); }
     // After BootloaderFound: the upload is over (or was never started); back
     // to searching, Uploading cleared.
-    void EndBootloaderSession();
+    void EndBootloaderSession() { link_.EndBootloaderSession(); }
 
 Q_SIGNALS:
     void LinkStateChanged(lmt::server::LinkState state);
@@ -178,39 +140,26 @@ Q_SIGNALS:
     // An 84 arrived; first is true for the first one after a connect (the
     // update check runs then).
     void FirmwareInfoReceived(const lmt::server::FirmwareInfo& info, bool first);
+    // A read answer found the read it answers; requester 0 is the server's own.
+    void ReadAnswerRouted(const lmt::LimiterMessage& answer, lmt::server::ClientId requester);
     // Service mode found a bootloader: the link is ConnectedToLimiter and
     // Uploading is set until EndBootloaderSession.
     void BootloaderFound();
 
 private:
+    bool CanSend() const override;
+    bool Send(const LimiterMessage& message) override;
+
     void OnReadyRead();
     void OnGap();
     void HandleEvents(std::vector<FrameEvent>& events);
     void HandleData();
     bool Dispatch(RxSlot& slot);
-    void SendTimerTimer();
-    void SendMessageToLMT(int slot);
-    void GiveUp();
-    void AliveTick();
-    void StatusTick();
+    void OnFrameAcknowledged(const LimiterMessage& message, int free);
+    void OnGaveUp();
     void OnLineFailed(const QString& reason);
-    void OnPortOpened();
-    void StartBootloaderProbe();
-    void OnProbeFinished(bool found);
-
-    void SetState(LinkState state);
-    void SetStatusText(const QString& text);
-    void UpdateStatusText();
-    void Arm(int ms);
-    void Kick();
-    void FreeTxSlot(int slot, bool acknowledged);
-    void DropLink(); // connected -> Lost
-    void DrainDeferred();
-    void SendNextConnected();
+    void ResetReader();
     void RouteReadAnswer(const LimiterMessage& m);
-    void AliveAcknowledged(const LimiterMessage& m);
-    void AliveAnswered();
-    void AliveAnswerMissed();
     void WriteByte(uint8_t b);
     void Relay(const LimiterMessage& m);
     void Monitor(int level, const QString& text);
@@ -219,45 +168,13 @@ private:
     MonitorHub& monitors_;
     EngineTiming timing_;
     ClientSink* sink_ = nullptr;
-    PortSearch* ports_;
-    BootloaderProbe* probe_;
     TrafficIndicators indicators_;
+    TransmitScheduler scheduler_;
+    LinkStateMachine link_;
     FrameReader reader_;
-    TxSlotTable tx_;
     RxSlotTable rx_;
-
-    PendingReads pendingReads_;
-    QElapsedTimer clock_; // time base of pendingReads_
-
-    QTimer sendTimer_, aliveTimer_, statusTimer_, gapTimer_, dispatchRetry_, aliveAnswer_;
-    LinkState state_ = LinkState::Searching;
-    QString statusText_;
-    QString connectedPort_;
-    EngineState engineState_ = EngineState::Stopped;
-    EngineState resumeTo_ = EngineState::Running; // after the upload gives the line back
-    bool waitingForAck_ = false;
-    int currentSlot_ = 0;
-    int retryCount_ = 0;
-    int interval_ = 10;
-    int probeFlag_ = 0;
-    SendOrder sendOrder_;
-    int aliveMisses_ = 0;
-    bool serviceMode_ = false;
-    bool uploading_ = false;
-    SerialNumberService* serials_;
+    QTimer gapTimer_, dispatchRetry_;
     FirmwareInfo firmware_;
-    bool updateCheckDone_ = false;
-    bool updateAvailable_ = false;
-    quint64 nextTicket_ = 0;
-
-    struct Deferred {
-        LimiterMessage message;
-        Origin origin;
-        ClientId requester;
-        Origin reserve;
-        quint64 ticket;
-    };
-    std::deque<Deferred> deferred_;
 };
 
 } // namespace lmt::server

@@ -11,7 +11,22 @@ constexpr quint32 NoNumber = 0xFFFFFF;
 }
 
 SerialNumberService::SerialNumberService(SerialEngine& engine, QObject* parent)
-    : QObject(parent), engine_(engine) {}
+    : QObject(parent), engine_(engine) {
+    connect(&engine_, &SerialEngine::FirmwareInfoReceived, this,
+            [this](const FirmwareInfo&, bool first) {
+                if (first && engine_.ServiceMode() && !requestRunning_)
+                    Request();
+            });
+    connect(&engine_, &SerialEngine::ReadAnswerRouted, this,
+            [this](const LimiterMessage& answer, ClientId requester) {
+                if (IsSerialNumberAnswer(answer))
+                    Answered(answer, requester == 0);
+            });
+    connect(&engine_, &SerialEngine::LinkStateChanged, this, [this](LinkState state) {
+        if (state == LinkState::Lost)
+            Forget();
+    });
+}
 
 bool SerialNumberService::IsSerialNumberAnswer(const LimiterMessage& m) {
     const mem::WireAddress& serial = mem::SerialNumberOnWire;

@@ -11,9 +11,10 @@ namespace lmt::server {
 class SerialEngine;
 
 // The limiter's serial number as the server knows it: read by the server
-// itself (service mode reads it once the firmware info is in), taken from a
-// client's read of the same address as it passes, erased and stored. An
-// answer of FF FF FF to the server's own read means the limiter has none yet.
+// itself (service mode reads it once the firmware info of a new connection
+// is in), taken from a client's read of the same address as it passes,
+// erased and stored, and forgotten when the link is lost. An answer of
+// FF FF FF to the server's own read means the limiter has none yet.
 class SerialNumberService : public QObject {
     Q_OBJECT
 public:
@@ -34,8 +35,6 @@ public:
     bool RequestRunning() const { return requestRunning_; }
 
     static bool IsSerialNumberAnswer(const LimiterMessage& m);
-    // A serial-number answer reached the server; own: the server asked.
-    void Answered(const LimiterMessage& answer, bool own);
 
 Q_SIGNALS:
     // The server's own read, shown in service mode.
@@ -44,6 +43,8 @@ Q_SIGNALS:
     void NewSerialNumberNeeded();
 
 private:
+    // A serial-number answer reached the server; own: the server asked.
+    void Answered(const LimiterMessage& answer, bool own);
     quint64 Write(uint8_t high, uint8_t middle, uint8_t low);
 
     SerialEngine& engine_;

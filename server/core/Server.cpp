@@ -7,6 +7,7 @@
 #include "PasswordStore.h"
 #include "Prompts.h"
 #include "SerialLine.h"
+#include "SerialNumberService.h"
 #include "ServerSettings.h"
 #include "SyslogSender.h"
 #include "UpdateService.h"
@@ -28,13 +29,15 @@ Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObjec
       passwords_(std::make_unique<PasswordStore>()), monitors_(new MonitorHub(this)),
       syslog_(new SyslogSender(this)),
       engine_(new SerialEngine(line, *monitors_, options_.timing, this)),
+      serials_(new SerialNumberService(*engine_, this)),
       hub_(new ClientHub(*engine_, *passwords_, *monitors_, this)),
       discovery_(new Discovery(*monitors_, this)),
       firmware_(new FirmwareSession(*engine_, prompts, this)) {
     if (options_.configDir.isEmpty())
         options_.configDir = QCoreApplication::applicationDirPath();
     settings_ = std::make_unique<ServerSettings>(options_.configDir);
-    updates_ = new UpdateService(*engine_, *monitors_, *settings_, SystemClock::Instance(), this);
+    updates_ = new UpdateService(*engine_, *serials_, *monitors_, *settings_,
+                                 SystemClock::Instance(), this);
     if (options_.passwordFile.isEmpty())
         options_.passwordFile = QDir::current().filePath(QStringLiteral("LMT9.SPF"));
     monitors_->SetSyslog(syslog_);

@@ -22,6 +22,7 @@ class Discovery;
 class FirmwareSession;
 class MonitorHub;
 class PasswordStore;
+class SerialNumberService;
 class ServerSettings;
 class SyslogSender;
 class UpdateService;
@@ -74,6 +75,7 @@ public:
     QString PasswordFile() const { return options_.passwordFile; }
 
     SerialEngine& Engine() { return *engine_; }
+    SerialNumberService& SerialNumbers() { return *serials_; }
     ClientHub& Clients() { return *hub_; }
     MonitorHub& Monitors() { return *monitors_; }
     SyslogSender& Syslog() { return *syslog_; }
@@ -102,6 +104,7 @@ private:
     MonitorHub* monitors_;
     SyslogSender* syslog_;
     SerialEngine* engine_;
+    SerialNumberService* serials_;
     ClientHub* hub_;
     Discovery* discovery_;
     FirmwareSession* firmware_;

@@ -22,14 +22,16 @@ const QString NoServerUpdates = QStringLiteral("No server updates available.");
 const QString NoFirmwareUpdates = QStringLiteral("No firmware updates available.");
 } // namespace
 
-UpdateService::UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerSettings& settings,
-                             const Clock& clock, QObject* parent)
-    : UpdateService(engine, monitors, settings, clock, Timing{}, parent) {}
+UpdateService::UpdateService(SerialEngine& engine, SerialNumberService& serials,
+                             MonitorHub& monitors, ServerSettings& settings, const Clock& clock,
+                             QObject* parent)
+    : UpdateService(engine, serials, monitors, settings, clock, Timing{}, parent) {}
 
-UpdateService::UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerSettings& settings,
-                             const Clock& clock, Timing timing, QObject* parent)
-    : QObject(parent), engine_(engine), monitors_(monitors), settings_(settings), clock_(clock),
-      timing_(timing), moment_(update::CheckMoment::Draw()) {
+UpdateService::UpdateService(SerialEngine& engine, SerialNumberService& serials,
+                             MonitorHub& monitors, ServerSettings& settings, const Clock& clock,
+                             Timing timing, QObject* parent)
+    : QObject(parent), engine_(engine), serials_(serials), monitors_(monitors), settings_(settings),
+      clock_(clock), timing_(timing), moment_(update::CheckMoment::Draw()) {
     connect(&tick_, &QTimer::timeout, this, &UpdateService::Tick);
     serialTimer_.setSingleShot(true);
     connect(&serialTimer_, &QTimer::timeout, this, [this] {
@@ -43,7 +45,7 @@ UpdateService::UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerS
     });
     connect(&engine_, &SerialEngine::FirmwareInfoReceived, this, &UpdateService::OnFirmwareInfo);
     connect(&engine_, &SerialEngine::LinkConnected, this, &UpdateService::OnLinkConnected);
-    connect(&engine_.SerialNumbers(), &SerialNumberService::NewSerialNumberNeeded, this,
+    connect(&serials_, &SerialNumberService::NewSerialNumberNeeded, this,
             [this] { ObtainSerialNumber(); });
     connect(&engine_, &SerialEngine::MessageFinished, this,
             [this](quint64 ticket, bool acknowledged) {
@@ -166,7 +168,7 @@ void UpdateService::FirmwareCheck(bool manual) {
         CheckDone();
         return;
     }
-    const std::optional<quint32> serial = engine_.SerialNumbers().Number();
+    const std::optional<quint32> serial = serials_.Number();
     Fetch(Request::FirmwareCheck, update::FirmwareCheckPath(Firmware(), serial),
           [this, manual](bool, const QByteArray& body, const QString&) {
               QStringList lines = update::ReplyLines(body);
@@ -175,7 +177,6 @@ void UpdateService::FirmwareCheck(bool manual) {
               for (const QString& line : lines) {
                   if (line == QLatin1String(update::FirmwareUpdateMarker)) {
                       firmwarePending_ = true;
-                      engine_.SetUpdateAvailable(true);
                       SetEntries(true, true);
                       monitors_.AddNetworkLine(1, QStringLiteral("Firmware updates available!"));
                       Q_EMIT FirmwareUpdateFound();
@@ -315,7 +316,7 @@ void UpdateService::DownloadDone(Request which, const QString& path, bool ok,
 // ---------------------------------------------------------------- serial number
 
 bool UpdateService::ObtainSerialNumber() {
-    SerialNumberService& serials = engine_.SerialNumbers();
+    SerialNumberService& serials = serials_;
     if (engine_.State() != LinkState::ConnectedToLimiter || serials.RequestRunning() ||
         serialStep_ != SerialStep::Idle)
         return false;
@@ -365,7 +366,7 @@ void UpdateService::WriteNextSerial() {
     }
     serialStep_ = SerialStep::Writing;
     writing_ = serialsToWrite_.takeFirst();
-    writeTicket_ = engine_.SerialNumbers().Store(writing_);
+    writeTicket_ = serials_.Store(writing_);
     serialTimer_.start(timing_.serialWriteWaitMs);
 }
 
@@ -373,7 +374,7 @@ void UpdateService::EndSerialRequest() {
     serialTimer_.stop();
     serialStep_ = SerialStep::Idle;
     serialsToWrite_.clear();
-    engine_.SerialNumbers().SetRequestRunning(false);
+    serials_.SetRequestRunning(false);
     Q_EMIT SerialRequestChanged(false);
 }
 

@@ -24,6 +24,7 @@ namespace lmt::server {
 
 class MonitorHub;
 class SerialEngine;
+class SerialNumberService;
 class ServerSettings;
 struct FirmwareInfo;
 
@@ -46,10 +47,11 @@ public:
     // The firmware file is Intel HEX of a few ten kilobytes.
     static constexpr qint64 MaxFirmwareFile = 4 * 1024 * 1024;
 
-    UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerSettings& settings,
-                  const Clock& clock, QObject* parent = nullptr);
-    UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerSettings& settings,
-                  const Clock& clock, Timing timing, QObject* parent = nullptr);
+    UpdateService(SerialEngine& engine, SerialNumberService& serials, MonitorHub& monitors,
+                  ServerSettings& settings, const Clock& clock, QObject* parent = nullptr);
+    UpdateService(SerialEngine& engine, SerialNumberService& serials, MonitorHub& monitors,
+                  ServerSettings& settings, const Clock& clock, Timing timing,
+                  QObject* parent = nullptr);
     ~UpdateService() override;
 
     // Reads the auto-update setting, draws the daily check moment and starts
@@ -135,6 +137,7 @@ private:
     update::LimiterFirmware Firmware() const;
 
     SerialEngine& engine_;
+    SerialNumberService& serials_;
     MonitorHub& monitors_;
     ServerSettings& settings_;
     const Clock& clock_;

@@ -136,7 +136,7 @@ void ServerUpdateMenus::GetNewSerial() {
     SerialEngine& engine = server_.Engine();
     if (engine.State() != LinkState::ConnectedToLimiter)
         return;
-    const std::optional<quint32> known = engine.SerialNumbers().Number();
+    const std::optional<quint32> known = server_.SerialNumbers().Number();
     if (known && *known != update::NoSerialNumber &&
         prompts_.Ask(
             Prompts::Kind::Warning, QStringLiteral("Request new serial?"),

@@ -32,7 +32,7 @@ ServiceMode::ServiceMode(Server& server, MainWindow& window, Prompts& prompts, Q
     connect(&server_.Clients(), &ClientHub::ClientMessageQueued, this,
             [this](ClientId, const LimiterMessage& m) { OnClientMessage(m); });
     // The box waits until the engine has finished the frame it is handling.
-    connect(&engine.SerialNumbers(), &SerialNumberService::SerialNumberRead, this,
+    connect(&server_.SerialNumbers(), &SerialNumberService::SerialNumberRead, this,
             &ServiceMode::ShowSerialNumber, Qt::QueuedConnection);
     connect(window_.Menu().eraseSerial, &QAction::triggered, this, &ServiceMode::EraseSerial);
 }
@@ -55,7 +55,7 @@ void ServiceMode::Enter() {
     server_.SetServiceMode(true);
     window_.Menu().service->menuAction()->setVisible(true);
     SerialEngine& engine = server_.Engine();
-    SerialNumberService& serials = engine.SerialNumbers();
+    SerialNumberService& serials = server_.SerialNumbers();
     if (engine.State() == LinkState::ConnectedToLimiter && !serials.RequestRunning())
         serials.Request();
     UpdateCaption();
@@ -102,7 +102,7 @@ void ServiceMode::ShowSerialNumber(quint32 number) {
 
 void ServiceMode::EraseSerial() {
     if (active_)
-        server_.Engine().SerialNumbers().Erase();
+        server_.SerialNumbers().Erase();
 }
 
 } // namespace lmt::server

@@ -102,7 +102,6 @@ void UploadController::OnBegan() {
 }
 
 void UploadController::Abandon() {
-    server_.Engine().SetUploading(false);
     session_.Release();
     busy_ = false;
 }

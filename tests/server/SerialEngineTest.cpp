@@ -51,6 +51,7 @@ struct EngineRig {
     MonitorHub monitors;
     FakeSink sink;
     SerialEngine engine;
+    SerialNumberService serials{engine};
     QStringList lines; // "LEVEL text" of the serial monitor
 
     explicit EngineRig(EngineTiming timing = Fast()) : engine(line, monitors, timing) {
@@ -231,13 +232,13 @@ TEST(SerialEngine, ReadAnswersGoToTheClientWhoseReadTheyAnswer) {
     EXPECT_EQ(rig.engine.OutstandingReads(), 0u);
 
     // The server's own read stays the server's, whoever read before.
-    rig.engine.SerialNumbers().Request();
+    rig.serials.Request();
     ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 3, 1, 0x23, 0xE7})));
     rig.line.Feed(kAck);
     const int relayed = rig.sink.one.size();
     rig.line.Feed(Wire({0x89, 3, 1, 0x23, 0xE7, 0x01, 0x02, 0x03}));
     EXPECT_EQ(rig.sink.one.size(), relayed);
-    EXPECT_EQ(rig.engine.SerialNumbers().Number().value_or(0), 0x010203u);
+    EXPECT_EQ(rig.serials.Number().value_or(0), 0x010203u);
 }
 
 // Two outstanding reads of the same address: the answers go out in the order
@@ -345,18 +346,17 @@ TEST(SerialEngine, ServersOwnSerialNumberReadIsKeptOrAskedFor) {
     EngineRig rig;
     rig.Connected();
     int needed = 0;
-    QObject::connect(&rig.engine.SerialNumbers(), &SerialNumberService::NewSerialNumberNeeded,
-                     [&] { ++needed; });
+    QObject::connect(&rig.serials, &SerialNumberService::NewSerialNumberNeeded, [&] { ++needed; });
     for (const QByteArray& answer : {Wire({0x89, 3, 1, 0x23, 0xE7, 0xFF, 0xFF, 0xFF}),
                                      Wire({0x89, 3, 1, 0x23, 0xE7, 0x00, 0x30, 0x39})}) {
-        rig.engine.SerialNumbers().Request();
+        rig.serials.Request();
         ASSERT_TRUE(rig.WaitWritten(Wire({0x88, 3, 1, 0x23, 0xE7})));
         rig.line.TakeWritten();
         rig.line.Feed(kAck);
         rig.line.Feed(answer);
     }
     EXPECT_EQ(needed, 1);
-    EXPECT_EQ(rig.engine.SerialNumbers().Number().value_or(0), 12345u);
+    EXPECT_EQ(rig.serials.Number().value_or(0), 12345u);
     EXPECT_TRUE(rig.sink.one.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "UpdateService.h"
 #include "MonitorHub.h"
 #include "SerialEngine.h"
+#include "SerialNumberService.h"
 #include "ServerSettings.h"
 
 #include <support/FakeSerialLine.h>
@@ -33,8 +34,9 @@ TEST(UpdateService, DailyCheckAtMidnightMovesToOneMinuteBefore) {
     FakeSerialLine line;
     MonitorHub monitors;
     SerialEngine engine(line, monitors);
+    SerialNumberService serials(engine);
     ManualClock clock(QDateTime(QDate(2025, 3, 1), QTime(0, 0, 0, 100)));
-    UpdateService service(engine, monitors, settings, clock);
+    UpdateService service(engine, serials, monitors, settings, clock);
     service.Start();
     service.SetMoment(update::CheckMoment(0, 0));
 

@@ -188,7 +188,7 @@ TEST(UpdateMenus, LimiterWithoutSerialNumberGetsOneThatFits) {
     EXPECT_FALSE(h.Menu().eraseSerial->isEnabled());
     ASSERT_TRUE(running.count() >= 2 || running.wait(15000));
     EXPECT_TRUE(h.Menu().eraseSerial->isEnabled());
-    EXPECT_EQ(engine.SerialNumbers().Number(), std::optional<quint32>(4242));
+    EXPECT_EQ(h.server->SerialNumbers().Number(), std::optional<quint32>(4242));
     QTest::qWait(50); // the boxes are shown once the service's step is over
     EXPECT_TRUE(Logged(h.prompts, "New serial assigned", "Serial number: 4242"));
     EXPECT_TRUE(Logged(h.prompts, "Request new serial?",
