@@ -2,6 +2,7 @@
 #include "Frame.h"
 #include "Wait.h"
 
+#include <support/LineTraceStats.h>
 #include <support/RelayRig.h>
 
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +28,13 @@ constexpr double kBitsPerByte = 10.0; // 8N1
 
 double WireMs(int bytes) {
     return bytes * kBitsPerByte * 1000.0 / kBaud;
+}
+
+// The clock lmtsim's trace is written in.
+double MonotonicUs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
 // Waits without polling: a plain nested loop for the given time.
@@ -120,9 +129,19 @@ int main(int argc, char** argv) {
                                       "0");
     const QCommandLineOption minRatioOpt("min-ratio",
                                          "Exit 1 when a pipelined run falls below this share of "
-                                         "the line, or three clients differ by more than 5 %.",
+                                         "the full-duplex limit, or three clients differ by more "
+                                         "than 5 %.",
                                          "R", "0");
-    p.addOptions({binOpt, readsOpt, samplesOpt, idleOpt, delayOpt, minRatioOpt});
+    const QCommandLineOption clientsOpt("clients",
+                                        "Pipelining clients: 1, 3, or both runs one after the "
+                                        "other (1,3).",
+                                        "N", "1,3");
+    const QCommandLineOption traceOpt("trace",
+                                      "lmtsim writes its line trace to FILE; the report says "
+                                      "where the device's direction idled.",
+                                      "FILE");
+    p.addOptions(
+        {binOpt, readsOpt, samplesOpt, idleOpt, delayOpt, minRatioOpt, clientsOpt, traceOpt});
     p.process(app);
     const QDir bin(p.value(binOpt));
     const int reads = p.value(readsOpt).toInt();
@@ -130,10 +149,21 @@ int main(int argc, char** argv) {
     const int idleSecs = p.value(idleOpt).toInt();
     const QString answerDelay = p.value(delayOpt);
     const double minRatio = p.value(minRatioOpt).toDouble();
+    const QString tracePath = p.value(traceOpt);
+    std::vector<int> runs;
+    for (const QString& n : p.value(clientsOpt).split(QLatin1Char(','))) {
+        if (n != QLatin1String("1") && n != QLatin1String("3")) {
+            std::fprintf(stderr, "--clients: 1, 3 or 1,3 expected\n");
+            return 2;
+        }
+        runs.push_back(n.toInt());
+    }
 
     QStringList simArgs{"--baud", "38400"};
     if (answerDelay != QLatin1String("0"))
         simArgs << "--answer-delay" << answerDelay;
+    if (!tracePath.isEmpty())
+        simArgs << "--trace" << tracePath;
     lmt::bench::RelayRig rig;
     if (!rig.Start(bin, simArgs))
         return 1;
@@ -167,20 +197,29 @@ int main(int argc, char** argv) {
 
     const QByteArray request = ReadRequest(0x0100);
     const int requestBytes = int(request.count('$'));
-    // The answer's size depends on the data (stuffing); measure it from the first one.
-    c.lines.clear();
-    c.Send(request);
-    QByteArray answer;
-    if (!c.TakeLine("$FD $10 $89", 3000, &answer)) {
-        std::fprintf(stderr, "no answer to a read\n");
-        return 1;
+    const double delayMs = answerDelay.toDouble();
+    // An answer's size depends on its data (stuffing): measured for each
+    // client's address. What the device's direction must carry for one read
+    // is its ACK and that answer, after its own working time: the limit of
+    // pipelined reads on a full-duplex line.
+    std::vector<double> deviceMs;
+    int answerBytes = 0;
+    for (int k = 0; k < 3; ++k) {
+        c.lines.clear();
+        c.Send(ReadRequest(uint16_t(0x0100 + 0x100 * k)));
+        QByteArray answer;
+        if (!c.TakeLine("$FD $10 $89", 3000, &answer)) {
+            std::fprintf(stderr, "no answer to a read\n");
+            return 1;
+        }
+        if (k == 0)
+            answerBytes = int(answer.count('$'));
+        deviceMs.push_back(WireMs(1 + int(answer.count('$'))) + delayMs);
     }
-    const int answerBytes = int(answer.count('$'));
-    const double perReadMs = WireMs(requestBytes + 1 + answerBytes + 1);
 
-    // 1. Pipelined reads: one client, then three at once, each writing all its
-    // requests in one go. Every client reads its own addresses, so an answer
-    // that reaches the wrong client is counted as such.
+    // 1. Pipelined reads: each client writes all its requests in one go.
+    // Every client reads its own addresses, so an answer that reaches the
+    // wrong client is counted as such.
     for (int i = 0; i < 2; ++i) {
         clients.push_back(std::make_unique<Client>());
         if (!clients.back()->Connect(port, master)) {
@@ -188,11 +227,22 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    auto pipelined = [&](int count, std::vector<double>& rates, int& wrong) {
+    struct Run {
+        int clients = 0;
+        std::vector<double> rates; // reads/s of each client
+        double share = 0;          // of the full-duplex limit
+        double spread = 0;         // (fastest - slowest) / fastest
+        int wrong = 0;
+        double fromUs = 0, toUs = 0;
+    };
+    auto pipelined = [&](int count) {
+        Run run;
+        run.clients = count;
         QElapsedTimer t;
-        t.start();
         std::vector<int> got(size_t(count), 0);
         std::vector<qint64> doneNs(size_t(count), 0);
+        run.fromUs = MonotonicUs();
+        t.start();
         for (int k = 0; k < count; ++k) {
             Client& cl = *clients[size_t(k)];
             cl.lines.clear();
@@ -201,7 +251,6 @@ int main(int argc, char** argv) {
                 all += ReadRequest(uint16_t(0x0100 + 0x100 * k)) + "\r\n";
             cl.socket.write(all);
         }
-        wrong = 0;
         auto check = [&] {
             bool done = true;
             for (int k = 0; k < count; ++k) {
@@ -213,7 +262,7 @@ int main(int argc, char** argv) {
                     if (!l.startsWith("$FD $10 $89"))
                         continue;
                     if (!l.startsWith(own))
-                        ++wrong;
+                        ++run.wrong;
                     if (++got[size_t(k)] == reads)
                         doneNs[size_t(k)] = t.nsecsElapsed();
                 }
@@ -229,23 +278,24 @@ int main(int argc, char** argv) {
                                    return got[size_t(k)] >= reads;
                                });
         check();
-        rates.clear();
-        // Each client's rate over the time all of them were busy.
+        // Each client's rate over the time all of them were busy; the share
+        // is the device's busy time the reads needed against that time.
         const qint64 endNs = *std::max_element(doneNs.begin(), doneNs.end());
-        double total = 0;
+        const double elapsedMs = double(endNs > 0 ? endNs : t.nsecsElapsed()) / 1e6;
+        run.toUs = run.fromUs + elapsedMs * 1000;
+        double needMs = 0;
         for (int k = 0; k < count; ++k) {
-            rates.push_back(got[size_t(k)] * 1e9 / double(endNs > 0 ? endNs : t.nsecsElapsed()));
-            total += rates.back();
+            run.rates.push_back(got[size_t(k)] * 1000.0 / elapsedMs);
+            needMs += got[size_t(k)] * deviceMs[size_t(k)];
         }
-        return total;
+        run.share = needMs / elapsedMs;
+        const auto [lo, hi] = std::minmax_element(run.rates.begin(), run.rates.end());
+        run.spread = *hi > 0 ? (*hi - *lo) / *hi : 1.0;
+        return run;
     };
-    const double lineLimit = 1000.0 / perReadMs;
-    std::vector<double> oneRates, threeRates;
-    int wrongOne = 0, wrongThree = 0;
-    const double rate = pipelined(1, oneRates, wrongOne);
-    const double rate3 = pipelined(3, threeRates, wrongThree);
-    const auto [lo, hi] = std::minmax_element(threeRates.begin(), threeRates.end());
-    const double spread = *hi > 0 ? (*hi - *lo) / *hi : 1.0;
+    std::vector<Run> results;
+    for (int count : runs)
+        results.push_back(pipelined(count));
 
     // 2. Round trip of single requests.
     std::vector<double> extra;
@@ -274,36 +324,44 @@ int main(int argc, char** argv) {
     const QByteArray rss = StatusValue(rig.Server().processId(), "VmRSS:");
     const QByteArray hwm = StatusValue(rig.Server().processId(), "VmHWM:");
 
-    std::printf("line: 38400 baud 8N1; read of 11 bytes = request %d + ACK 1 + answer %d + ACK 1 "
-                "bytes = %.2f ms\n",
-                requestBytes, answerBytes, perReadMs);
-    // lmtsim paces both directions like the cable; the line is full duplex, so
-    // the server's request may travel while the device sends an answer.
-    const double devicePaced = WireMs(1 + answerBytes);
-    std::printf("answer delay of the device: %s ms after its ACK\n", qPrintable(answerDelay));
-    std::printf("pipelined reads, one client: %d reads, %.1f reads/s; wire time of the exchanges "
-                "%.1f reads/s; ratio %.3f; misrouted %d\n",
-                reads, rate, lineLimit, rate / lineLimit, wrongOne);
-    std::printf("pipelined reads, three clients: %d reads each, %.1f + %.1f + %.1f = %.1f reads/s; "
-                "ratio %.3f; spread %.1f %%; misrouted %d\n",
-                reads, threeRates[0], threeRates[1], threeRates[2], rate3, rate3 / lineLimit,
-                spread * 100.0, wrongThree);
-    std::printf(
-        "(full duplex: the device's own direction, ACK + answer = %.2f ms, allows %.1f reads/s)\n",
-        devicePaced, 1000.0 / devicePaced);
+    std::printf("line: 38400 baud 8N1, full duplex; read of 11 bytes = request %d + ACK 1 bytes "
+                "one way, ACK 1 + answer %d bytes the other\n",
+                requestBytes, answerBytes);
+    std::printf("device: answers %s ms after its ACK; its direction carries a read in %.2f ms: "
+                "the limit is %.1f reads/s\n",
+                qPrintable(answerDelay), deviceMs[0], 1000.0 / deviceMs[0]);
+    bool failed = false;
+    for (const Run& run : results) {
+        QStringList each;
+        double total = 0;
+        for (double r : run.rates) {
+            each << QString::number(r, 'f', 1);
+            total += r;
+        }
+        std::printf("pipelined reads, %d client%s: %d reads each, %s = %.1f reads/s; share of the "
+                    "full-duplex limit %.3f; spread %.1f %%; misrouted %d\n",
+                    run.clients, run.clients > 1 ? "s" : "", reads,
+                    qPrintable(each.join(QStringLiteral(" + "))), total, run.share,
+                    run.spread * 100.0, run.wrong);
+        if (!tracePath.isEmpty()) {
+            lmt::bench::LineTraceStats stats;
+            QString error;
+            // lmtsim writes a run of bytes once it is complete: give it a moment.
+            Idle(200);
+            if (lmt::bench::ReadLineTraceStats(tracePath, run.fromUs, run.toUs, stats, &error))
+                std::printf("%s\n", qPrintable(stats.Describe()));
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+        }
+        failed = failed || run.wrong > 0 ||
+                 (minRatio > 0 && (run.share < minRatio || (run.clients > 1 && run.spread > 0.05)));
+    }
     std::printf("round trip beyond the nominal wire time (request + ACK + answer, %.2f ms): median "
-                "%.2f ms, "
-                "90th %.2f ms over %zu requests\n",
+                "%.2f ms, 90th %.2f ms over %zu requests\n",
                 oneWayWire, median, p90, extra.size());
-    std::printf(
-        "round trip beyond the paced time (ACK + answer, %.2f ms): median %.2f ms, 90th %.2f ms\n",
-        devicePaced, median + oneWayWire - devicePaced, p90 + oneWayWire - devicePaced);
     std::printf("idle CPU, link up, 3 clients, %d s: %.3f %% of a core\n", idleSecs, cpu * 100.0);
     std::printf("resident memory: %s (peak %s)\n", rss.constData(), hwm.constData());
 
-    const bool failed = wrongOne > 0 || wrongThree > 0 ||
-                        (minRatio > 0 && (rate / lineLimit < minRatio ||
-                                          rate3 / lineLimit < minRatio || spread > 0.05));
     for (auto& cl : clients)
         cl->socket.abort();
     return failed ? 1 : 0;

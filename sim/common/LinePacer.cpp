@@ -1,58 +1,72 @@
 #include "LinePacer.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace lmt::sim {
 
 LinePacer::LinePacer(int baud, Sink sink, QObject* parent)
-    : QObject(parent), baud_(baud), sink_(std::move(sink)) {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &LinePacer::Release);
+    : QObject(parent), baud_(baud), byteNs_(baud > 0 ? 10'000'000'000LL / baud : 0),
+      sink_(std::move(sink)) {
+    connect(&timer_, &PreciseTimer::Fired, this, &LinePacer::Release);
 }
 
-void LinePacer::Send(const QByteArray& bytes) {
+void LinePacer::Send(const QByteArray& bytes, qint64 sentNs) {
+    if (bytes.isEmpty())
+        return;
+    const qint64 now = sentNs >= 0 ? sentNs : MonotonicNs();
     if (baud_ <= 0) {
-        sink_(bytes);
+        sink_(bytes, now);
         return;
     }
-    if (pending_.size() + bytes.size() > MaxPending)
+    if (pending_ + bytes.size() > MaxPending)
         return;
-    if (pending_.isEmpty()) {
-        since_.start();
-        sent_ = 0;
-    }
-    pending_ += bytes;
-    if (!timer_.isActive())
-        timer_.start(int(std::ceil(10000.0 / baud_)));
+    // The first bit goes out when it was sent, or when the line is free.
+    const qint64 start = std::max(now, lastArrivalNs_);
+    const qint64 first = start + byteNs_;
+    if (!runs_.empty() &&
+        runs_.back().firstArrivalNs + qint64(runs_.back().bytes.size()) * byteNs_ == first)
+        runs_.back().bytes += bytes;
+    else
+        runs_.push_back({bytes, first});
+    pending_ += bytes.size();
+    lastArrivalNs_ = first + qint64(bytes.size() - 1) * byteNs_;
+    if (!timer_.IsActive())
+        timer_.StartAt(runs_.front().firstArrivalNs);
 }
 
 void LinePacer::Clear() {
-    pending_.clear();
-    timer_.stop();
+    runs_.clear();
+    pending_ = 0;
+    lastArrivalNs_ = 0;
+    timer_.Stop();
 }
 
 void LinePacer::Release() {
-    if (pending_.isEmpty())
+    if (runs_.empty())
         return;
-    const double charNs = 10.0e9 / baud_;
-    const qint64 elapsed = since_.nsecsElapsed();
-    const qint64 due = qint64(double(elapsed) / charNs) - sent_;
+    const qint64 now = MonotonicNs();
+    Run& run = runs_.front();
+    // The bytes of the first run that have arrived by now.
+    const qint64 arrived =
+        now < run.firstArrivalNs
+            ? 0
+            : std::min<qint64>(run.bytes.size(), (now - run.firstArrivalNs) / byteNs_ + 1);
     QByteArray out;
-    if (due > 0) {
-        out = pending_.left(std::min<qsizetype>(due, pending_.size()));
-        pending_.remove(0, out.size());
-        sent_ += out.size();
+    qint64 lastArrival = 0;
+    if (arrived > 0) {
+        out = run.bytes.left(arrived);
+        lastArrival = run.firstArrivalNs + (arrived - 1) * byteNs_;
+        run.bytes.remove(0, arrived);
+        run.firstArrivalNs += arrived * byteNs_;
+        pending_ -= arrived;
+        if (run.bytes.isEmpty())
+            runs_.pop_front();
     }
-    if (!pending_.isEmpty()) {
-        // Wake when the next byte has left the line.
-        const double nextNs = double(sent_ + 1) * charNs - double(elapsed);
-        timer_.start(int(std::max(1.0, std::ceil(nextNs / 1e6))));
-    }
+    if (!runs_.empty())
+        timer_.StartAt(runs_.front().firstArrivalNs);
     // Last: the sink may send again or clear.
     if (!out.isEmpty())
-        sink_(out);
+        sink_(out, lastArrival);
 }
 
 } // namespace lmt::sim

@@ -22,8 +22,9 @@ QString Errno(const char* what) {
 } // namespace
 
 PtyPort::PtyPort(int baud, QObject* parent)
-    : QObject(parent), pacer_(baud, [this](const QByteArray& bytes) { WriteNow(bytes); }),
-      inbound_(baud, [this](const QByteArray& bytes) { emit Received(bytes); }) {}
+    : QObject(parent),
+      pacer_(baud, [this](const QByteArray& bytes, qint64 at) { WriteNow(bytes, at); }),
+      inbound_(baud, [this](const QByteArray& bytes, qint64 at) { Arrived(bytes, at); }) {}
 
 PtyPort::~PtyPort() {
     Close();
@@ -85,6 +86,7 @@ bool PtyPort::MakeLink(const QString& path, QString* error) {
 }
 
 void PtyPort::Close() {
+    trace_.Close();
     pacer_.Clear();
     inbound_.Clear();
     notifier_.reset();
@@ -120,14 +122,28 @@ void PtyPort::ReadAvailable() {
     }
 }
 
-void PtyPort::Send(const QByteArray& bytes) {
+void PtyPort::Send(const QByteArray& bytes, qint64 sentNs) {
     if (master_ >= 0)
-        pacer_.Send(bytes);
+        pacer_.Send(bytes, sentNs);
 }
 
-void PtyPort::WriteNow(const QByteArray& bytes) {
+// Each byte on its own, with the moment it arrived, so that a reply to a byte
+// early in the run (an ACK) starts from that byte and not from the last.
+void PtyPort::Arrived(const QByteArray& bytes, qint64 lastArrivalNs) {
+    trace_.Add(LineTrace::Direction::Program, bytes, lastArrivalNs, inbound_.ByteNs());
+    if (inbound_.Baud() <= 0) {
+        emit Received(bytes, lastArrivalNs);
+        return;
+    }
+    const qint64 byteNs = inbound_.ByteNs();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        emit Received(bytes.sliced(i, 1), lastArrivalNs - (bytes.size() - 1 - i) * byteNs);
+}
+
+void PtyPort::WriteNow(const QByteArray& bytes, qint64 lastArrivalNs) {
     if (master_ < 0)
         return;
+    trace_.Add(LineTrace::Direction::Device, bytes, lastArrivalNs, pacer_.ByteNs());
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));

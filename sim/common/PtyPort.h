@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinePacer.h"
+#include "LineTrace.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,7 +18,9 @@ namespace lmt::sim {
 // Both directions are paced like a real line at `baud` (ten bits a character):
 // a reply takes as long as it would on the wire, and a byte the program writes
 // reaches the device only once it would have arrived over the cable, so the
-// device cannot act on a frame before its last byte is in. Baud 0: no pacing.
+// device cannot act on a frame before its last byte is in. Each byte is handed
+// in with the moment it arrived; what the device sends in reply (Send with
+// that moment) starts on the wire from there. Baud 0: no pacing.
 class PtyPort : public QObject {
     Q_OBJECT
 public:
@@ -31,9 +34,13 @@ public:
     bool MakeLink(const QString& path, QString* error);
     void Close();
 
-    // Queues bytes for the line. Bytes that do not fit because nobody reads
-    // the line are lost, as on a cable with nothing at its end.
-    void Send(const QByteArray& bytes);
+    // Writes a trace of both directions to the file (see LineTrace).
+    bool StartTrace(const QString& path, QString* error) { return trace_.Open(path, error); }
+
+    // Queues bytes for the line, sent at sentNs (MonotonicNs(); -1: now).
+    // Bytes that do not fit because nobody reads the line are lost, as on a
+    // cable with nothing at its end.
+    void Send(const QByteArray& bytes, qint64 sentNs = -1);
     // Bytes still waiting for the line are lost (the cable was pulled).
     // Bytes on their way in are lost too.
     void Clear() {
@@ -43,11 +50,14 @@ public:
     qsizetype Pending() const { return pacer_.Pending(); }
 
 signals:
-    void Received(const QByteArray& bytes);
+    // Bytes from the program; the last of them arrived at arrivalNs. Paced,
+    // they come one at a time.
+    void Received(const QByteArray& bytes, qint64 arrivalNs);
 
 private:
     void ReadAvailable();
-    void WriteNow(const QByteArray& bytes);
+    void WriteNow(const QByteArray& bytes, qint64 lastArrivalNs);
+    void Arrived(const QByteArray& bytes, qint64 lastArrivalNs);
 
     int master_ = -1;
     int slave_ = -1;
@@ -56,6 +66,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     LinePacer pacer_;   // device -> program
     LinePacer inbound_; // program -> device
+    LineTrace trace_;
 };
 
 } // namespace lmt::sim

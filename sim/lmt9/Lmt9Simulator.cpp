@@ -9,6 +9,25 @@ namespace lmt::sim {
 
 Q_LOGGING_CATEGORY(lcSim, "lmt.sim", QtInfoMsg)
 
+namespace {
+// Sets the moment of the event being handled for as long as it is handled
+// (-1 keeps "now"); handlers nest when a reply is itself handled at once.
+class EventMoment {
+public:
+    EventMoment(qint64& slot, qint64 ns) : slot_(slot), saved_(slot) {
+        if (ns >= 0)
+            slot_ = ns;
+    }
+    ~EventMoment() { slot_ = saved_; }
+    EventMoment(const EventMoment&) = delete;
+    EventMoment& operator=(const EventMoment&) = delete;
+
+private:
+    qint64& slot_;
+    qint64 saved_;
+};
+} // namespace
+
 Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject* parent)
     : QObject(parent), config_(config), faults_(config.seed), memory_(host), status_(host),
       link_(faults_) {
@@ -39,10 +58,7 @@ Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject
 
     connect(&link_, &LinkPeer::Output, this, &Lmt9Simulator::Send);
     connect(&link_, &LinkPeer::Received, this, &Lmt9Simulator::Take);
-    thinkTimer_.setSingleShot(true);
-    thinkTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&thinkTimer_, &QTimer::timeout, this, &Lmt9Simulator::TakeDue);
-    since_.start();
+    connect(&thinkTimer_, &PreciseTimer::Fired, this, &Lmt9Simulator::TakeDue);
     connect(device_.get(), &DeviceModel::Answer, this,
             [this](const LimiterMessage& m) { link_.Send(m); });
     connect(device_.get(), &DeviceModel::Notice, this, &Lmt9Simulator::Notice);
@@ -59,11 +75,12 @@ Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject
 
 Lmt9Simulator::~Lmt9Simulator() = default;
 
-void Lmt9Simulator::Feed(const QByteArray& bytes) {
+void Lmt9Simulator::Feed(const QByteArray& bytes, qint64 arrivalNs) {
     if (unplugged_ || silent_) {
         qCDebug(lcSim) << bytes.size() << "bytes unheard:" << (unplugged_ ? "unplugged" : "silent");
         return;
     }
+    const EventMoment moment(eventNs_, arrivalNs);
     int taken = 0;
     if (boot_.Active())
         taken = boot_.Feed(bytes);
@@ -79,27 +96,31 @@ void Lmt9Simulator::Take(const LimiterMessage& message) {
             device_->Handle(message);
         return;
     }
-    thinking_.emplace_back(since_.elapsed() + config_.answerDelayMs, message);
-    if (!thinkTimer_.isActive())
-        thinkTimer_.start(config_.answerDelayMs);
+    const qint64 from = eventNs_ >= 0 ? eventNs_ : MonotonicNs();
+    thinking_.emplace_back(from + qint64(config_.answerDelayMs) * 1000000, message);
+    if (!thinkTimer_.IsActive())
+        thinkTimer_.StartAt(thinking_.front().first);
 }
 
+// Each frame is handled at the moment its thinking is over, even when the
+// wake-up came a little later.
 void Lmt9Simulator::TakeDue() {
-    const qint64 now = since_.elapsed();
+    const qint64 now = MonotonicNs();
     while (!thinking_.empty() && thinking_.front().first <= now) {
-        const LimiterMessage m = thinking_.front().second;
+        const auto [due, m] = thinking_.front();
         thinking_.pop_front();
+        const EventMoment moment(eventNs_, due);
         if (!boot_.Active() && !unplugged_ && !silent_)
             device_->Handle(m);
     }
     if (!thinking_.empty())
-        thinkTimer_.start(int(thinking_.front().first - now));
+        thinkTimer_.StartAt(thinking_.front().first);
 }
 
 void Lmt9Simulator::Send(const QByteArray& bytes) {
     if (unplugged_ || silent_)
         return;
-    emit Output(bytes);
+    emit Output(bytes, eventNs_);
 }
 
 void Lmt9Simulator::SetSilent(bool silent) {
@@ -108,6 +129,7 @@ void Lmt9Simulator::SetSilent(bool silent) {
     silent_ = silent;
     link_.Reset();
     thinking_.clear();
+    thinkTimer_.Stop();
     if (silent)
         emit LineCut();
 }
@@ -123,6 +145,7 @@ void Lmt9Simulator::Unplug(int seconds) {
     unplugged_ = true;
     link_.Reset();
     thinking_.clear();
+    thinkTimer_.Stop();
     boot_.PowerUp(); // the window or a half-read block does not survive
     emit LineCut();
     emit Notice(QStringLiteral("UNPLUGGED for %1 s").arg(seconds));

@@ -8,9 +8,9 @@
 #include "LinkPeer.h"
 #include "Lmt9Device.h"
 #include "MemoryImage.h"
+#include "PreciseTimer.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -45,7 +45,10 @@ public:
     Lmt9Simulator(const SimConfig& config, const Clock& host, QObject* parent = nullptr);
     ~Lmt9Simulator() override;
 
-    void Feed(const QByteArray& bytes);
+    // Bytes from the line; arrivalNs is when the last of them arrived
+    // (MonotonicNs(); -1: now). What the device sends in answer is sent from
+    // that moment.
+    void Feed(const QByteArray& bytes, qint64 arrivalNs = -1);
 
     // Live controls.
     void SetSilent(bool silent);
@@ -70,7 +73,8 @@ public:
     LimiterStatus& Status() { return status_; }
 
 signals:
-    void Output(const QByteArray& bytes);
+    // Bytes for the line, sent at sentNs (-1: now).
+    void Output(const QByteArray& bytes, qint64 sentNs);
     void Notice(const QString& text);
     // The line was cut: bytes on their way out are lost.
     void LineCut();
@@ -91,10 +95,12 @@ private:
     Lmt9Device* limiter_ = nullptr;
     DisplayDevice* display_ = nullptr;
     QTimer plugTimer_;
-    // Frames ACKed and waiting out the answer delay, with the time each is due.
+    // Frames ACKed and waiting out the answer delay, with the moment each is
+    // due (MonotonicNs()).
     std::deque<std::pair<qint64, LimiterMessage>> thinking_;
-    QTimer thinkTimer_;
-    QElapsedTimer since_;
+    PreciseTimer thinkTimer_;
+    // The moment of the event being handled: what is sent now is sent then.
+    qint64 eventNs_ = -1;
     bool silent_ = false;
     bool unplugged_ = false;
 };

@@ -75,6 +75,9 @@ std::optional<int> ParseLmt9Options(const QStringList& arguments, Lmt9Options& o
                        "words)."));
     line.AddNumber(QStringLiteral("answer-delay"), QStringLiteral("MS"),
                    QStringLiteral("Answer a request MS milliseconds after its ACK."), 0, 1000, 0);
+    line.AddValue(QStringLiteral("trace"), QStringLiteral("FILE"),
+                  QStringLiteral("Write a time-stamped record of both directions of the line to "
+                                 "FILE: START_US END_US dev|pc HEX per run of bytes."));
     line.SetTrailer(ConsoleHelp());
     if (const auto rc = line.Parse(arguments))
         return rc;
@@ -113,6 +116,7 @@ std::optional<int> ParseLmt9Options(const QStringList& arguments, Lmt9Options& o
                 QStringLiteral("--clock: yyyy-MM-ddTHH:mm:ss between 2004 and 2034 expected"));
     }
     o.sim.imageOut = line.Value(QStringLiteral("image-out"));
+    o.trace = line.Value(QStringLiteral("trace"));
     o.sim.answerDelayMs = int(line.Number(QStringLiteral("answer-delay")));
     o.sim.noiseDb = 0.5; // a real microphone never reads steady; "noise" changes it
     return std::nullopt;

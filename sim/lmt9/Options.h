@@ -13,6 +13,7 @@ struct Lmt9Options {
     SimConfig sim;
     QString link;     // symlink to the pseudo-terminal, or empty
     int baud = 38400; // 0: unpaced
+    QString trace;    // time-stamped record of both directions, or empty
 };
 
 // Parses the arguments after "lmtsim" (the first is "lmt9"). std::nullopt:

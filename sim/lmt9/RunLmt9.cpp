@@ -42,6 +42,10 @@ int RunLmt9(int argc, char** argv) {
         std::fprintf(stderr, "lmtsim lmt9: %s\n", qPrintable(error));
         return 1;
     }
+    if (!options.trace.isEmpty() && !pty.StartTrace(options.trace, &error)) {
+        std::fprintf(stderr, "lmtsim lmt9: --trace: %s\n", qPrintable(error));
+        return 1;
+    }
     Lmt9Simulator sim(options.sim, lmt::SystemClock::Instance());
     QObject::connect(&pty, &PtyPort::Received, &sim, &Lmt9Simulator::Feed);
     QObject::connect(&sim, &Lmt9Simulator::Output, &pty, &PtyPort::Send);
