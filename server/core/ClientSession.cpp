@@ -28,9 +28,22 @@ bool ClientSession::IsLoginCommand(uint8_t command) {
     return command == Cmd::Login || command == Cmd::Login2 || command == Cmd::Login3;
 }
 
-bool ClientSession::IsWriteCommand(uint8_t command) {
-    const CommandInfo* info = FindCommand(command);
-    return info && info->needsWrite;
+// An allow-list, not the write commands refused: a command byte nobody
+// listed (82, 8F, 97, A0, F0, a device's answer like 89) must not reach the
+// limiter from a client that was only granted the right to read.
+bool ClientSession::IsReadOnlyCommand(uint8_t command) {
+    switch (command) {
+    case Cmd::RequestFirmware:
+    case Cmd::RequestStatus:
+    case Cmd::Read:
+    case Cmd::Alive:
+    case Cmd::DisplayReadFirmware:
+    case Cmd::DisplayGetStatus:
+    case Cmd::DisplayRead:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The master word never reaches a monitor or syslog, whatever a client types.
@@ -233,7 +246,7 @@ ClientSession::Result ClientSession::FrameLine(const QString& line) {
         // The login to the limiter belongs to the server: a client's 8B or a
         // wrong 8D would log the limiter out under everybody's feet.
         Monitor(1, QStringLiteral("Logincommand rejected: ") + peer_);
-    } else if (!writeRight_ && IsWriteCommand(m.Command())) {
+    } else if (!writeRight_ && !IsReadOnlyCommand(m.Command())) {
         QString text = QStringLiteral("Writecommand rejected: ") + peer_;
         if (context_.ServiceMode())
             text += QStringLiteral(": ") + line;

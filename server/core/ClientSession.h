@@ -66,7 +66,10 @@ public:
     qint64 HoldMs() const { return holdMs_; }
     const QString& Challenge() const { return challenge_; }
 
-    static bool IsWriteCommand(uint8_t command);
+    // What a client with the read right alone may send: the requests that
+    // only ask (firmware, status, alive, memory and display reads). Anything
+    // else could change the device, or is not meant for it at all.
+    static bool IsReadOnlyCommand(uint8_t command);
     // 8B, 8C, 8D: refused from every client.
     static bool IsLoginCommand(uint8_t command);
 

@@ -245,6 +245,46 @@ TEST(ClientSession, FrameLinesAreCheckedAndQueuedWithTheClientAsRequester) {
     EXPECT_EQ(rig.session.HandleLine(read), ClientSession::Result::WaitForSlot);
 }
 
+// A read-only client reaches the limiter only with the requests a reader
+// sends (lmtclient and lmtctl: 83, 85, 88, 8A, 92, 94, 9B); every other byte,
+// listed as a write or not (82, 8F, 96, A0, F0 ...), is rejected like a write.
+// A read-write client keeps every command but the limiter's login.
+TEST(ClientSession, ReadOnlyClientsSendOnlyTheReadRequests) {
+    const QList<int> reads = {0x83, 0x85, 0x88, 0x8A, 0x92, 0x94, 0x9B};
+    QTemporaryDir dir;
+    SessionRig reader("192.168.1.20");
+    ASSERT_TRUE(reader.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    reader.LogIn();
+    reader.Password("reader");
+    reader.sent.clear();
+    SessionRig writer("192.168.1.21");
+    writer.LogIn();
+    writer.Password(kMaster.toLatin1());
+    writer.sent.clear();
+    for (int command = 0; command < 256; ++command) {
+        SCOPED_TRACE(command);
+        const QString line = Line({uint8_t(command), 0x03, 0x01, 0x23, 0xE7});
+        reader.context.queued.clear();
+        reader.context.monitor.clear();
+        EXPECT_EQ(reader.session.HandleLine(line), ClientSession::Result::Done);
+        const bool login = command >= 0x8B && command <= 0x8D;
+        if (reads.contains(command)) {
+            EXPECT_EQ(reader.context.queued.size(), 1);
+        } else {
+            EXPECT_TRUE(reader.context.queued.isEmpty());
+            if (!login) {
+                EXPECT_TRUE(
+                    reader.context.monitor.contains("1 Writecommand rejected: 192.168.1.20"));
+            }
+        }
+        writer.context.queued.clear();
+        writer.session.HandleLine(line);
+        EXPECT_EQ(writer.context.queued.size(), login ? 0 : 1);
+    }
+    EXPECT_TRUE(reader.sent.isEmpty()); // no answer to a rejected line
+    EXPECT_TRUE(writer.sent.isEmpty());
+}
+
 TEST(ClientSession, ServiceModeShowsTheRejectedLine) {
     SessionRig rig("192.168.1.20");
     rig.context.service = true;
