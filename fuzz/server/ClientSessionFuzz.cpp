@@ -45,6 +45,7 @@ struct Context : SessionContext {
     }
     qint64 GuessDelayMs(const QString&) override { return 0; }
     void GuessFailed(const QString&) override {}
+    bool ClientPlaceFree(ClientId) const override { return true; }
 };
 
 Context& Shared() {

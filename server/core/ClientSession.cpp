@@ -7,11 +7,15 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace lmt::server {
 
 namespace {
 const QString kLocal = QStringLiteral("127.0.0.1");
 const QString kGoodbye = QStringLiteral("You didn't login. Goodbye....");
+// Ends with CR LF like the refusal the listener sends instead of the greeting.
+const QString kServerFull = QStringLiteral("Maximum number of allowed clients is connected\r");
 constexpr int kPasswordPrefix = 14; // "LMT PASSWORD: "
 constexpr int kMaxCipherText = 554;
 } // namespace
@@ -79,6 +83,18 @@ QString ClientSession::PreLoginText(const QString& line) const {
     return QStringLiteral("(%1 characters not shown)").arg(line.size());
 }
 
+// Rights come with a client place: without a free one the session is refused
+// as a fourth client is at the door.
+bool ClientSession::PlaceFree(bool holdsOne) {
+    if (holdsOne || context_.ClientPlaceFree(id_))
+        return true;
+    readRight_ = writeRight_ = false;
+    send_(kServerFull);
+    Monitor(0, QStringLiteral("! ") + peer_ +
+                   QStringLiteral(": all client places are taken; connection closed"));
+    return false;
+}
+
 bool ClientSession::MustWait() {
     holdMs_ = context_.GuessDelayMs(peer_);
     return holdMs_ > 0;
@@ -112,6 +128,8 @@ ClientSession::Result ClientSession::BeforeLogin(const QString& line) {
             return Result::Hold;
         const bool byMaster = !answer && !master.isEmpty() && line == master;
         if (byMaster || answer) {
+            if ((peer_ == kLocal || byMaster) && !PlaceFree(false))
+                return Result::Closed;
             loggedIn_ = true;
             paramsSent_ = false;
             send_(QStringLiteral("Welcome!"));
@@ -176,12 +194,22 @@ ClientSession::Result ClientSession::PasswordLine(const QString& line) {
         return Result::Hold;
     QByteArray text;
     const bool ok = ExtractData(line.mid(kPasswordPrefix, kMaxCipherText), text);
+    const bool heldPlace = readRight_;
     readRight_ = writeRight_ = false;
     // The empty password (Enter in an empty field) guesses nothing.
     if (ok && text.isEmpty())
         return Result::Done;
-    bool matched = false;
     const PasswordStore& store = context_.Passwords();
+    const QString master = context_.MasterWord();
+    const auto known = [&](const QList<QByteArray>& entries) {
+        return std::any_of(entries.begin(), entries.end(), [&](const QByteArray& entry) {
+            return !entry.isEmpty() && entry == text;
+        });
+    };
+    const bool byMaster = ok && !master.isEmpty() && text == master.toLatin1();
+    if ((known(store.ReadOnly()) || known(store.ReadWrite()) || byMaster) && !PlaceFree(heldPlace))
+        return Result::Closed;
+    bool matched = false;
     for (const QByteArray& entry : store.ReadOnly()) {
         if (entry.isEmpty() || entry != text)
             continue;
@@ -191,7 +219,6 @@ ClientSession::Result ClientSession::PasswordLine(const QString& line) {
         Monitor(0, QStringLiteral("Readonly client login ") + peer_);
         send_(QStringLiteral("DESTROY: PASSWORD"));
     }
-    const QString master = context_.MasterWord();
     auto grantAll = [&] {
         readRight_ = writeRight_ = true;
         matched = true;
@@ -201,7 +228,7 @@ ClientSession::Result ClientSession::PasswordLine(const QString& line) {
     for (const QByteArray& entry : store.ReadWrite())
         if (!entry.isEmpty() && entry == text)
             grantAll();
-    if (ok && !master.isEmpty() && text == master.toLatin1())
+    if (byMaster)
         grantAll();
     if (matched)
         return Result::Done;

@@ -41,6 +41,8 @@ struct FakeContext : SessionContext {
     }
     qint64 GuessDelayMs(const QString&) override { return delay; }
     void GuessFailed(const QString& peer) override { guessesFrom << peer; }
+    bool placeFree = true;
+    bool ClientPlaceFree(ClientId) const override { return placeFree; }
 };
 
 struct SessionRig {
@@ -163,6 +165,54 @@ TEST(ClientSession, PasswordLinesSetAndClearRights) {
     EXPECT_FALSE(rig.session.ReadRight());
     rig.session.HandleLine("STATUS");
     EXPECT_EQ(rig.sent.last(), "Read/ write status: -R-W");
+}
+
+// Rights take one of the three client places. Without a free one the session
+// that would get them is refused like a fourth client and ends; the handshake
+// of a remote client (no rights yet) and a client that already holds a place
+// need none.
+TEST(ClientSession, RightsComeOnlyWithAFreeClientPlace) {
+    const QString full = "Maximum number of allowed clients is connected\r"; // CR LF on the wire
+    SessionRig local("127.0.0.1");
+    local.context.placeFree = false;
+    EXPECT_EQ(local.session.HandleLine(lmt::Calculatepass(local.Challenge())),
+              ClientSession::Result::Closed);
+    EXPECT_EQ(local.sent.last(), full);
+    EXPECT_FALSE(local.sent.contains("Welcome!"));
+    EXPECT_FALSE(local.session.ReadRight());
+    EXPECT_TRUE(local.context.monitor.contains(
+        "0 ! 127.0.0.1: all client places are taken; connection closed"));
+
+    SessionRig remote("192.168.1.20");
+    QTemporaryDir dir;
+    ASSERT_TRUE(remote.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {"writer"}));
+    remote.context.placeFree = false;
+    remote.LogIn(); // no rights, no place: logged in all the same
+    EXPECT_TRUE(remote.session.LoggedIn());
+    remote.Password("wrong"); // no match: an ordinary wrong password
+    EXPECT_TRUE(remote.sent.isEmpty());
+    for (const QByteArray& password :
+         {QByteArray("reader"), QByteArray("writer"), kMaster.toLatin1()}) {
+        SessionRig rig("192.168.1.20");
+        rig.context.store = remote.context.store;
+        rig.context.placeFree = false;
+        rig.LogIn();
+        EXPECT_EQ(rig.session.HandleLine("LMT PASSWORD: " +
+                                         lmt::EncodePassword(password, lmt::PasswordLineBlock)),
+                  ClientSession::Result::Closed)
+            << password.constData();
+        EXPECT_EQ(rig.sent, QStringList{full});
+        EXPECT_FALSE(rig.session.ReadRight());
+    }
+
+    // A place once taken is kept when the password line comes again.
+    remote.context.placeFree = true;
+    remote.Password("reader");
+    remote.context.placeFree = false;
+    remote.sent.clear();
+    remote.Password("writer");
+    EXPECT_EQ(remote.sent, QStringList{"DESTROY: PASSWORD"});
+    EXPECT_TRUE(remote.session.WriteRight());
 }
 
 TEST(ClientSession, SilenceAfterLoginGivesAMonitorLineByRights) {
