@@ -3,6 +3,7 @@
 #include "Cipher.h"
 #include "Commands.h"
 #include "FrameLineCodec.h"
+#include "LogText.h"
 #include "PasswordStore.h"
 
 #include <QRandomGenerator>
@@ -18,6 +19,8 @@ const QString kGoodbye = QStringLiteral("You didn't login. Goodbye....");
 const QString kServerFull = QStringLiteral("Maximum number of allowed clients is connected\r");
 constexpr int kPasswordPrefix = 14; // "LMT PASSWORD: "
 constexpr int kMaxCipherText = 554;
+// Room for the longest frame line (39 tokens) with the service mode's prefix.
+constexpr qsizetype kMaxMonitorText = 256;
 } // namespace
 
 ClientSession::ClientSession(ClientId id, QString peer, SessionContext& context, Send send,
@@ -50,16 +53,16 @@ bool ClientSession::IsReadOnlyCommand(uint8_t command) {
     }
 }
 
-// The master word never reaches a monitor or syslog, whatever a client types.
+// Every line of a session passes here, and with it everything a client typed:
+// the master word never reaches a monitor or syslog, and neither do control
+// bytes (a CR and a made-up "ReadWrite client login" on a terminal) nor a
+// line of any length.
 void ClientSession::Monitor(int level, const QString& text) {
+    QString safe = text;
     const QString master = context_.MasterWord();
-    if (!master.isEmpty() && text.contains(master)) {
-        QString safe = text;
+    if (!master.isEmpty())
         safe.replace(master, QStringLiteral("***"));
-        context_.NetworkMonitor(level, safe);
-        return;
-    }
-    context_.NetworkMonitor(level, text);
+    context_.NetworkMonitor(level, PrintableLogText(safe, kMaxMonitorText));
 }
 
 namespace {

@@ -348,6 +348,47 @@ TEST(ClientSession, ServiceModeShowsTheRejectedLine) {
     EXPECT_TRUE(rig.context.monitor.contains("1 Writecommand rejected: 192.168.1.20: " + reset));
 }
 
+// What a client typed reaches the monitors (and from them a terminal and
+// syslog) with its control bytes visible and cut to a sane length: a remote
+// client that only did the handshake cannot write lines of its own there.
+TEST(ClientSession, PeerTextReachesTheMonitorEscapedAndCut) {
+    SessionRig rig("192.168.1.20"); // logged in without a password: no rights
+    rig.LogIn();
+    const struct {
+        QString line;
+        QString shown;
+    } cases[] = {
+        {"x\rReadWrite client login 10.0.0.9", "x\\x0DReadWrite client login 10.0.0.9"},
+        {"\x1b[2K\x1b[1A0 ReadWrite client login 10.0.0.9",
+         "\\x1B[2K\\x1B[1A0 ReadWrite client login 10.0.0.9"},
+        {QString("a\tb") + QChar(0x9B) + "c" + QChar(0x7F) + QChar(0xE9),
+         "a\\x09b\\x9Bc\\x7F\\xE9"},
+        {"back\\x0Dslash", "back\\x5Cx0Dslash"}, // a typed "\x0D" is no CR either
+    };
+    const QString prefix = "1 Client didn't login 192.168.1.20: ";
+    for (const auto& c : cases) {
+        rig.context.monitor.clear();
+        rig.session.HandleLine(c.line);
+        EXPECT_EQ(rig.context.monitor, QStringList{prefix + c.shown});
+    }
+
+    // A line of 1,000 characters is cut; the monitor line stays within bounds.
+    rig.context.monitor.clear();
+    rig.session.HandleLine(QString(1000, QLatin1Char('z')));
+    ASSERT_EQ(rig.context.monitor.size(), 1);
+    const qsizetype kept = 256 - (prefix.size() - 2); // the level is not part of the text
+    EXPECT_EQ(rig.context.monitor[0], prefix + QString(kept, QLatin1Char('z')) +
+                                          QString(" [%1 characters cut]").arg(1000 - kept));
+
+    // With read rights the frame-line echo is escaped the same way.
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    rig.Password("reader");
+    rig.context.monitor.clear();
+    rig.session.HandleLine("\x1b]0;owned\x07");
+    EXPECT_EQ(rig.context.monitor, QStringList{"0 ! 192.168.1.20: \\x1B]0;owned\\x07"});
+}
+
 TEST(ClientSession, ThreeWrongPasswordLinesEndTheSessionAndNoGuessIsShown) {
     SessionRig rig("192.168.1.20");
     QTemporaryDir dir;
