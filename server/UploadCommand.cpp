@@ -1,6 +1,7 @@
 #include "UploadCommand.h"
 
 #include "FirmwareSession.h"
+#include "HexImage.h"
 #include "MonitorHub.h"
 #include "Prompts.h"
 #include "QtSerialLine.h"
@@ -8,13 +9,36 @@
 #include "TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace lmt::server {
 
+namespace {
+
+// The file is judged before the port is opened: a file that cannot be
+// flashed as a whole must not cost the limiter a login, let alone a reset.
+// Empty when the file is fit to upload.
+QString CheckFirmwareFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return OpenErrorText(path);
+    const HexReadResult result = ReadHexImage(file);
+    if (!result.Ok)
+        return FirmwareUpload::StepText(FirmwareUpload::Step::InvalidFile) + QStringLiteral(": ") +
+               result.Error;
+    return {};
+}
+
+} // namespace
+
 int RunUploadCommand(const QString& file, const QStringList& ports, int linkWaitMs) {
+    if (const QString problem = CheckFirmwareFile(file); !problem.isEmpty()) {
+        std::fprintf(stderr, "lmtserver: firmware upload failed: %s\n", qPrintable(problem));
+        return 1;
+    }
     QtSerialLine line;
     MonitorHub monitors;
     SerialEngine engine(line, monitors);

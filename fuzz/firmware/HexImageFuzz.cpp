@@ -35,9 +35,10 @@ QByteArray Records(const uint8_t* data, size_t size) {
         if ((shape & 0x88) == 0x88 && pos < size)
             line[data[pos] % line.size()] = char(data[pos] ^ 0x5A); // damage one character
         file += line;
-        file += (shape & 0xC0) == 0xC0 ? "\n" : "\r\n";
+        file += (shape & 0xC0) == 0xC0 ? "\n" : (shape & 0xC0) == 0x40 ? "\r" : "\r\n";
     }
-    return file;
+    // Without its end record the file would never reach the image.
+    return file + ":00000001FF\r\n";
 }
 
 lmt::HexReadResult ReadAtOnce(const QByteArray& content) {
@@ -69,10 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
     if (!whole.Ok) {
-        if (!whole.Error.startsWith(QLatin1String("Line ")))
+        // A bad line is named by its number; the two faults of the whole file are not.
+        if (!whole.Error.startsWith(QLatin1String("Line ")) &&
+            !whole.Error.startsWith(QLatin1String("no end record")) &&
+            !whole.Error.startsWith(QLatin1String("no program words")))
             std::abort();
         return 0;
     }
+    if (whole.Image.BlocksToSend() == 0)
+        std::abort(); // a valid file always has something to upload
     // A line holds at most 44 data bytes, so nothing lands far past the sent words.
     for (int k = lmt::SentWords + 22; k < lmt::ImageWords; ++k)
         if (whole.Image.Words[size_t(k)] != lmt::ErasedWord)

@@ -41,10 +41,15 @@ struct Context : SessionContext {
     }
     void NetworkMonitor(int, const QString& text) override {
         Check(!text.contains(kMaster) && !text.contains(QString::fromLatin1(kGuess)));
+        // Whatever came in, a monitor line is short printable ASCII.
+        Check(text.size() <= 256 + 32);
+        for (QChar c : text)
+            Check(c.unicode() >= 0x20 && c.unicode() < 0x7F);
         Check(!beforeLogin || !text.contains(kWrongMaster));
     }
     qint64 GuessDelayMs(const QString&) override { return 0; }
     void GuessFailed(const QString&) override {}
+    bool ClientPlaceFree(ClientId) const override { return true; }
 };
 
 Context& Shared() {

@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QTcpServer>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcHub, "lmt.server.hub")
 
 namespace lmt::server {
@@ -78,25 +80,52 @@ int ClientHub::ConnectedClients() const {
     return n;
 }
 
-bool ClientHub::LoginPendingFrom(const QString& peer) const {
+namespace {
+bool HoldsPlace(const ClientConnection* c) {
+    return c->IsOpen() && c->Session().LoggedIn() && c->Session().ReadRight();
+}
+} // namespace
+
+int ClientHub::ClientsWithPlace() const {
+    return int(std::count_if(clients_.begin(), clients_.end(), HoldsPlace));
+}
+
+bool ClientHub::ClientPlaceFree(ClientId self) const {
+    int others = 0;
     for (const ClientConnection* c : clients_)
-        if (c->IsOpen() && c->Peer() == peer && !c->Session().LoggedIn())
-            return true;
-    return false;
+        others += HoldsPlace(c) && c->Id() != self ? 1 : 0;
+    return others < MaxClients;
+}
+
+QString ClientHub::RefusalReason(const QString& peer) const {
+    if (ClientsWithPlace() >= MaxClients)
+        return QStringLiteral("all client places are taken");
+    // Connections on their way in hold no place, but each costs a socket and
+    // timers: a bounded number, and no address may take them all.
+    int pending = 0;
+    int fromPeer = 0;
+    for (const ClientConnection* c : clients_) {
+        if (!c->IsOpen() || HoldsPlace(c))
+            continue;
+        ++pending;
+        fromPeer += c->Peer() == peer ? 1 : 0;
+    }
+    if (fromPeer >= MaxPendingPerAddress)
+        return QStringLiteral("%1 logins from this address are still pending").arg(fromPeer);
+    if (pending >= MaxPending)
+        return QStringLiteral("%1 logins are still pending").arg(pending);
+    return {};
 }
 
 void ClientHub::OnNewConnection(QTcpServer* server) {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
         const QString peer = PeerText(socket->peerAddress());
-        // One connection at a time may be on its way in from a remote
-        // address, so that reconnecting fast cannot hold the places. The
-        // local address is trusted with full rights anyway.
-        const bool pending = peer != QLatin1String("127.0.0.1") && LoginPendingFrom(peer);
-        if (pending || ConnectedClients() >= MaxClients) {
-            if (pending)
-                NetworkMonitor(1, QStringLiteral("! ") + peer +
-                                      QStringLiteral(": a login from this address is still "
-                                                     "pending; connection refused"));
+        if (const QString why = RefusalReason(peer); !why.isEmpty()) {
+            // A full server refuses a fourth client without a word to the
+            // monitor; a refusal for pending logins says why.
+            if (ClientsWithPlace() < MaxClients)
+                NetworkMonitor(1, QStringLiteral("! ") + peer + QStringLiteral(": ") + why +
+                                      QStringLiteral("; connection refused"));
             socket->write("Maximum number of allowed clients is connected\r\n");
             socket->disconnectFromHost();
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

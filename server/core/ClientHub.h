@@ -17,12 +17,18 @@ class MonitorHub;
 class PasswordStore;
 
 // The TCP side of the server: listens on the bound addresses, greets or
-// refuses (at most three clients), keeps the client list, and delivers
-// limiter messages and protocol lines to the clients the engine names.
+// refuses, keeps the client list, and delivers limiter messages and protocol
+// lines to the clients the engine names. Three clients at most hold rights
+// (a client place); connections still on their way in (no rights yet: the
+// handshake or the password step) hold none, so reconnecting without logging
+// in cannot keep a client out. Their number is bounded per address and in
+// all, the local address included.
 class ClientHub : public QObject, public ClientSink, public SessionContext {
     Q_OBJECT
 public:
     static constexpr int MaxClients = 3;
+    static constexpr int MaxPendingPerAddress = MaxClients;
+    static constexpr int MaxPending = 4 * MaxClients;
 
     ClientHub(SerialEngine& engine, PasswordStore& passwords, MonitorHub& monitors,
               QObject* parent = nullptr);
@@ -47,6 +53,8 @@ public:
 
     // Connections still open.
     int ConnectedClients() const;
+    // Open connections that hold rights, each in one of the MaxClients places.
+    int ClientsWithPlace() const;
     QList<ClientConnection*> Clients() const { return clients_; }
 
     // Shutdown: "Server shutdown... BYE" to every client, then close each.
@@ -69,6 +77,7 @@ public:
     void NetworkMonitor(int level, const QString& text) override;
     qint64 GuessDelayMs(const QString& peer) override { return backoff_.DelayMs(peer); }
     void GuessFailed(const QString& peer) override { backoff_.Failed(peer); }
+    bool ClientPlaceFree(ClientId self) const override;
 
 Q_SIGNALS:
     // The number of connected clients changed.
@@ -80,7 +89,8 @@ Q_SIGNALS:
 
 private:
     void OnNewConnection(QTcpServer* server);
-    bool LoginPendingFrom(const QString& peer) const;
+    // Why a new connection from peer is refused; empty when it may come in.
+    QString RefusalReason(const QString& peer) const;
     void OnClosed(ClientConnection* connection);
     void OnSlotFreed();
 

@@ -3,17 +3,24 @@
 #include "Cipher.h"
 #include "Commands.h"
 #include "FrameLineCodec.h"
+#include "LogText.h"
 #include "PasswordStore.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace lmt::server {
 
 namespace {
 const QString kLocal = QStringLiteral("127.0.0.1");
 const QString kGoodbye = QStringLiteral("You didn't login. Goodbye....");
+// Ends with CR LF like the refusal the listener sends instead of the greeting.
+const QString kServerFull = QStringLiteral("Maximum number of allowed clients is connected\r");
 constexpr int kPasswordPrefix = 14; // "LMT PASSWORD: "
 constexpr int kMaxCipherText = 554;
+// Room for the longest frame line (39 tokens) with the service mode's prefix.
+constexpr qsizetype kMaxMonitorText = 256;
 } // namespace
 
 ClientSession::ClientSession(ClientId id, QString peer, SessionContext& context, Send send,
@@ -28,21 +35,34 @@ bool ClientSession::IsLoginCommand(uint8_t command) {
     return command == Cmd::Login || command == Cmd::Login2 || command == Cmd::Login3;
 }
 
-bool ClientSession::IsWriteCommand(uint8_t command) {
-    const CommandInfo* info = FindCommand(command);
-    return info && info->needsWrite;
+// An allow-list, not the write commands refused: a command byte nobody
+// listed (82, 8F, 97, A0, F0, a device's answer like 89) must not reach the
+// limiter from a client that was only granted the right to read.
+bool ClientSession::IsReadOnlyCommand(uint8_t command) {
+    switch (command) {
+    case Cmd::RequestFirmware:
+    case Cmd::RequestStatus:
+    case Cmd::Read:
+    case Cmd::Alive:
+    case Cmd::DisplayReadFirmware:
+    case Cmd::DisplayGetStatus:
+    case Cmd::DisplayRead:
+        return true;
+    default:
+        return false;
+    }
 }
 
-// The master word never reaches a monitor or syslog, whatever a client types.
+// Every line of a session passes here, and with it everything a client typed:
+// the master word never reaches a monitor or syslog, and neither do control
+// bytes (a CR and a made-up "ReadWrite client login" on a terminal) nor a
+// line of any length.
 void ClientSession::Monitor(int level, const QString& text) {
+    QString safe = text;
     const QString master = context_.MasterWord();
-    if (!master.isEmpty() && text.contains(master)) {
-        QString safe = text;
+    if (!master.isEmpty())
         safe.replace(master, QStringLiteral("***"));
-        context_.NetworkMonitor(level, safe);
-        return;
-    }
-    context_.NetworkMonitor(level, text);
+    context_.NetworkMonitor(level, PrintableLogText(safe, kMaxMonitorText));
 }
 
 namespace {
@@ -64,6 +84,18 @@ QString ClientSession::PreLoginText(const QString& line) const {
     if (line.isEmpty() || (IsAnswerShaped(line) && !IsAnswerShaped(context_.MasterWord())))
         return line;
     return QStringLiteral("(%1 characters not shown)").arg(line.size());
+}
+
+// Rights come with a client place: without a free one the session is refused
+// as a fourth client is at the door.
+bool ClientSession::PlaceFree(bool holdsOne) {
+    if (holdsOne || context_.ClientPlaceFree(id_))
+        return true;
+    readRight_ = writeRight_ = false;
+    send_(kServerFull);
+    Monitor(0, QStringLiteral("! ") + peer_ +
+                   QStringLiteral(": all client places are taken; connection closed"));
+    return false;
 }
 
 bool ClientSession::MustWait() {
@@ -99,6 +131,8 @@ ClientSession::Result ClientSession::BeforeLogin(const QString& line) {
             return Result::Hold;
         const bool byMaster = !answer && !master.isEmpty() && line == master;
         if (byMaster || answer) {
+            if ((peer_ == kLocal || byMaster) && !PlaceFree(false))
+                return Result::Closed;
             loggedIn_ = true;
             paramsSent_ = false;
             send_(QStringLiteral("Welcome!"));
@@ -163,12 +197,22 @@ ClientSession::Result ClientSession::PasswordLine(const QString& line) {
         return Result::Hold;
     QByteArray text;
     const bool ok = ExtractData(line.mid(kPasswordPrefix, kMaxCipherText), text);
+    const bool heldPlace = readRight_;
     readRight_ = writeRight_ = false;
     // The empty password (Enter in an empty field) guesses nothing.
     if (ok && text.isEmpty())
         return Result::Done;
-    bool matched = false;
     const PasswordStore& store = context_.Passwords();
+    const QString master = context_.MasterWord();
+    const auto known = [&](const QList<QByteArray>& entries) {
+        return std::any_of(entries.begin(), entries.end(), [&](const QByteArray& entry) {
+            return !entry.isEmpty() && entry == text;
+        });
+    };
+    const bool byMaster = ok && !master.isEmpty() && text == master.toLatin1();
+    if ((known(store.ReadOnly()) || known(store.ReadWrite()) || byMaster) && !PlaceFree(heldPlace))
+        return Result::Closed;
+    bool matched = false;
     for (const QByteArray& entry : store.ReadOnly()) {
         if (entry.isEmpty() || entry != text)
             continue;
@@ -178,7 +222,6 @@ ClientSession::Result ClientSession::PasswordLine(const QString& line) {
         Monitor(0, QStringLiteral("Readonly client login ") + peer_);
         send_(QStringLiteral("DESTROY: PASSWORD"));
     }
-    const QString master = context_.MasterWord();
     auto grantAll = [&] {
         readRight_ = writeRight_ = true;
         matched = true;
@@ -188,7 +231,7 @@ ClientSession::Result ClientSession::PasswordLine(const QString& line) {
     for (const QByteArray& entry : store.ReadWrite())
         if (!entry.isEmpty() && entry == text)
             grantAll();
-    if (ok && !master.isEmpty() && text == master.toLatin1())
+    if (byMaster)
         grantAll();
     if (matched)
         return Result::Done;
@@ -233,7 +276,7 @@ ClientSession::Result ClientSession::FrameLine(const QString& line) {
         // The login to the limiter belongs to the server: a client's 8B or a
         // wrong 8D would log the limiter out under everybody's feet.
         Monitor(1, QStringLiteral("Logincommand rejected: ") + peer_);
-    } else if (!writeRight_ && IsWriteCommand(m.Command())) {
+    } else if (!writeRight_ && !IsReadOnlyCommand(m.Command())) {
         QString text = QStringLiteral("Writecommand rejected: ") + peer_;
         if (context_.ServiceMode())
             text += QStringLiteral(": ") + line;

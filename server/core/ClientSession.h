@@ -29,6 +29,9 @@ public:
     // wrong guess.
     virtual qint64 GuessDelayMs(const QString& peer) = 0;
     virtual void GuessFailed(const QString& peer) = 0;
+    // A client place (of the three) is free for this session: fewer than
+    // three other sessions hold rights.
+    virtual bool ClientPlaceFree(ClientId self) const = 0;
 };
 
 // The line protocol of one client connection, without the socket: the
@@ -38,7 +41,10 @@ public:
 // Lines that guess at a secret (an answer that is not the challenge's, a
 // password line) wait while their address is backed off; three wrong
 // password lines end the session as three failed handshake lines do. A guess
-// never reaches a monitor line.
+// never reaches a monitor line. A session takes one of the three client
+// places only when it is granted rights: when all are held, the session that
+// would get them is refused with the line of a full server and ends, so
+// connections still on their way in never keep a client out.
 class ClientSession {
 public:
     enum class Result {
@@ -66,7 +72,10 @@ public:
     qint64 HoldMs() const { return holdMs_; }
     const QString& Challenge() const { return challenge_; }
 
-    static bool IsWriteCommand(uint8_t command);
+    // What a client with the read right alone may send: the requests that
+    // only ask (firmware, status, alive, memory and display reads). Anything
+    // else could change the device, or is not meant for it at all.
+    static bool IsReadOnlyCommand(uint8_t command);
     // 8B, 8C, 8D: refused from every client.
     static bool IsLoginCommand(uint8_t command);
 
@@ -74,6 +83,7 @@ private:
     Result BeforeLogin(const QString& line);
     Result AfterLogin(const QString& line);
     Result PasswordLine(const QString& line);
+    bool PlaceFree(bool holdsOne);
     bool MustWait();
     QString PreLoginText(const QString& line) const;
     void StatusBlock();

@@ -3,6 +3,8 @@
 #include "Commands.h"
 #include "FrameLineCodec.h"
 
+#include <algorithm>
+
 namespace lmt::server {
 
 namespace {
@@ -135,6 +137,25 @@ QString ConvertLogText(const QString& text) {
         return text;
     }
     return prefix + Describe(part);
+}
+
+QString PrintableLogText(const QString& text, qsizetype maxLength) {
+    QString out;
+    out.reserve(std::min(text.size(), maxLength));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        QString piece;
+        if (c >= 0x20 && c < 0x7F && c != u'\\')
+            piece = QChar(c);
+        else
+            piece = (c <= 0xFF ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
+                    QString::number(c, 16).toUpper().rightJustified(c <= 0xFF ? 2 : 4,
+                                                                    QLatin1Char('0'));
+        if (out.size() + piece.size() > maxLength)
+            return out + QStringLiteral(" [%1 characters cut]").arg(text.size() - i);
+        out += piece;
+    }
+    return out;
 }
 
 } // namespace lmt::server

@@ -135,17 +135,41 @@ TEST(FirmwareSim, LmtserverUploadsFromTheCommandLine) {
     }
     EXPECT_EQ(mismatches, 0);
 
-    // A file that is not Intel HEX never touches the limiter: exit 1 with the reason.
-    QFile bad(dir.filePath(QStringLiteral("bad.hex")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write(":10000000ZZ\n");
-    bad.close();
-    test::ChildProcess refused;
-    ASSERT_TRUE(refused.Start(server, {QStringLiteral("--port"), sim.Pty(),
-                                       QStringLiteral("--upload-firmware"), bad.fileName()}));
-    ASSERT_TRUE(refused.Process()->waitForFinished(30000));
-    EXPECT_EQ(refused.ExitCode(), 1);
-    EXPECT_TRUE(refused.ErrorOutput().contains(QStringLiteral("firmware upload failed")))
-        << refused.ErrorOutput().toStdString();
+    // A file that is not Intel HEX, or one cut short at a line boundary (every
+    // line correct, the end record and half the program missing), never
+    // touches the limiter: exit 1 with the reason, no reset, flash unchanged.
+    const QByteArray flashed = bytes;
+    ASSERT_TRUE(hex.seek(0));
+    const QList<QByteArray> lines = hex.readAll().split('\n');
+    QByteArray half;
+    for (qsizetype i = 0; i < lines.size() / 2; ++i)
+        half += lines[i] + '\n';
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    } refusals[] = {
+        {"bad.hex", ":10000000ZZ\n", "Invalid file: Line 1: invalid character"},
+        {"truncated.hex", half, "Invalid file: no end record (type 01)"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        QFile bad(dir.filePath(QLatin1String(r.name)));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(r.content);
+        bad.close();
+        test::ChildProcess refused;
+        ASSERT_TRUE(refused.Start(server, {QStringLiteral("--port"), sim.Pty(),
+                                           QStringLiteral("--upload-firmware"), bad.fileName()}));
+        ASSERT_TRUE(refused.Process()->waitForFinished(30000));
+        EXPECT_EQ(refused.ExitCode(), 1);
+        EXPECT_TRUE(refused.ErrorOutput().contains(QStringLiteral("firmware upload failed: ") +
+                                                   QLatin1String(r.reason)))
+            << refused.ErrorOutput().toStdString();
+    }
+    EXPECT_EQ(sim.AllOutput().count(QStringLiteral("RESET")), 1) << sim.AllOutput().toStdString();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), flashed);
     EXPECT_TRUE(sim.Terminate());
 }

@@ -203,19 +203,41 @@ TEST(FirmwareUpload, ErrorPaths) {
     }
 }
 
+// A file that cannot be flashed as a whole is refused after reading, before
+// anything goes to the limiter: no amplifier warning, no reset, no probe.
 TEST(FirmwareUpload, InvalidFileLeavesTheLineAlone) {
-    lmt::test::TempDir dir;
-    const QString path =
-        dir.Write(QStringLiteral("LMT9.SSF"),
-                  ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FE\r\n");
-    Rig rig;
-    ASSERT_TRUE(rig.RunFile(path));
-    EXPECT_FALSE(*rig.finished);
-    EXPECT_EQ(rig.steps, (QList<Step>{Step::ReadingFile, Step::InvalidFile}));
-    EXPECT_EQ(rig.upload.ErrorText(), QStringLiteral("Line 2: checksum wrong"));
-    EXPECT_TRUE(rig.line.Written().isEmpty());
-    EXPECT_TRUE(rig.prompts.Log().isEmpty());
-    EXPECT_FALSE(rig.upload.Running());
+    QFile small(SmallHex);
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    const QByteArray content = small.readAll();
+    const qsizetype end = content.indexOf(":00000001FF");
+    ASSERT_GT(end, 0);
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* error;
+    } cases[] = {
+        {"bad checksum", ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FE\r\n",
+         "Line 2: checksum wrong"},
+        {"cut before the end record", content.left(end),
+         "no end record (type 01): the file is incomplete"},
+        {"empty", "", "no end record (type 01): the file is incomplete"},
+        {"address and end records only", ":020000040000FA\r\n:00000001FF\r\n",
+         "no program words below word address 1F00: nothing to upload"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmt::test::TempDir dir;
+        const QString path = dir.Write(QStringLiteral("LMT9.SSF"), c.file);
+        Rig rig;
+        ASSERT_TRUE(rig.RunFile(path));
+        EXPECT_FALSE(*rig.finished);
+        EXPECT_EQ(rig.steps, (QList<Step>{Step::ReadingFile, Step::InvalidFile}));
+        EXPECT_EQ(rig.upload.ErrorText().toStdString(), c.error);
+        EXPECT_TRUE(rig.line.Written().isEmpty());
+        EXPECT_EQ(rig.line.resets + rig.line.probes + rig.line.ends, 0);
+        EXPECT_TRUE(rig.prompts.Log().isEmpty());
+        EXPECT_FALSE(rig.upload.Running());
+    }
 }
 
 TEST(FirmwareUpload, FileThatCannotBeOpenedAsksRetryOrCancel) {
@@ -269,17 +291,6 @@ TEST(FirmwareUpload, FoundBootloaderStartsAtTheBlocks) {
     EXPECT_EQ(rig.line.Name(), QStringLiteral("ttyLMT"));
     EXPECT_EQ(rig.steps, (QList<Step>{Step::UploadingFirmware, Step::Ready}));
     EXPECT_EQ(rig.line.stored, ImageOf(SmallHex));
-}
-
-TEST(FirmwareUpload, FileWithoutDataSendsOnlyTheEnd) {
-    lmt::test::TempDir dir;
-    const QString path =
-        dir.Write(QStringLiteral("LMT9.SSF"), ":020000040000FA\r\n:00000001FF\r\n");
-    Rig rig;
-    ASSERT_TRUE(rig.RunFile(path));
-    EXPECT_TRUE(*rig.finished);
-    EXPECT_TRUE(rig.line.blockWrites.isEmpty());
-    EXPECT_EQ(rig.line.ends, 1);
 }
 
 TEST(FirmwareUpload, AbortGivesTheLineBack) {

@@ -82,14 +82,18 @@ TEST(CRCOK, SumOfTheRecordBytes) {
         EXPECT_EQ(CRCOK(QByteArrayView(c.line)), c.ok) << c.line;
 }
 
-TEST(ReadLine, EndsAtCarriageReturnHundredBytesOrEnd) {
+TEST(ReadLine, EndsAtAnyLineEndHundredBytesOrEnd) {
     QBuffer buffer;
-    buffer.setData(QByteArray("ab\r\ncd\rXef\n") + QByteArray(150, 'z') + "\r\nlast");
+    buffer.setData(QByteArray("ab\r\ncd\rXef\n\n\r\r\ngh") + QByteArray(150, 'z') + "\r\nlast");
     buffer.open(QIODevice::ReadOnly);
     EXPECT_EQ(ReadLine(buffer), "ab");
-    EXPECT_EQ(ReadLine(buffer), "cd"); // the byte after CR is skipped, LF or not
-    EXPECT_EQ(ReadLine(buffer), "ef\n" + QByteArray(97, 'z')); // a lone LF ends nothing
-    EXPECT_EQ(ReadLine(buffer), QByteArray(53, 'z'));
+    EXPECT_EQ(ReadLine(buffer), "cd");  // a lone CR ends the line ...
+    EXPECT_EQ(ReadLine(buffer), "Xef"); // ... and the next one begins after it; LF ends one too
+    EXPECT_EQ(ReadLine(buffer), "");    // LF
+    EXPECT_EQ(ReadLine(buffer), "");    // CR
+    EXPECT_EQ(ReadLine(buffer), "");    // CR LF
+    EXPECT_EQ(ReadLine(buffer), "gh" + QByteArray(98, 'z'));
+    EXPECT_EQ(ReadLine(buffer), QByteArray(52, 'z'));
     EXPECT_EQ(ReadLine(buffer), "last");
     EXPECT_TRUE(buffer.atEnd());
     EXPECT_EQ(ReadLine(buffer), "");
@@ -105,9 +109,28 @@ TEST(HexImageReader, Table) {
     const QByteArray good = ":10000000000102030405060708090A0B0C0D0E0F78\r\n";
     const ReaderCase cases[] = {
         {"good record and end", good + Eof, nullptr},
-        {"empty file", "", nullptr},
         {"empty lines are skipped", "\r\n" + good + "\r\n\r\n" + Eof, nullptr},
-        {"longest record that fits a line", Record(0, 0x20, QByteArray(44, 1)) + "\r\n", nullptr},
+        {"longest record that fits a line", Record(0, 0x20, QByteArray(44, 1)) + "\r\n" + Eof,
+         nullptr},
+        // Tools write LF (python intelhex, srecord, objcopy on Linux) or CR alone.
+        {"LF line ends", good.chopped(2) + "\n" + Eof.chopped(2) + "\n", nullptr},
+        {"CR line ends", good.chopped(1) + Eof.chopped(1), nullptr},
+        {"mixed line ends, none at the end", good.chopped(2) + "\n\r" + Eof.chopped(2), nullptr},
+        // The file is over at its end record: whatever follows is not read.
+        {"junk after the end record", good + Eof + "not a record\r\n", nullptr},
+        // A file cut short or without program words would flash a part of a
+        // program, or nothing, and end as a successful upload.
+        {"empty file", "", "no end record (type 01): the file is incomplete"},
+        {"no end record", good, "no end record (type 01): the file is incomplete"},
+        {"end record only", Eof, "no program words below word address 1F00: nothing to upload"},
+        {"address and end records only", Record(4, 0, QByteArray(2, 0)) + "\r\n" + Eof,
+         "no program words below word address 1F00: nothing to upload"},
+        {"erased words only", Record(0, 0, Words({ErasedWord, ErasedWord})) + "\r\n" + Eof,
+         "no program words below word address 1F00: nothing to upload"},
+        {"data above the sent words only", Record(0, 0x3E00, Words({1})) + "\r\n" + Eof,
+         "no program words below word address 1F00: nothing to upload"},
+        {"data only after the end record", Eof + good,
+         "no program words below word address 1F00: nothing to upload"},
         {"bad checksum", good + ":10001000101112131415161718191A1B1C1D1E1F69\r\n",
          "Line 2: checksum wrong"},
         {"lower-case digits", ":10000000000102030405060708090a0b0c0d0e0f78\r\n",
@@ -134,8 +157,8 @@ TEST(HexImageReader, Table) {
          "Line 1: characters after the checksum"},
         {"blank after the checksum", good.chopped(2) + " \r\n",
          "Line 1: characters after the checksum"},
-        // Without CRs the next record would run into the line and be lost.
-        {"LF line ends", ":10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n",
+        // Two records run into one line: the second would be lost without a word.
+        {"second record on the line", good.chopped(2) + Eof,
          "Line 1: characters after the checksum"},
         {"truncated in the data", good + ":10001000101112131415",
          "Line 2: too short for its byte count"},
@@ -145,7 +168,7 @@ TEST(HexImageReader, Table) {
          "Line 1: data record at an odd address"},
         {"odd byte count", Record(0, 0x10, "\x01\x02\x03") + "\r\n",
          "Line 1: data record with an odd byte count"},
-        {"odd record beyond the image", Record(0, 0x4001, "\x01") + "\r\n", nullptr},
+        {"odd record beyond the image", good + Record(0, 0x4001, "\x01") + "\r\n" + Eof, nullptr},
         {"bad address record", Record(4, 0, "\x01") + "\r\n",
          "Line 1: address record with 1 data bytes"},
         {"first bad line wins", "x\r\n" + good.left(5) + "\r\n", "Line 1: does not start with ':'"},
@@ -202,8 +225,10 @@ TEST(HexImageReader, WhatLandsInTheImage) {
         {"a later record overwrites", Record(0, 0, Words({1})) + "\r\n" + Record(0, 0, Words({2})),
          0, 2},
     };
+    // Every file needs a program word somewhere; this one lies where no case looks.
+    const QByteArray program = Record(0, 0x3000, Words({0x1111})) + "\r\n";
     for (const auto& c : cases) {
-        const HexReadResult result = Read(c.file + "\r\n" + Eof);
+        const HexReadResult result = Read(program + c.file + "\r\n" + Eof);
         ASSERT_TRUE(result.Ok) << c.name << ": " << result.Error.toStdString();
         EXPECT_EQ(result.Image.Words[size_t(c.word)], c.value) << c.name;
     }
@@ -238,10 +263,44 @@ TEST(HexFixture, FullProgramMemoryFromObjcopy) {
     EXPECT_LT(programmed, ImageBlocks); // erased blocks exist and are left out
 }
 
+// The same words above 64 KiB: nothing of them is for the program memory, so
+// the file is refused rather than "uploaded" without a single block.
 TEST(HexFixture, DataAbove64KiBStaysOutOfTheImage) {
     const HexReadResult result = ReadFixture("high.hex");
-    ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Error,
+              QStringLiteral("no program words below word address 1F00: nothing to upload"));
     EXPECT_EQ(result.Image, FirmwareImage());
+}
+
+// objcopy's file cut at a line boundary, as a broken copy or download leaves
+// it: every line is a correct record, only the end record is missing.
+TEST(HexFixture, FileCutAtALineBoundaryIsRefused) {
+    QFile file(QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 1000);
+    QByteArray half;
+    for (qsizetype i = 0; i < lines.size() / 2; ++i)
+        half += lines[i] + '\n';
+    const HexReadResult result = Read(half);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Error, QStringLiteral("no end record (type 01): the file is incomplete"));
+}
+
+// The same file with LF or CR line ends, as other tools write it, gives the same image.
+TEST(HexFixture, AnyLineEndGivesTheSameImage) {
+    const HexReadResult crlf = ReadFixture("full.hex");
+    ASSERT_TRUE(crlf.Ok);
+    QFile file(QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    ASSERT_TRUE(content.contains("\r\n"));
+    for (const char* end : {"\n", "\r"}) {
+        const HexReadResult result = Read(QByteArray(content).replace("\r\n", end));
+        ASSERT_TRUE(result.Ok) << end << ": " << result.Error.toStdString();
+        EXPECT_EQ(result.Image, crlf.Image);
+    }
 }
 
 TEST(HexFixture, OddByteCountIsRefused) {

@@ -11,10 +11,13 @@
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace lmt::server;
 using lmt::test::RawClient;
@@ -65,15 +68,152 @@ TEST(ClientHub, GreetsThreeClientsAndRefusesTheFourth) {
     for (int i = 0; i < 3; ++i) {
         clients[i] = std::make_unique<RawClient>();
         ASSERT_TRUE(clients[i]->Connect(rig.port));
-        EXPECT_EQ(clients[i]->ReadLine(), "LUMOR LMT9 communications server");
+        ASSERT_TRUE(clients[i]->LogIn()); // local: full rights, a client place
     }
     EXPECT_EQ(rig.hub.ConnectedClients(), 3);
+    EXPECT_EQ(rig.hub.ClientsWithPlace(), 3);
     EXPECT_TRUE(rig.WaitLineStarting("0 Connecting from 127.0.0.1:"));
     clients[3] = std::make_unique<RawClient>();
     ASSERT_TRUE(clients[3]->Connect(rig.port));
     EXPECT_EQ(clients[3]->ReadLine(), "Maximum number of allowed clients is connected");
     EXPECT_TRUE(clients[3]->WaitClosed());
     EXPECT_EQ(rig.hub.ConnectedClients(), 3);
+}
+
+namespace {
+std::unique_ptr<RawClient> From(const char* address, quint16 port) {
+    auto c = std::make_unique<RawClient>();
+    EXPECT_TRUE(c->socket.bind(QHostAddress(QString::fromLatin1(address)), 0));
+    EXPECT_TRUE(c->Connect(port));
+    return c;
+}
+} // namespace
+
+// Connections on their way in hold no client place, from any address, the
+// local one included; their number is bounded per address and in all. A
+// connection let in while places were free is refused when it would get
+// rights and all three are held.
+TEST(ClientHub, PendingLoginsHoldNoPlaceAndAreBounded) {
+    ClientConnection::Limits limits;
+    limits.readTimeoutMs = 10000; // the connections wait in silence without a failed attempt
+    HubRig rig(limits);
+    const auto handshake = [](RawClient& c) {
+        c.Send("LOGIN");
+        const QString challenge = c.ReadLine();
+        EXPECT_TRUE(challenge.startsWith("Login parameters: "));
+        c.Send(lmt::Calculatepass(challenge.mid(18)).toLatin1());
+        return c.ReadLine();
+    };
+    std::vector<std::unique_ptr<RawClient>> pending;
+    for (const char* address : {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        for (int i = 0; i < ClientHub::MaxPendingPerAddress; ++i) {
+            pending.push_back(From(address, rig.port));
+            EXPECT_EQ(pending.back()->ReadLine(), "LUMOR LMT9 communications server") << address;
+        }
+        auto more = From(address, rig.port);
+        EXPECT_EQ(more->ReadLine(), "Maximum number of allowed clients is connected") << address;
+        EXPECT_TRUE(rig.WaitLineStarting(QStringLiteral("1 ! %1: 3 logins from this address are "
+                                                        "still pending; connection refused")
+                                             .arg(QLatin1String(address))));
+    }
+    ASSERT_EQ(int(pending.size()), ClientHub::MaxPending);
+    auto beyond = From("127.0.0.5", rig.port);
+    EXPECT_EQ(beyond->ReadLine(), "Maximum number of allowed clients is connected");
+    EXPECT_TRUE(
+        rig.WaitLineStarting("1 ! 127.0.0.5: 12 logins are still pending; connection refused"));
+    EXPECT_EQ(rig.hub.ClientsWithPlace(), 0);
+
+    // The three local ones log in and take the places. With all of them held
+    // a new connection is refused at the door, and one let in before is
+    // refused when it would get rights (here by the master word).
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(handshake(*pending[size_t(i)]), "Welcome!");
+    EXPECT_EQ(rig.hub.ClientsWithPlace(), 3);
+    auto door = From("127.0.0.6", rig.port);
+    EXPECT_EQ(door->ReadLine(), "Maximum number of allowed clients is connected");
+    RawClient& late = *pending[3]; // from 127.0.0.2
+    late.Send("LOGIN");
+    EXPECT_TRUE(late.ReadLine().startsWith("Login parameters: "));
+    late.Send("Lm9#Relay!7");
+    EXPECT_EQ(late.ReadLine(), "Maximum number of allowed clients is connected");
+    EXPECT_TRUE(late.WaitClosed());
+    EXPECT_TRUE(rig.WaitLineStarting("0 ! 127.0.0.2: all client places are taken"));
+}
+
+namespace {
+// Holds a connection from one address without ever logging in: LOGIN every
+// 100 ms (no failed attempt), and back in at once whenever the server lets go.
+class Squatter {
+public:
+    Squatter(const char* address, quint16 port) : address_(address), port_(port) {
+        QObject::connect(&login_, &QTimer::timeout, [this] {
+            if (socket_ && socket_->state() == QAbstractSocket::ConnectedState)
+                socket_->write("LOGIN\r\n");
+        });
+        login_.start(100);
+        Enter();
+    }
+    int entries = 0;
+
+private:
+    void Enter() {
+        ++entries;
+        if (socket_)
+            socket_.release()->deleteLater();
+        socket_ = std::make_unique<QTcpSocket>();
+        socket_->bind(QHostAddress(QString::fromLatin1(address_)), 0);
+        QObject::connect(socket_.get(), &QTcpSocket::disconnected,
+                         [this] { QTimer::singleShot(0, [this] { Enter(); }); });
+        socket_->connectToHost(QHostAddress::LocalHost, port_);
+    }
+    const char* address_;
+    quint16 port_;
+    QTimer login_;
+    std::unique_ptr<QTcpSocket> socket_;
+};
+} // namespace
+
+// Three addresses that keep reconnecting without logging in, each back in
+// within milliseconds of being dropped at the login deadline, do not keep a
+// client out: every attempt, each made right after a squatter came back in,
+// gets in.
+TEST(ClientHub, SquattersReconnectingDoNotKeepAClientOut) {
+    ClientConnection::Limits limits;
+    limits.loginDeadlineMs = 250;
+    HubRig rig(limits);
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.passwords.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    std::vector<std::unique_ptr<Squatter>> squatters;
+    for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+        squatters.push_back(std::make_unique<Squatter>(address, rig.port));
+    const QByteArray password =
+        "LMT PASSWORD: " + lmt::EncodePassword("reader", lmt::PasswordLineBlock).toLatin1();
+    const auto reentries = [&] {
+        int n = 0;
+        for (const auto& s : squatters)
+            n += s->entries;
+        return n;
+    };
+    constexpr int Attempts = 12;
+    int inside = 0;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        // Right after a squatter re-entered: all three of them are in.
+        const int before = reentries();
+        lmt::WaitForSignal(&rig.monitors, &MonitorHub::LineAdded, 3000,
+                           [&] { return reentries() > before && rig.hub.ConnectedClients() >= 3; });
+        auto client = From("127.0.0.5", rig.port);
+        if (client->LogIn() && client->WaitFor("SHOWBOX: PASSWORD") == "SHOWBOX: PASSWORD") {
+            client->Send(password);
+            if (client->WaitFor("DESTROY: PASSWORD") == "DESTROY: PASSWORD")
+                ++inside;
+        }
+        client->Send("BYE");
+        client->WaitClosed();
+    }
+    std::printf("legitimate client got in %d of %d attempts; squatters entered %d times\n", inside,
+                Attempts, reentries());
+    EXPECT_EQ(inside, Attempts);
+    EXPECT_GT(reentries(), 3 + Attempts / 2); // they did keep coming back
 }
 
 TEST(ClientHub, SilentClientIsDroppedAfterThreeReadTimeouts) {
@@ -198,30 +338,6 @@ TEST(ClientHub, ALoginLoopIsDroppedAtTheLoginDeadline) {
     EXPECT_TRUE(looper.WaitClosed());
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(rig.WaitLineStarting("0 ! 127.0.0.1: no login within 0.4 s"));
-}
-
-TEST(ClientHub, OneConnectionOnItsWayInPerRemoteAddress) {
-    HubRig rig;
-    auto from = [&](const char* address) {
-        auto c = std::make_unique<RawClient>();
-        EXPECT_TRUE(c->socket.bind(QHostAddress(QString::fromLatin1(address)), 0));
-        EXPECT_TRUE(c->Connect(rig.port));
-        return c;
-    };
-    auto first = from("127.0.0.2");
-    EXPECT_EQ(first->ReadLine(), "LUMOR LMT9 communications server");
-    auto second = from("127.0.0.2");
-    EXPECT_EQ(second->ReadLine(), "Maximum number of allowed clients is connected");
-    EXPECT_TRUE(rig.WaitLineStarting("1 ! 127.0.0.2: a login from this address is still pending"));
-    auto other = from("127.0.0.3");
-    EXPECT_EQ(other->ReadLine(), "LUMOR LMT9 communications server");
-    // Once the first is in, the address may start another.
-    first->Send("LOGIN");
-    const QString challenge = first->ReadLine();
-    first->Send(lmt::Calculatepass(challenge.mid(18)).toLatin1());
-    EXPECT_EQ(first->WaitFor("SHOWBOX: PASSWORD"), "SHOWBOX: PASSWORD");
-    auto third = from("127.0.0.2");
-    EXPECT_EQ(third->ReadLine(), "LUMOR LMT9 communications server");
 }
 
 TEST(ClientHub, ALoggedInClientWhoseOutputWaitsWithoutProgressIsDropped) {

@@ -41,6 +41,8 @@ struct FakeContext : SessionContext {
     }
     qint64 GuessDelayMs(const QString&) override { return delay; }
     void GuessFailed(const QString& peer) override { guessesFrom << peer; }
+    bool placeFree = true;
+    bool ClientPlaceFree(ClientId) const override { return placeFree; }
 };
 
 struct SessionRig {
@@ -165,6 +167,54 @@ TEST(ClientSession, PasswordLinesSetAndClearRights) {
     EXPECT_EQ(rig.sent.last(), "Read/ write status: -R-W");
 }
 
+// Rights take one of the three client places. Without a free one the session
+// that would get them is refused like a fourth client and ends; the handshake
+// of a remote client (no rights yet) and a client that already holds a place
+// need none.
+TEST(ClientSession, RightsComeOnlyWithAFreeClientPlace) {
+    const QString full = "Maximum number of allowed clients is connected\r"; // CR LF on the wire
+    SessionRig local("127.0.0.1");
+    local.context.placeFree = false;
+    EXPECT_EQ(local.session.HandleLine(lmt::Calculatepass(local.Challenge())),
+              ClientSession::Result::Closed);
+    EXPECT_EQ(local.sent.last(), full);
+    EXPECT_FALSE(local.sent.contains("Welcome!"));
+    EXPECT_FALSE(local.session.ReadRight());
+    EXPECT_TRUE(local.context.monitor.contains(
+        "0 ! 127.0.0.1: all client places are taken; connection closed"));
+
+    SessionRig remote("192.168.1.20");
+    QTemporaryDir dir;
+    ASSERT_TRUE(remote.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {"writer"}));
+    remote.context.placeFree = false;
+    remote.LogIn(); // no rights, no place: logged in all the same
+    EXPECT_TRUE(remote.session.LoggedIn());
+    remote.Password("wrong"); // no match: an ordinary wrong password
+    EXPECT_TRUE(remote.sent.isEmpty());
+    for (const QByteArray& password :
+         {QByteArray("reader"), QByteArray("writer"), kMaster.toLatin1()}) {
+        SessionRig rig("192.168.1.20");
+        rig.context.store = remote.context.store;
+        rig.context.placeFree = false;
+        rig.LogIn();
+        EXPECT_EQ(rig.session.HandleLine("LMT PASSWORD: " +
+                                         lmt::EncodePassword(password, lmt::PasswordLineBlock)),
+                  ClientSession::Result::Closed)
+            << password.constData();
+        EXPECT_EQ(rig.sent, QStringList{full});
+        EXPECT_FALSE(rig.session.ReadRight());
+    }
+
+    // A place once taken is kept when the password line comes again.
+    remote.context.placeFree = true;
+    remote.Password("reader");
+    remote.context.placeFree = false;
+    remote.sent.clear();
+    remote.Password("writer");
+    EXPECT_EQ(remote.sent, QStringList{"DESTROY: PASSWORD"});
+    EXPECT_TRUE(remote.session.WriteRight());
+}
+
 TEST(ClientSession, SilenceAfterLoginGivesAMonitorLineByRights) {
     SessionRig none("192.168.1.20");
     none.LogIn();
@@ -245,6 +295,46 @@ TEST(ClientSession, FrameLinesAreCheckedAndQueuedWithTheClientAsRequester) {
     EXPECT_EQ(rig.session.HandleLine(read), ClientSession::Result::WaitForSlot);
 }
 
+// A read-only client reaches the limiter only with the requests a reader
+// sends (lmtclient and lmtctl: 83, 85, 88, 8A, 92, 94, 9B); every other byte,
+// listed as a write or not (82, 8F, 96, A0, F0 ...), is rejected like a write.
+// A read-write client keeps every command but the limiter's login.
+TEST(ClientSession, ReadOnlyClientsSendOnlyTheReadRequests) {
+    const QList<int> reads = {0x83, 0x85, 0x88, 0x8A, 0x92, 0x94, 0x9B};
+    QTemporaryDir dir;
+    SessionRig reader("192.168.1.20");
+    ASSERT_TRUE(reader.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    reader.LogIn();
+    reader.Password("reader");
+    reader.sent.clear();
+    SessionRig writer("192.168.1.21");
+    writer.LogIn();
+    writer.Password(kMaster.toLatin1());
+    writer.sent.clear();
+    for (int command = 0; command < 256; ++command) {
+        SCOPED_TRACE(command);
+        const QString line = Line({uint8_t(command), 0x03, 0x01, 0x23, 0xE7});
+        reader.context.queued.clear();
+        reader.context.monitor.clear();
+        EXPECT_EQ(reader.session.HandleLine(line), ClientSession::Result::Done);
+        const bool login = command >= 0x8B && command <= 0x8D;
+        if (reads.contains(command)) {
+            EXPECT_EQ(reader.context.queued.size(), 1);
+        } else {
+            EXPECT_TRUE(reader.context.queued.isEmpty());
+            if (!login) {
+                EXPECT_TRUE(
+                    reader.context.monitor.contains("1 Writecommand rejected: 192.168.1.20"));
+            }
+        }
+        writer.context.queued.clear();
+        writer.session.HandleLine(line);
+        EXPECT_EQ(writer.context.queued.size(), login ? 0 : 1);
+    }
+    EXPECT_TRUE(reader.sent.isEmpty()); // no answer to a rejected line
+    EXPECT_TRUE(writer.sent.isEmpty());
+}
+
 TEST(ClientSession, ServiceModeShowsTheRejectedLine) {
     SessionRig rig("192.168.1.20");
     rig.context.service = true;
@@ -256,6 +346,47 @@ TEST(ClientSession, ServiceModeShowsTheRejectedLine) {
     const QString reset = Line({0x80});
     rig.session.HandleLine(reset);
     EXPECT_TRUE(rig.context.monitor.contains("1 Writecommand rejected: 192.168.1.20: " + reset));
+}
+
+// What a client typed reaches the monitors (and from them a terminal and
+// syslog) with its control bytes visible and cut to a sane length: a remote
+// client that only did the handshake cannot write lines of its own there.
+TEST(ClientSession, PeerTextReachesTheMonitorEscapedAndCut) {
+    SessionRig rig("192.168.1.20"); // logged in without a password: no rights
+    rig.LogIn();
+    const struct {
+        QString line;
+        QString shown;
+    } cases[] = {
+        {"x\rReadWrite client login 10.0.0.9", "x\\x0DReadWrite client login 10.0.0.9"},
+        {"\x1b[2K\x1b[1A0 ReadWrite client login 10.0.0.9",
+         "\\x1B[2K\\x1B[1A0 ReadWrite client login 10.0.0.9"},
+        {QString("a\tb") + QChar(0x9B) + "c" + QChar(0x7F) + QChar(0xE9),
+         "a\\x09b\\x9Bc\\x7F\\xE9"},
+        {"back\\x0Dslash", "back\\x5Cx0Dslash"}, // a typed "\x0D" is no CR either
+    };
+    const QString prefix = "1 Client didn't login 192.168.1.20: ";
+    for (const auto& c : cases) {
+        rig.context.monitor.clear();
+        rig.session.HandleLine(c.line);
+        EXPECT_EQ(rig.context.monitor, QStringList{prefix + c.shown});
+    }
+
+    // A line of 1,000 characters is cut; the monitor line stays within bounds.
+    rig.context.monitor.clear();
+    rig.session.HandleLine(QString(1000, QLatin1Char('z')));
+    ASSERT_EQ(rig.context.monitor.size(), 1);
+    const qsizetype kept = 256 - (prefix.size() - 2); // the level is not part of the text
+    EXPECT_EQ(rig.context.monitor[0], prefix + QString(kept, QLatin1Char('z')) +
+                                          QString(" [%1 characters cut]").arg(1000 - kept));
+
+    // With read rights the frame-line echo is escaped the same way.
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {}));
+    rig.Password("reader");
+    rig.context.monitor.clear();
+    rig.session.HandleLine("\x1b]0;owned\x07");
+    EXPECT_EQ(rig.context.monitor, QStringList{"0 ! 192.168.1.20: \\x1B]0;owned\\x07"});
 }
 
 TEST(ClientSession, ThreeWrongPasswordLinesEndTheSessionAndNoGuessIsShown) {

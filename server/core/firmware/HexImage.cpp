@@ -7,6 +7,7 @@ namespace lmt {
 namespace {
 
 constexpr int RecordData = 0x00;
+constexpr int RecordEnd = 0x01;
 constexpr int RecordSegment = 0x02; // extended segment address: base = value * 16
 constexpr int RecordLinear = 0x04;  // extended linear address: base = value << 16
 
@@ -82,9 +83,13 @@ QByteArray ReadLine(QIODevice& file, int maxLength) {
     QByteArray line;
     char c = 0;
     while (line.size() < maxLength && file.getChar(&c)) {
+        if (c == '\n')
+            break;
         if (c == '\r') {
-            char lf = 0;
-            file.getChar(&lf); // the LF after the CR
+            // CR LF is one line end; after a lone CR the next line begins.
+            char next = 0;
+            if (file.peek(&next, 1) == 1 && next == '\n')
+                file.getChar(&next);
             break;
         }
         line.append(c);
@@ -142,9 +147,22 @@ bool HexImageReader::Fail(const QString& why) {
     return false;
 }
 
+bool HexImageReader::Finish() {
+    if (!error_.isEmpty())
+        return false;
+    // No line number: the fault is the file as a whole.
+    if (!ended_)
+        error_ = QStringLiteral("no end record (type 01): the file is incomplete");
+    else if (image_.BlocksToSend() == 0)
+        error_ = QStringLiteral("no program words below word address 1F00: nothing to upload");
+    return error_.isEmpty();
+}
+
 bool HexImageReader::AddLine(QByteArrayView line) {
     if (!error_.isEmpty())
         return false;
+    if (ended_)
+        return true;
     ++lines_;
     if (line.isEmpty())
         return true;
@@ -163,8 +181,11 @@ bool HexImageReader::AddLine(QByteArrayView line) {
         base_ = record.Type == RecordSegment ? value << 4 : value << 16;
         return true;
     }
+    case RecordEnd:
+        ended_ = true;
+        return true;
     default:
-        return true; // end of file, start addresses, anything else: nothing to store
+        return true; // start addresses, anything else: nothing to store
     }
 }
 
@@ -191,7 +212,7 @@ bool HexImageReader::StoreData(const HexRecord& record) {
 
 bool ReadHexLines(QIODevice& file, HexImageReader& reader, qint64 budget) {
     const qint64 start = file.pos();
-    while (reader.Valid() && !file.atEnd()) {
+    while (reader.Valid() && !reader.Ended() && !file.atEnd()) {
         const qint64 before = file.pos();
         const QByteArray line = ReadLine(file);
         if (line.isEmpty() && file.pos() == before) {
@@ -200,9 +221,10 @@ bool ReadHexLines(QIODevice& file, HexImageReader& reader, qint64 budget) {
             break;
         }
         reader.AddLine(line);
-        if (budget >= 0 && file.pos() - start >= budget)
-            return !reader.Valid();
+        if (budget >= 0 && file.pos() - start >= budget && reader.Valid() && !reader.Ended())
+            return false;
     }
+    reader.Finish();
     return true;
 }
 

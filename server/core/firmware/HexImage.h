@@ -43,8 +43,9 @@ int HexASCToDec(QByteArrayView twoCharacters);
 // the checksum are not looked at.
 bool CRCOK(QByteArrayView line);
 
-// One line of a firmware file: single bytes up to a CR (the byte after the CR,
-// the LF, is skipped), at most maxLength bytes, or up to the end of the file.
+// One line of a firmware file: single bytes up to a line end (CR LF, LF or a
+// lone CR; the line end is not part of the line), at most maxLength bytes, or
+// up to the end of the file. Tools write firmware files with any of the three.
 QByteArray ReadLine(QIODevice& file, int maxLength = MaxHexLine);
 
 // One record of an Intel HEX line.
@@ -66,15 +67,26 @@ bool ParseHexRecord(QByteArrayView line, HexRecord& record, QString& error);
 // address records (02, 04) move the following data records up, so data meant
 // for addresses of 64 KiB and above never lands in the image. An empty line is
 // skipped; any other line that is not a correct record makes the file invalid.
+// The end record (01) ends the file: what follows it is not read. A file is
+// only complete with its end record and with program words to send: a file
+// cut short, or one meant for another device, would otherwise flash a part of
+// a program, or nothing, and still end as a successful upload.
 class HexImageReader {
 public:
     // Takes the next line as ReadLine gives it. False when the line makes the
-    // file invalid; Error() then says why and later lines are refused.
+    // file invalid; Error() then says why and later lines are refused. Lines
+    // after the end record are ignored.
     bool AddLine(QByteArrayView line);
+
+    // The whole file was given: false (and Error() says why) when the end
+    // record never came or no word below the bootloader's area was programmed.
+    bool Finish();
 
     // Marks the file invalid for a reason outside its lines (a read error).
     bool Invalidate(const QString& why);
 
+    // The end record was read; nothing after it belongs to the file.
+    bool Ended() const { return ended_; }
     bool Valid() const { return error_.isEmpty(); }
     const QString& Error() const { return error_; }
     int LineNumber() const { return lines_; }
@@ -88,6 +100,7 @@ private:
     QString error_;
     int lines_ = 0;
     uint32_t base_ = 0; // from the last extended address record
+    bool ended_ = false;
 };
 
 struct HexReadResult {
@@ -96,10 +109,11 @@ struct HexReadResult {
     FirmwareImage Image;
 };
 
-// Feeds the reader line by line until the end of the file, until the file
-// proves invalid, or (budget >= 0) once about budget bytes were read, so a
-// caller on the event loop can read a large file in slices. True when reading
-// is over: the end was reached or the file is invalid.
+// Feeds the reader line by line until the end record or the end of the file,
+// until the file proves invalid, or (budget >= 0) once about budget bytes were
+// read, so a caller on the event loop can read a large file in slices. True
+// when reading is over: then the reader was also told the file is complete
+// (Finish), so Valid() is the verdict on the whole file.
 bool ReadHexLines(QIODevice& file, HexImageReader& reader, qint64 budget = -1);
 
 // Reads a whole file (or any device) to its end with ReadLine and HexImageReader.
