@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -283,4 +284,16 @@ TEST(Gui, DownloadShowsProgressAndFillsTheImage) {
     EXPECT_EQ(Find<QLabel>(info, "Label3")->text(), QStringLiteral("Errorcode: 3"));
     EXPECT_EQ(info->height(), 124);
     EXPECT_EQ(Find<QLabel>(info, "Label1")->text().trimmed(), QStringLiteral("LUMOR Factory"));
+}
+
+// The operator name's edit loses its focus while the window is destroyed;
+// its handler must not write through settings that are already gone.
+TEST(Gui, DestroyedWhileTheOperatorNameHasFocus) {
+    Gui g;
+    auto* edit = g.Find<QLineEdit>("OperatorName");
+    g.form->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    edit->setText(QStringLiteral("Row 2"));
+    g.form.reset(); // used to write through the destroyed settings and corrupt the heap
 }
