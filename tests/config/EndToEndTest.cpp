@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace lmt::config;
 using lmt::test::ChildProcess;
 using lmt::test::Find;
@@ -207,6 +209,40 @@ TEST(EndToEnd, BatchFailuresExitWithOne) {
     EXPECT_TRUE(b.err.contains(QStringLiteral("Monday time slot 2: start 77:00 is not a time")))
         << b.err.toStdString();
     EXPECT_TRUE(b.out.isEmpty()) << b.out.toStdString();
+}
+
+// A limiter whose table answers a pair out of range: the batch download
+// saves the file all the same (the limiter may hold the only copy of its
+// settings), with the value as read, names the field and exits with 1.
+TEST(EndToEnd, BatchDownloadOfATableOutOfRange) {
+    REQUIRE_PROGRAMS();
+    SimProcess sim;
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    sim.Write("pair 0 A5\n"); // Monday, attenuation 1: 105
+    ASSERT_FALSE(sim.WaitForLine(QStringLiteral("pair 0 A5")).isNull());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("row1.lmt"));
+    const Batch down =
+        RunLmtconfig({QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"),
+                      sim.Pty(), QStringLiteral("--download"), file},
+                     15000);
+    EXPECT_EQ(down.exitCode, 1);
+    EXPECT_TRUE(down.err.contains(
+        QStringLiteral("Monday time slot 1: attenuation 105 is out of range (0 to 20)")))
+        << down.err.toStdString();
+    EXPECT_TRUE(down.err.contains(QStringLiteral("lmtconfig will not load it")))
+        << down.err.toStdString();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_EQ(bytes.size(), 538);
+    EXPECT_EQ(int(std::uint8_t(bytes[4 + 12 * 1])), 105);
+    ConfigImage image;
+    QString error;
+    EXPECT_FALSE(LoadConfigFile(file, image, QDate(2026, 1, 1), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Monday time slot 1: attenuation 105")))
+        << error.toStdString();
 }
 
 // A port lock left behind by a killed tool (an empty lock file) does not keep
