@@ -87,8 +87,13 @@ int RunBatch(const BatchOptions& o, SerialLine& line, const Clock& clock) {
         return 1; // the message is already on standard error
 
     if (download) {
+        // Values out of range (named on standard error by the transfer) are
+        // saved as the limiter holds them: its table may be the only copy of
+        // its settings. The loader refuses such a file until they are mended,
+        // and the exit code says the download is not a usable file.
+        const QStringList faults = DeviceTableFaults(transfer.Table());
         QString error;
-        if (!SaveConfigFile(o.DownloadFile, image, &error))
+        if (!SaveConfigFile(o.DownloadFile, EncodeDownloadedFile(image, transfer.Table()), &error))
             return Fail(QStringLiteral("cannot write %1: %2").arg(o.DownloadFile, error));
         const DeviceInfo& d = image.Device;
         std::printf("Downloaded %s to %s (last updated by \"%s\" on %04d-%02d-%02d, status %d)\n",
@@ -96,6 +101,10 @@ int RunBatch(const BatchOptions& o, SerialLine& line, const Clock& clock) {
                     d.LastUpdatedBy.trimmed().toLocal8Bit().constData(), d.Year, d.Month, d.Day,
                     int(d.Status));
         std::fflush(stdout);
+        if (!faults.isEmpty())
+            return Fail(QStringLiteral("%1 keeps the values out of range as the limiter holds "
+                                       "them; lmtconfig will not load it until they are mended")
+                            .arg(o.DownloadFile));
     }
     return 0;
 }

@@ -21,7 +21,8 @@ struct BatchOptions {
 };
 
 // Runs one operation on the event loop; returns the exit code: 0 on success,
-// 1 with the failure on standard error.
+// 1 with the failure on standard error. A download whose table holds values
+// out of range is saved all the same, and ends with 1.
 int RunBatch(const BatchOptions& options, SerialLine& line, const Clock& clock);
 
 } // namespace lmt::config

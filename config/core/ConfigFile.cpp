@@ -33,29 +33,16 @@ QDate FileDate(const QByteArray& b, int at) {
     return QDate(year, month, day); // invalid when the day does not exist
 }
 
-const char* const DayNames[DayCount] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                        "Thursday", "Friday", "Saturday"};
-
 // The first time slot field out of range, named; empty when all are in range.
 QString SlotFault(const QByteArray& b) {
     for (int d = 0; d < DayCount; ++d) {
         const int at = DaysOffset + DayBytes * d;
         for (int s = 0; s < 3; ++s) {
-            const QString slot =
-                QStringLiteral("%1 time slot %2").arg(QLatin1String(DayNames[d])).arg(s + 1);
-            const int att = std::uint8_t(b[at + 4 * s]);
-            const int hour = std::uint8_t(b[at + 4 * s + 2]);
-            const int minute = std::uint8_t(b[at + 4 * s + 3]);
-            if (att > MaxAttenuation)
-                return QStringLiteral("%1: attenuation %2 is out of range (0 to %3)")
-                    .arg(slot)
-                    .arg(att)
-                    .arg(MaxAttenuation);
-            if (hour > 24 || minute > 59 || QuarterFromTime(hour, minute) > QuarterCount)
-                return QStringLiteral("%1: start %2:%3 is not a time from 00:00 to 24:00")
-                    .arg(slot)
-                    .arg(hour, 2, 10, QLatin1Char('0'))
-                    .arg(minute, 2, 10, QLatin1Char('0'));
+            const QString fault =
+                SlotValueFault(d, s + 1, std::uint8_t(b[at + 4 * s]),
+                               std::uint8_t(b[at + 4 * s + 2]), std::uint8_t(b[at + 4 * s + 3]));
+            if (!fault.isEmpty())
+                return fault;
         }
     }
     return {};
@@ -90,6 +77,22 @@ QByteArray EncodeConfigFile(const ConfigImage& image) {
     for (int i = BlanksOffset; i < BlanksOffset + 32; ++i)
         b[i] = ' ';
     b.replace(MarkerOffset, 10, Marker);
+    return b;
+}
+
+QByteArray EncodeDownloadedFile(const ConfigImage& image, const DeviceTable& table) {
+    QByteArray b = EncodeConfigFile(image);
+    for (int d = 1; d <= 7; ++d) {
+        const int at = DaysOffset + DayBytes * ImageDayOfLimiterDay(d);
+        for (int s = 0; s < 3; ++s) {
+            const std::uint8_t* p = table.data() + (d - 1) * TableDayBytes + 3 * s;
+            if (SlotValueFault(ImageDayOfLimiterDay(d), s + 1, p[0], p[1], p[2]).isEmpty())
+                continue;
+            b[at + 4 * s] = char(p[0]);
+            b[at + 4 * s + 2] = char(p[1]);
+            b[at + 4 * s + 3] = char(p[2]);
+        }
+    }
     return b;
 }
 
@@ -136,8 +139,11 @@ bool DecodeConfigFile(const QByteArray& b, ConfigImage& image, const QDate& toda
 }
 
 bool SaveConfigFile(const QString& path, const ConfigImage& image, QString* error) {
+    return SaveConfigFile(path, EncodeConfigFile(image), error);
+}
+
+bool SaveConfigFile(const QString& path, const QByteArray& data, QString* error) {
     QSaveFile file(path);
-    const QByteArray data = EncodeConfigFile(image);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = file.errorString();

@@ -82,4 +82,11 @@ inline int QuarterFromTime(int hour, int minute) {
     return hour * 4 + minute / 15;
 }
 
+// Why the values of one time slot, as a file or the limiter's table gives
+// them, are none the limiter can hold: an attenuation over 20 dB, or a start
+// that is no time of day from 00:00 to 24:00. Named for the user ("Monday
+// time slot 2: attenuation 105 is out of range (0 to 20)"); empty when the
+// values are in range. `dayIndex` 0..6 is Sunday..Saturday, `slot` 1..3.
+QString SlotValueFault(int dayIndex, int slot, int att, int hour, int minute);
+
 } // namespace lmt::config

@@ -147,6 +147,13 @@ void ConfigTransfer::Succeed() {
     if (kind == Kind::Download) {
         ApplyDeviceTable(image_, table_, TodayUtc(clock_));
         qCInfo(lcTransfer) << "download done";
+        // The limiter's table is the only copy of its settings: values out
+        // of range are named, not passed over; saved, they give a file the
+        // loader refuses until they are mended.
+        if (const QStringList faults = DeviceTableFaults(table_); !faults.isEmpty())
+            prompts_.Warning(language_.Text(txt::InvalidConfiguration),
+                             language_.Text(txt::TableOutOfRange) + QLatin1Char('\n') +
+                                 faults.join(QLatin1Char('\n')));
     } else {
         image_.Device.LastUpdatedBy = image_.OperatorName;
         image_.Device.Year = dateSent_.year();

@@ -5,13 +5,17 @@ namespace lmt::config {
 namespace {
 
 constexpr int SlotBytes = 63;
-constexpr int BytesPerDay = 9;
 constexpr int BytesPerPeriod = 6;
 
 QDate TableDate(std::uint8_t year, std::uint8_t month, std::uint8_t day) {
     if (month < 1 || month > 12 || year > 99 || day < 1 || day > 31)
         return {};
     return QDate(BypassYearFromTable(year), month, day); // invalid when the day does not exist
+}
+
+std::uint8_t StartFromTable(int hour, int minute) {
+    const int quarter = QuarterFromTime(hour, minute);
+    return minute > 59 || quarter > 255 ? 255 : std::uint8_t(quarter);
 }
 
 } // namespace
@@ -41,13 +45,13 @@ std::uint8_t DstRuleByte(DstRule& rule) {
 void ApplyDeviceTable(ConfigImage& image, const DeviceTable& table, const QDate& todayUtc) {
     for (int d = 1; d <= 7; ++d) {
         DaySlots& day = image.Days[size_t(ImageDayOfLimiterDay(d))];
-        const std::uint8_t* p = table.data() + (d - 1) * BytesPerDay;
+        const std::uint8_t* p = table.data() + (d - 1) * TableDayBytes;
         day.Att1 = p[0];
-        day.Start1 = std::uint8_t(QuarterFromTime(p[1], p[2]));
+        day.Start1 = StartFromTable(p[1], p[2]);
         day.Att2 = p[3];
-        day.Start2 = std::uint8_t(QuarterFromTime(p[4], p[5]));
+        day.Start2 = StartFromTable(p[4], p[5]);
         day.Att3 = p[6];
-        day.Start3 = std::uint8_t(QuarterFromTime(p[7], p[8]));
+        day.Start3 = StartFromTable(p[7], p[8]);
     }
     for (int i = 0; i < BypassCount; ++i) {
         const std::uint8_t* p = table.data() + SlotBytes + i * BytesPerPeriod;
@@ -59,6 +63,18 @@ void ApplyDeviceTable(ConfigImage& image, const DeviceTable& table, const QDate&
         else
             period = {todayUtc, todayUtc.addDays(1), false};
     }
+}
+
+QStringList DeviceTableFaults(const DeviceTable& table) {
+    QStringList faults;
+    for (int d = 1; d <= 7; ++d)
+        for (int s = 0; s < 3; ++s) {
+            const std::uint8_t* p = table.data() + (d - 1) * TableDayBytes + 3 * s;
+            const QString fault = SlotValueFault(ImageDayOfLimiterDay(d), s + 1, p[0], p[1], p[2]);
+            if (!fault.isEmpty())
+                faults << fault;
+        }
+    return faults;
 }
 
 QByteArray BuildWriteTable(ConfigImage& image, const QDate& localToday) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,8 @@
 namespace lmt::config {
 
 using DeviceTable = std::array<std::uint8_t, DeviceTableSize>;
+// Bytes of one day in the table: attenuation, hour and minute of three slots.
+constexpr int TableDayBytes = 9;
 
 // The limiter's clock as its date reply gives it; kept, shown nowhere.
 struct DeviceClock {
@@ -45,7 +48,15 @@ std::uint8_t DstRuleByte(DstRule& rule);
 
 // Fills the slot and bypass tables of the image from the limiter's table.
 // Invalid bypass dates give a disabled period from today to tomorrow (UTC).
+// A start the image cannot hold as given (a minute over 59, or a time past
+// the quarter hours a byte counts) becomes 255: out of range still, never a
+// time of day it was not.
 void ApplyDeviceTable(ConfigImage& image, const DeviceTable& table, const QDate& todayUtc);
+
+// The time slots of the limiter's table whose values are out of range, one
+// text each naming the day, slot, field and value (SlotValueFault), Monday
+// first; empty when the table holds none.
+QStringList DeviceTableFaults(const DeviceTable& table);
 
 // ":WT" + 476 payload characters + checksum. `localToday` is today's local
 // date. DST start months above 9 are corrected in the image. The result is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/StalePortLock.h>
+
 #include <QString>
 
 namespace lmt {
@@ -20,8 +22,9 @@ struct PortOpenFailure {
 // the system's own reason.
 PortOpenFailure DescribeOpenFailure(const QString& name, const QString& reason);
 
-// Opens `name` on `link`; on failure shows the message with the error icon
-// and returns false.
-bool OpenPort(CommandLink& link, const QString& name, Prompts& prompts);
+// Opens `name` on `link` after judging its lock file in `lockFolder`; on
+// failure shows the message with the error icon and returns false.
+bool OpenPort(CommandLink& link, const QString& name, Prompts& prompts,
+              const QString& lockFolder = StalePortLock::LockFolder());
 
 } // namespace lmt::config

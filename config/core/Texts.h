@@ -103,6 +103,7 @@ inline constexpr LanguageEntry ProgressCaption{"Progress indicator", "Voortgang"
 inline constexpr LanguageEntry CommFailure{"Communication failure", "Communicatiefout", nullptr, nullptr};
 inline constexpr LanguageEntry TransferError{"An error occured while tranferring the data", "Er heeft zich een probleem voorgedaan tijdens de data-overdracht", nullptr, nullptr};
 inline constexpr LanguageEntry UploadFinished{"Uploading finished", "Versturen voltooid", nullptr, nullptr};
+inline constexpr LanguageEntry TableOutOfRange{"The limiter's table holds values out of range:", "De tabel van de limiter bevat waarden buiten bereik:", nullptr, nullptr};
 inline constexpr LanguageEntry UploadDone{"The settings have been transferred to the limiter", "De instellingen zijn naar de limiter verstuurd", nullptr, nullptr};
 
 // System information.

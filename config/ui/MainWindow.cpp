@@ -171,7 +171,12 @@ MainWindow::MainWindow(MainWindowDeps deps)
     setFixedSize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The widgets go in QWidget's destructor, after the members: the operator
+    // name's edit then loses its focus, and its handler would write through
+    // settings that are already gone.
+    disconnect(operatorEdit_, nullptr, this, nullptr);
+}
 
 QAction* MainWindow::AddAction(QMenu* menu, const char* name, const QKeySequence& shortcut) {
     auto* action = new QAction(this);

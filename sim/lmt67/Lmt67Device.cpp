@@ -100,6 +100,18 @@ bool Lmt67Device::SetFaults(const QString& list, QString* error) {
     return true;
 }
 
+bool Lmt67Device::SetTablePair(int index, const QByteArray& pair, QString* error) {
+    auto isPairChar = [](char c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); };
+    if (index < 0 || index >= int(table_.size()) || pair.size() != 2 || !isPairChar(pair[0]) ||
+        !isPairChar(pair[1])) {
+        if (error)
+            *error = QStringLiteral("pair wants a table byte 0..182 and two characters 0-9 or A-F");
+        return false;
+    }
+    damagedPairs_[index] = pair;
+    return true;
+}
+
 QList<QByteArray> Lmt67Device::Feed(const QByteArray& bytes, qint64 nowMs) {
     QList<QByteArray> out;
     for (char c : bytes) {
@@ -212,8 +224,8 @@ QByteArray Lmt67Device::IdentificationBody() const {
 
 QByteArray Lmt67Device::TableBody() const {
     QByteArray b = ":T";
-    for (std::uint8_t v : table_)
-        b += Dec2(v);
+    for (int i = 0; i < int(table_.size()); ++i)
+        b += damagedPairs_.value(i, Dec2(table_[size_t(i)]));
     return b;
 }
 
@@ -258,6 +270,7 @@ bool Lmt67Device::StoreTable(const QByteArray& p) {
     if (!date.isValid())
         return false;
     table_ = table;
+    damagedPairs_.clear(); // the memory is written anew
     dst_ = dst;
     dstBaseYear_ = base >= 93 ? 1900 + base : 2000 + base;
     updatedBy_ = p.mid(438, 32);
@@ -313,6 +326,10 @@ QString Lmt67Device::Describe() const {
                      .arg(b[4])
                      .arg(b[5]);
     }
+    for (auto it = damagedPairs_.cbegin(); it != damagedPairs_.cend(); ++it)
+        lines << QStringLiteral("damaged: table byte %1 answers %2")
+                     .arg(it.key())
+                     .arg(QString::fromLatin1(it.value()));
     QStringList dst;
     for (std::uint8_t v : dst_)
         dst << QString::fromLatin1(Hex2(v));

@@ -39,6 +39,10 @@ public:
     // List: KIND[:COMMAND][,...] with KIND checksum, silent or twice. False on
     // a bad list (nothing changes).
     bool SetFaults(const QString& list, QString* error = nullptr);
+    // A damaged memory: byte `index` (0..182) of the table reply answers the
+    // two characters `pair` (digits or A..F), whatever the table holds, until
+    // the tool writes a new table. False on a bad index or pair.
+    bool SetTablePair(int index, const QByteArray& pair, QString* error = nullptr);
     void SetStatus(int status) { status_ = std::uint8_t(status); }
     void SetModel(int model) { model_ = model == 6 ? 6 : 7; }
 
@@ -76,6 +80,7 @@ private:
 
     // What the limiter keeps.
     std::array<std::uint8_t, 183> table_{};
+    QMap<int, QByteArray> damagedPairs_; // table byte -> the characters answered
     std::array<std::uint8_t, 35> dst_{};
     int dstBaseYear_ = 0;
     QByteArray updatedBy_;

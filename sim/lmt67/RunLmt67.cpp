@@ -23,6 +23,8 @@ const char* const LiveHelp =
     "Commands on standard input:\n"
     "  show            the limiter's table, DST bytes, operator and clock\n"
     "  status N        the status digit of the identification reply (0 = OK)\n"
+    "  pair N XY       damage the table: its byte N (0..182) answers the characters XY\n"
+    "                  (0-9, A-F) until the tool writes a new table\n"
     "  faults LIST     replace the faults (see --faults); 'faults none' clears them\n"
     "  delay MS        wait this long before every reply\n"
     "  quit            end the simulator\n";
@@ -121,6 +123,15 @@ int RunLmt67(int argc, char** argv) {
             } else {
                 Print(QStringLiteral("status wants a digit"));
             }
+        } else if (cmd == QStringLiteral("pair")) {
+            bool okIndex = false;
+            const int index = arg.section(QLatin1Char(' '), 0, 0).toInt(&okIndex);
+            const QByteArray pair = arg.section(QLatin1Char(' '), 1).trimmed().toLatin1();
+            QString pairError;
+            if (okIndex && device.SetTablePair(index, pair, &pairError))
+                Print(QStringLiteral("pair %1 %2").arg(index).arg(QString::fromLatin1(pair)));
+            else
+                Print(pairError.isEmpty() ? QStringLiteral("pair wants N XY") : pairError);
         } else if (cmd == QStringLiteral("faults")) {
             QString faultError;
             Print(device.SetFaults(arg, &faultError) ? QStringLiteral("faults %1").arg(arg)

@@ -3,6 +3,7 @@
 #include <core/ConfigFile.h>
 #include <core/ConfigTransfer.h>
 #include <core/PortTest.h>
+#include <core/StalePortLock.h>
 #include <ui/CheckedDatePicker.h>
 #include <ui/MainWindow.h>
 #include <ui/UpDownButtons.h>
@@ -17,9 +18,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <core/ConfigFile.h>
-#include <core/StalePortLock.h>
-
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +29,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace lmt::config;
 using lmt::test::ChildProcess;
@@ -209,39 +211,97 @@ TEST(EndToEnd, BatchFailuresExitWithOne) {
     EXPECT_TRUE(b.out.isEmpty()) << b.out.toStdString();
 }
 
-// A port lock left behind by a killed tool (an empty lock file) does not keep
-// the port.
-TEST(EndToEnd, AStaleLockDoesNotKeepThePort) {
+// A limiter whose table answers a pair out of range: the batch download
+// saves the file all the same (the limiter may hold the only copy of its
+// settings), with the value as read, names the field and exits with 1.
+TEST(EndToEnd, BatchDownloadOfATableOutOfRange) {
     REQUIRE_PROGRAMS();
     SimProcess sim;
     ASSERT_TRUE(
         sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
-    QString lockPath;
-    for (const QString& folder : StalePortLock::LockFolders()) {
-        const QFileInfo info(folder);
-        if (info.isDir() && info.isWritable()) {
-            lockPath = folder + QLatin1Char('/') + StalePortLock::LockFileName(sim.Pty());
-            break;
+    sim.Write("pair 0 A5\n"); // Monday, attenuation 1: 105
+    ASSERT_FALSE(sim.WaitForLine(QStringLiteral("pair 0 A5")).isNull());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("row1.lmt"));
+    const Batch down =
+        RunLmtconfig({QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"),
+                      sim.Pty(), QStringLiteral("--download"), file},
+                     15000);
+    EXPECT_EQ(down.exitCode, 1);
+    EXPECT_TRUE(down.err.contains(
+        QStringLiteral("Monday time slot 1: attenuation 105 is out of range (0 to 20)")))
+        << down.err.toStdString();
+    EXPECT_TRUE(down.err.contains(QStringLiteral("lmtconfig will not load it")))
+        << down.err.toStdString();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_EQ(bytes.size(), 538);
+    EXPECT_EQ(int(std::uint8_t(bytes[4 + 12 * 1])), 105);
+    ConfigImage image;
+    QString error;
+    EXPECT_FALSE(LoadConfigFile(file, image, QDate(2026, 1, 1), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Monday time slot 1: attenuation 105")))
+        << error.toStdString();
+}
+
+// The port's lock in the real lock folder, where any user can put a file
+// first: a lock left by a killed tool (empty, or naming a process that is
+// gone, as text or binary) does not keep the port; a running program's lock,
+// and what is no lock file, keep it and are left as they are, and nothing
+// makes lmtconfig wait.
+TEST(EndToEnd, PortLocksInTheLockFolder) {
+    REQUIRE_PROGRAMS();
+    SimProcess sim;
+    ASSERT_TRUE(
+        sim.Start({QStringLiteral("lmt67"), QStringLiteral("--baud"), QStringLiteral("0")}));
+    const QString folder = StalePortLock::LockFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString lockPath = folder + QLatin1Char('/') + StalePortLock::LockFileName(sim.Pty());
+    const QByteArray simPid =
+        QByteArray::number(sim.Process()->processId()).rightJustified(10, ' ') + '\n';
+    const std::int32_t gone = 4194304; // ids stay below the largest pid_max, 2^22
+    auto write = [&](const QByteArray& content, int ageSeconds) {
+        QFile lock(lockPath);
+        if (!lock.open(QIODevice::WriteOnly) || lock.write(content) != content.size())
+            return false;
+        return lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                QFileDevice::FileModificationTime);
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+        const char* message; // on standard error; none: the download succeeds
+    } cases[] = {
+        {"empty, left by a killed tool", [&] { return write({}, 5); }, nullptr},
+        {"binary, its owner gone",
+         [&] { return write(QByteArray(reinterpret_cast<const char*>(&gone), 4), 0); }, nullptr},
+        // Older than the serial library's 30 s, after which it deems any lock stale.
+        {"UUCP text of a running program", [&] { return write(simPid, 60); },
+         "Error: This port is already opened!"},
+        {"text that names no process", [&] { return write("lmtsim\n", 60); }, "names no process"},
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(lockPath).constData(), 0666) == 0; },
+         "is not a regular file"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        QFile::remove(lockPath);
+        ASSERT_TRUE(c.plant()) << c.name;
+        QElapsedTimer timer;
+        timer.start();
+        const Batch down = RunLmtconfig(
+            {QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"), sim.Pty(),
+             QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
+            15000);
+        const bool lockLeft = QFileInfo::exists(lockPath);
+        QFile::remove(lockPath);
+        EXPECT_LT(timer.elapsed(), 10000) << c.name;
+        EXPECT_EQ(down.exitCode, c.message ? 1 : 0) << c.name << ": " << down.err.toStdString();
+        if (c.message) {
+            EXPECT_TRUE(down.err.contains(QLatin1String(c.message))) << down.err.toStdString();
+            EXPECT_TRUE(lockLeft) << c.name;
         }
     }
-    ASSERT_FALSE(lockPath.isEmpty());
-    QFile lock(lockPath);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.close();
-    ASSERT_TRUE(lock.open(QIODevice::Append));
-    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
-                                 QFileDevice::FileModificationTime));
-    lock.close();
-    QTemporaryDir dir;
-    QElapsedTimer timer;
-    timer.start();
-    const Batch down = RunLmtconfig(
-        {QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--port"), sim.Pty(),
-         QStringLiteral("--download"), dir.filePath(QStringLiteral("x.lmt"))},
-        15000);
-    QFile::remove(lockPath);
-    EXPECT_EQ(down.exitCode, 0) << down.err.toStdString();
-    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 // What a new user does, in the window, against the simulator on its terminal:

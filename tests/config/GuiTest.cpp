@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -283,4 +284,33 @@ TEST(Gui, DownloadShowsProgressAndFillsTheImage) {
     EXPECT_EQ(Find<QLabel>(info, "Label3")->text(), QStringLiteral("Errorcode: 3"));
     EXPECT_EQ(info->height(), 124);
     EXPECT_EQ(Find<QLabel>(info, "Label1")->text().trimmed(), QStringLiteral("LUMOR Factory"));
+}
+
+// The window's download tells the user, in the window's language, which
+// values of the limiter's table are out of range.
+TEST(Gui, DownloadWarnsOfTableValuesOutOfRange) {
+    Gui g("[LMT]\nInit=TRUE\n[Program]\nLanguage=Dutch\n");
+    ASSERT_TRUE(g.line.device.SetTablePair(3, "99")); // Monday, attenuation 2
+    QSignalSpy finished(&g.form->Transfer(), &ConfigTransfer::Finished);
+    g.Trigger("ConnectionDownload");
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_EQ(g.prompts.Log().size(), 1);
+    EXPECT_EQ(g.prompts.Log().first().kind, lmt::Prompts::Kind::Warning);
+    EXPECT_EQ(g.prompts.Log().first().caption, QStringLiteral("Ongeldige configuratie"));
+    EXPECT_EQ(g.prompts.Log().first().text,
+              QStringLiteral("De tabel van de limiter bevat waarden buiten bereik:\n"
+                             "Monday time slot 2: attenuation 99 is out of range (0 to 20)"));
+    EXPECT_TRUE(g.form->isEnabled());
+}
+
+// The operator name's edit loses its focus while the window is destroyed;
+// its handler must not write through settings that are already gone.
+TEST(Gui, DestroyedWhileTheOperatorNameHasFocus) {
+    Gui g;
+    auto* edit = g.Find<QLineEdit>("OperatorName");
+    g.form->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    edit->setText(QStringLiteral("Row 2"));
+    g.form.reset(); // used to write through the destroyed settings and corrupt the heap
 }

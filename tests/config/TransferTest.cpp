@@ -1,6 +1,7 @@
 #include "DeviceLine.h"
 
 #include <core/CommandLink.h>
+#include <core/ConfigFile.h>
 #include <core/ConfigTransfer.h>
 #include <core/Texts.h>
 
@@ -148,4 +149,41 @@ TEST(Transfer, ImageValueBeyondTwoDigitsIsNotSent) {
     f.image.Days[2].Att1 = 120; // e.g. from a damaged file
     EXPECT_FALSE(f.Run(false));
     EXPECT_FALSE(f.line.Written().contains(":WT"));
+}
+
+// A limiter whose table answers pairs out of range (a damaged memory): the
+// download names every such field, keeps the values rather than passing them
+// off as times they are not, and the file of the download records them as
+// read, so loading it names the field instead of taking a changed value.
+TEST(Transfer, DownloadNamesTableValuesOutOfRange) {
+    Fixture f;
+    for (auto [index, pair] : {std::pair{0, "A5"},   // Monday, attenuation 1: 105
+                               std::pair{4, "70"},   // Monday, hour 2: 70:00 (280 quarters)
+                               std::pair{11, "75"}}) // Tuesday, minute 1: 07:75
+        ASSERT_TRUE(f.line.device.SetTablePair(index, pair));
+    ASSERT_TRUE(f.Run(true));
+    ASSERT_EQ(f.prompts.Log().size(), 1);
+    const lmt::ScriptedPrompts::Asked& box = f.prompts.Log().first();
+    EXPECT_EQ(box.kind, lmt::Prompts::Kind::Warning);
+    EXPECT_EQ(box.caption, QStringLiteral("Invalid configuration"));
+    EXPECT_EQ(box.text, QStringLiteral("The limiter's table holds values out of range:\n"
+                                       "Monday time slot 1: attenuation 105 is out of range (0 to "
+                                       "20)\n"
+                                       "Monday time slot 2: start 70:00 is not a time from 00:00 "
+                                       "to 24:00\n"
+                                       "Tuesday time slot 1: start 07:75 is not a time from 00:00 "
+                                       "to 24:00"));
+    EXPECT_EQ(f.image.Days[1].Att1, 105);
+    EXPECT_EQ(f.image.Days[1].Start2, 255);                           // not 280 - 256 = 06:00
+    EXPECT_EQ(f.image.Days[2].Start1, 255);                           // not 08:15
+    EXPECT_EQ(f.image.Days[3], (DaySlots{10, 28, 0, 76, 5, 92, 10})); // the rest as read
+
+    const QByteArray file = EncodeDownloadedFile(f.image, f.transfer.Table());
+    EXPECT_EQ(file.mid(4 + 12 * 1, 12), QByteArray::fromHex("69000700050046000a001700"));
+    EXPECT_EQ(file.mid(4 + 12 * 2, 4), QByteArray::fromHex("0000074b"));
+    ConfigImage loaded = f.image;
+    QString error;
+    EXPECT_FALSE(DecodeConfigFile(file, loaded, Now.date(), &error));
+    EXPECT_EQ(error,
+              QStringLiteral("Monday time slot 1: attenuation 105 is out of range (0 to 20)"));
 }
