@@ -28,10 +28,9 @@ void LineTrace::Flush(Direction dir) {
     Run& run = RunOf(dir);
     if (run.bytes.isEmpty())
         return;
-    QByteArray line = QByteArray::number(run.startNs / 1000) + ' ' +
-                      QByteArray::number(run.endNs / 1000) +
-                      (dir == Direction::Device ? " dev " : " pc ") +
-                      run.bytes.toHex(' ').toUpper() + '\n';
+    QByteArray line =
+        QByteArray::number(run.startNs / 1000) + ' ' + QByteArray::number(run.endNs / 1000) +
+        (dir == Direction::Device ? " dev " : " pc ") + run.bytes.toHex(' ').toUpper() + '\n';
     file_.write(line);
     run.bytes.clear();
 }

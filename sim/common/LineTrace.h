@@ -14,8 +14,8 @@ namespace lmt::sim {
 // its last byte had arrived, both in microseconds of the system's monotonic
 // clock (CLOCK_MONOTONIC, the same in every process of the machine, so a
 // program on the other end can line its own moments up with the trace);
-// DIR is "dev" for the device's bytes and "pc" for the program's. Runs are written once they are complete, so a
-// line is in the file a moment after its last byte arrived.
+// DIR is "dev" for the device's bytes and "pc" for the program's. Runs are written once they are
+// complete, so a line is in the file a moment after its last byte arrived.
 class LineTrace {
 public:
     enum class Direction { Device, Program };
