@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         lineBytes = 0;
         clock.start();
-        dst.Daylightsavingtable1Click();
+        dst.ReadDaylightSavingTable();
         if (!WaitForSignal(&core, &ClientCore::MemoryAnswerArrived, 10000,
                            [&] { return dst.ReadComplete(); })) {
             std::fprintf(stderr, "run %d: the table did not come in\n", run + 1);

@@ -1,12 +1,12 @@
 #include "UploadCommand.h"
 
-#include "FirmwareSession.h"
-#include "HexImage.h"
-#include "MonitorHub.h"
 #include "Prompts.h"
 #include "QtSerialLine.h"
-#include "SerialEngine.h"
 #include "TerminationSignals.h"
+#include <core/FirmwareSession.h>
+#include <core/MonitorHub.h>
+#include <core/SerialEngine.h>
+#include <core/firmware/HexImage.h>
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,17 +1,17 @@
 // lmtserver: the LMT9 communications server. With --headless the engine runs
 // without windows and prints its monitor lines; otherwise the desktop windows
 // observe the same engine.
-#include "ClientHub.h"
 #include "CommandLine.h"
-#include "HeadlessConsole.h"
-#include "LineOutput.h"
 #include "Prompts.h"
 #include "QtSerialLine.h"
-#include "Server.h"
-#include "ServerSettings.h"
 #include "UploadCommand.h"
+#include <core/ClientHub.h>
+#include <core/HeadlessConsole.h>
+#include <core/LineOutput.h>
+#include <core/Server.h>
+#include <core/ServerSettings.h>
 
-#include "ServerDesktop.h"
+#include <ui/ServerDesktop.h>
 
 #include <QCoreApplication>
 #include <QThread>

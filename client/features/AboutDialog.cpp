@@ -155,7 +155,7 @@ AboutDialog::AboutDialog(FeatureContext& context)
     connect(&core, &ClientCore::DevicesLost, this, closeIfVisible);
 }
 
-void AboutDialog::About1Click() {
+void AboutDialog::OpenAbout() {
     if (isVisible())
         Refresh(); // read afresh
     show();

@@ -20,8 +20,8 @@ public:
 
     explicit AboutDialog(FeatureContext& context);
 
-    // About1Click: shows the window; the main window stays enabled.
-    void About1Click();
+    // OpenAbout: shows the window; the main window stays enabled.
+    void OpenAbout();
     // The month names of the graduation date.
     void SetLocale(const QLocale& locale) { locale_ = locale; }
 

@@ -1,14 +1,14 @@
 #include "ClientUpdates.h"
 
-#include <ClientUpdateTexts.h>
-#include <DownloadWindow.h>
-#include <InternetSettings.h>
-#include <InternetUpdatesDialog.h>
-#include <ReleaseNotesWindow.h>
-#include <UpdateNoticeWindow.h>
-#include <UpdateReplies.h>
-#include <UpdateRequests.h>
-#include <UpdateTransfer.h>
+#include <core/InternetSettings.h>
+#include <core/UpdateReplies.h>
+#include <core/UpdateRequests.h>
+#include <core/UpdateTransfer.h>
+#include <ui/ClientUpdateTexts.h>
+#include <ui/DownloadWindow.h>
+#include <ui/InternetUpdatesDialog.h>
+#include <ui/ReleaseNotesWindow.h>
+#include <ui/UpdateNoticeWindow.h>
 
 #include <QAction>
 #include <QSysInfo>

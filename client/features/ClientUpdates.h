@@ -3,7 +3,7 @@
 #include <features/FeatureContext.h>
 #include <features/FileChooser.h>
 
-#include <FailureReactions.h>
+#include <core/FailureReactions.h>
 
 #include <QNetworkAccessManager>
 #include <QObject>

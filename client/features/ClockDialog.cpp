@@ -54,7 +54,7 @@ ClockDialog::ClockDialog(FeatureContext& context)
     connect(&ctx_.core, &ClientCore::DevicesLost, this, &QWidget::close);
 }
 
-void ClockDialog::Clock1Click() {
+void ClockDialog::ShowClock() {
     show();
     raise();
     activateWindow();
@@ -138,7 +138,7 @@ void ClockDialog::closeEvent(QCloseEvent* event) {
     hide();
 }
 
-void ClockDialog::Clock2Click() {
+void ClockDialog::AdjustClock() {
     if (ctx_.prompts.Ask(Prompts::Kind::Question, Text(txt::clock::AdjustSystemClock),
                          Text(txt::clock::SetToSystemClock), Prompts::Ok | Prompts::Cancel,
                          Prompts::Ok) != Prompts::Ok)

@@ -24,8 +24,8 @@ class ClockDialog : public FeatureWindow {
 public:
     explicit ClockDialog(FeatureContext& context);
 
-    void Clock1Click(); // "Read settings" > "Clock": shows it; the main window stays enabled
-    void Clock2Click(); // "Adjust settings" > "Adjust clock"
+    void ShowClock();   // "Read settings" > "Clock": shows it; the main window stays enabled
+    void AdjustClock(); // "Adjust settings" > "Adjust clock"
     void SetLocale(const QLocale& locale) { locale_ = locale; }
 
     // The clock as shown (limiter time plus the hour of daylight saving).

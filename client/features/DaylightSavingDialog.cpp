@@ -94,10 +94,10 @@ DaylightSavingDialog::DaylightSavingDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnRecord(a); });
 }
 
-void DaylightSavingDialog::Daylightsavingtable1Click() {
+void DaylightSavingDialog::ReadDaylightSavingTable() {
     Open(Mode::View);
 }
-void DaylightSavingDialog::Daylightsavingtimes1Click() {
+void DaylightSavingDialog::AdjustDaylightSavingTable() {
     Open(Mode::Adjust);
 }
 

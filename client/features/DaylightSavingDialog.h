@@ -29,8 +29,8 @@ public:
 
     explicit DaylightSavingDialog(FeatureContext& context);
 
-    void Daylightsavingtable1Click(); // "Read settings" > "Daylight saving table"
-    void Daylightsavingtimes1Click(); // "Adjust settings" > "Daylight saving table"
+    void ReadDaylightSavingTable();   // "Read settings" > "Daylight saving table"
+    void AdjustDaylightSavingTable(); // "Adjust settings" > "Daylight saving table"
 
     // Where "Fill from time zone" takes its rules (the computer's zone).
     void SetTimeZone(const QTimeZone& zone) { zone_ = zone; }

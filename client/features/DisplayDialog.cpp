@@ -184,7 +184,7 @@ DisplayDialog::DisplayDialog(FeatureContext& context)
     UpdateHints();
 }
 
-void DisplayDialog::Display1Click() {
+void DisplayDialog::OpenDisplaySettings() {
     OpenAsTool();
 }
 

@@ -26,7 +26,7 @@ class DisplayDialog : public FeatureWindow {
 public:
     explicit DisplayDialog(FeatureContext& context);
 
-    void Display1Click();
+    void OpenDisplaySettings();
 
     // What the controls show now, and what the display reported.
     DisplaySettings Shown() const;

@@ -68,8 +68,8 @@ GraduationDialog::GraduationDialog(FeatureContext& context)
     Caption(readingLabel_, txt::ReadingData);
     Caption(closeButton, txt::CloseButton);
 
-    connect(disable_, &QCheckBox::clicked, this, &GraduationDialog::CheckBox1Click);
-    connect(nextYear_, &QPushButton::clicked, this, &GraduationDialog::Button1Click);
+    connect(disable_, &QCheckBox::clicked, this, &GraduationDialog::OnDisableToggled);
+    connect(nextYear_, &QPushButton::clicked, this, &GraduationDialog::ProposeNextYear);
     connect(&reading_, &ReadingData::PanelVisibilityChanged, readingLabel_, &QWidget::setVisible);
     // The user gave up waiting for the date: close without writing.
     connect(&reading_, &ReadingData::CloseRequested, this, &QWidget::close);
@@ -82,10 +82,10 @@ QDate GraduationDialog::TodayUtc() const {
     return ctx_.clock.Now().toUTC().date();
 }
 
-void GraduationDialog::Graduate2Click() {
+void GraduationDialog::ReadGraduationDate() {
     Open(Mode::View);
 }
-void GraduationDialog::Graduate1Click() {
+void GraduationDialog::AdjustGraduationDate() {
     Open(Mode::Adjust);
 }
 
@@ -131,13 +131,13 @@ void GraduationDialog::OnDate(const MemoryAnswer& a) {
     newGradDate_->setSelectedDate(*asRead_);
 }
 
-void GraduationDialog::CheckBox1Click(bool checked) {
+void GraduationDialog::OnDisableToggled(bool checked) {
     validUntilDate_->setEnabled(false);
     newGradDate_->setEnabled(!checked);
     nextYear_->setEnabled(!checked);
 }
 
-void GraduationDialog::Button1Click() {
+void GraduationDialog::ProposeNextYear() {
     // On 29 February the next year has no such day: 28 February is shown.
     newGradDate_->setSelectedDate(TodayUtc().addYears(1));
 }

@@ -26,8 +26,8 @@ public:
 
     explicit GraduationDialog(FeatureContext& context);
 
-    void Graduate2Click(); // "Read settings" > "Read graduation date"
-    void Graduate1Click(); // "Adjust settings" > "Set graduation date"
+    void ReadGraduationDate();   // "Read settings" > "Read graduation date"
+    void AdjustGraduationDate(); // "Adjust settings" > "Set graduation date"
 
     Mode CurrentMode() const { return mode_; }
     std::optional<QDate> AsRead() const { return asRead_; }
@@ -41,8 +41,8 @@ protected:
 private:
     void Open(Mode mode);
     void OnDate(const MemoryAnswer& answer);
-    void CheckBox1Click(bool checked);
-    void Button1Click();
+    void OnDisableToggled(bool checked);
+    void ProposeNextYear();
     QDate TodayUtc() const;
 
     Mode mode_ = Mode::View;

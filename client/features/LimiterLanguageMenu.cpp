@@ -12,25 +12,25 @@ namespace lmt::client {
 LimiterLanguageMenu::LimiterLanguageMenu(ClientCore& core, const std::array<QAction*, 4>& entries,
                                          QObject* parent)
     : QObject(parent), core_(core) {
-    connect(entries[English], &QAction::triggered, this, &LimiterLanguageMenu::English1Click);
-    connect(entries[Dutch], &QAction::triggered, this, &LimiterLanguageMenu::Dutch1Click);
-    connect(entries[German], &QAction::triggered, this, &LimiterLanguageMenu::German1Click);
-    connect(entries[French], &QAction::triggered, this, &LimiterLanguageMenu::French1Click);
+    connect(entries[English], &QAction::triggered, this, &LimiterLanguageMenu::SetLimiterEnglish);
+    connect(entries[Dutch], &QAction::triggered, this, &LimiterLanguageMenu::SetLimiterDutch);
+    connect(entries[German], &QAction::triggered, this, &LimiterLanguageMenu::SetLimiterGerman);
+    connect(entries[French], &QAction::triggered, this, &LimiterLanguageMenu::SetLimiterFrench);
 }
 
-void LimiterLanguageMenu::English1Click() {
+void LimiterLanguageMenu::SetLimiterEnglish() {
     Choose(English);
 }
 
-void LimiterLanguageMenu::Dutch1Click() {
+void LimiterLanguageMenu::SetLimiterDutch() {
     Choose(Dutch);
 }
 
-void LimiterLanguageMenu::German1Click() {
+void LimiterLanguageMenu::SetLimiterGerman() {
     Choose(German);
 }
 
-void LimiterLanguageMenu::French1Click() {
+void LimiterLanguageMenu::SetLimiterFrench() {
     Choose(French);
 }
 

@@ -21,10 +21,10 @@ public:
     LimiterLanguageMenu(ClientCore& core, const std::array<QAction*, 4>& entries,
                         QObject* parent = nullptr);
 
-    void English1Click();
-    void Dutch1Click();
-    void German1Click();
-    void French1Click();
+    void SetLimiterEnglish();
+    void SetLimiterDutch();
+    void SetLimiterGerman();
+    void SetLimiterFrench();
 
 private:
     void Choose(int languageIndex);

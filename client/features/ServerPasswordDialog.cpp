@@ -27,8 +27,8 @@ ServerPasswordDialog::ServerPasswordDialog(FeatureContext& context)
     Caption(this, txt::EnterPassword);
     Caption(label, txt::EnterThePassword);
     Caption(loginButton_, txt::Login);
-    connect(loginButton_, &QPushButton::clicked, this, &ServerPasswordDialog::Button1Click);
-    connect(passwordEdit_, &QLineEdit::returnPressed, this, &ServerPasswordDialog::Button1Click);
+    connect(loginButton_, &QPushButton::clicked, this, &ServerPasswordDialog::SubmitPassword);
+    connect(passwordEdit_, &QLineEdit::returnPressed, this, &ServerPasswordDialog::SubmitPassword);
     connect(&ctx_.core, &ClientCore::PasswordWindowRequested, this, [this](bool show) {
         if (show) {
             this->show();
@@ -48,7 +48,7 @@ void ServerPasswordDialog::showEvent(QShowEvent* event) {
     FeatureWindow::showEvent(event);
 }
 
-void ServerPasswordDialog::Button1Click() {
+void ServerPasswordDialog::SubmitPassword() {
     ctx_.core.SendPassword(passwordEdit_->text());
 }
 

@@ -19,7 +19,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Button1Click();
+    void SubmitPassword();
 
     QLineEdit* passwordEdit_;
     QPushButton* loginButton_;

@@ -451,7 +451,7 @@ void ServiceDialog::ReinitEepromClick() {
     ctx_.core.QueueCommand(Cmd::Reset);
 }
 
-void ServiceDialog::ResetLMTstatus1Click() {
+void ServiceDialog::ResetLimiterStatus() {
     if (!ConfirmErase(S::EraseAll))
         return;
     // The history goes before the reset: the limiter restarts on 80 and would

@@ -30,7 +30,7 @@ public:
     // The service code was typed.
     void Open();
     // Main menu "Reset LMT status", once revealed.
-    void ResetLMTstatus1Click();
+    void ResetLimiterStatus();
 
     NoteReader& Reader() { return reader_; }
     const notes::Lengths& Lengths() const { return lengths_; }

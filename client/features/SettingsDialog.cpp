@@ -102,10 +102,10 @@ SettingsDialog::SettingsDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnSecondBlock(a); });
 }
 
-void SettingsDialog::Audiosettings1Click() {
+void SettingsDialog::ReadSystemSettings() {
     Open(Mode::View);
 }
-void SettingsDialog::Systemsettings1Click() {
+void SettingsDialog::AdjustSystemSettings() {
     Open(Mode::Adjust);
 }
 

@@ -27,8 +27,8 @@ public:
 
     explicit SettingsDialog(FeatureContext& context);
 
-    void Audiosettings1Click();  // "Read settings" > "System settings"
-    void Systemsettings1Click(); // "Adjust settings" > "System settings"
+    void ReadSystemSettings();   // "Read settings" > "System settings"
+    void AdjustSystemSettings(); // "Adjust settings" > "System settings"
 
     Mode CurrentMode() const { return mode_; }
     const SystemSettings& AsRead() const { return asRead_; }

@@ -47,7 +47,7 @@ void SettingsFileCommands::End() {
     ctx_.host.BringMainToFront();
 }
 
-void SettingsFileCommands::ofile1Click() {
+void SettingsFileCommands::StoreSettingsToFile() {
     if (Running())
         return;
     const auto path = chooser_->SaveFileName(main_, QString::fromLatin1(ProposedName), Filter());
@@ -74,7 +74,7 @@ void SettingsFileCommands::ToFileFinished(BlockReader::Result result) {
     Q_EMIT Finished();
 }
 
-void SettingsFileCommands::Fromfile1Click() {
+void SettingsFileCommands::LoadSettingsFromFile() {
     if (Running())
         return;
     const auto path = chooser_->OpenFileName(main_, QString::fromLatin1(ProposedName), Filter());

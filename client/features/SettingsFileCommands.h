@@ -28,8 +28,8 @@ public:
     SettingsFileCommands(FeatureContext& context, BusyWindow& busy, QWidget* mainWindow);
     ~SettingsFileCommands() override;
 
-    void ofile1Click();    // "Read settings" > "Store data to file"
-    void Fromfile1Click(); // "Adjust settings" > "Load data from file"
+    void StoreSettingsToFile();  // "Read settings" > "Store data to file"
+    void LoadSettingsFromFile(); // "Adjust settings" > "Load data from file"
 
     // Tests answer the file dialogs themselves.
     void SetFileChooser(FileChooser* chooser) { chooser_ = chooser ? chooser : &dialogs_; }

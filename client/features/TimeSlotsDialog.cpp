@@ -106,10 +106,10 @@ TimeSlotsDialog::TimeSlotsDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnAttenuations(a); });
 }
 
-void TimeSlotsDialog::TimeSlots1Click() {
+void TimeSlotsDialog::ReadTimeSlots() {
     Open(Mode::View);
 }
-void TimeSlotsDialog::imeSlots2Click() {
+void TimeSlotsDialog::AdjustTimeSlots() {
     Open(Mode::Adjust);
 }
 

@@ -28,8 +28,8 @@ public:
 
     explicit TimeSlotsDialog(FeatureContext& context);
 
-    void TimeSlots1Click(); // "Read settings" > "TimeSlots"
-    void imeSlots2Click();  // "Adjust settings" > "TimeSlots"
+    void ReadTimeSlots();   // "Read settings" > "TimeSlots"
+    void AdjustTimeSlots(); // "Adjust settings" > "TimeSlots"
 
     Mode CurrentMode() const { return mode_; }
     bool WeekArrived() const { return arrived_ == 2 * DaysPerWeek; }

@@ -118,7 +118,7 @@ CommunicationsDialog::CommunicationsDialog(FeatureContext& context, QHostAddress
     UpdateEnabled();
 }
 
-void CommunicationsDialog::Communications1Click() {
+void CommunicationsDialog::OpenCommunications() {
     OpenAsTool();
 }
 

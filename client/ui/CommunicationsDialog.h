@@ -24,7 +24,7 @@ public:
                          QHostAddress searchTarget = QHostAddress(QHostAddress::Broadcast));
 
     // Menu "Communications": shown with the main window disabled.
-    void Communications1Click();
+    void OpenCommunications();
 
     // The field with every blank removed ("..." when empty).
     QString AddressWithoutBlanks() const;

@@ -219,13 +219,13 @@ void MainWindow::BuildMenus() {
     };
 
     QMenu* file = top("File1", &txt::File);
-    connect(Action(file, "Exit1", txt::Exit), &QAction::triggered, this, &MainWindow::Exit1Click);
+    connect(Action(file, "Exit1", txt::Exit), &QAction::triggered, this, &MainWindow::ExitProgram);
 
     QMenu* connection = top("Connection1", &txt::Connection);
     connect_ = Action(connection, "Connect1", txt::Connect);
     disconnect_ = Action(connection, "Disconnect1", txt::Disconnect);
-    connect(connect_, &QAction::triggered, this, &MainWindow::Connect1Click);
-    connect(disconnect_, &QAction::triggered, this, &MainWindow::Disconnect1Click);
+    connect(connect_, &QAction::triggered, this, &MainWindow::ConnectToServer);
+    connect(disconnect_, &QAction::triggered, this, &MainWindow::DisconnectFromServer);
 
     lmtMenu_ = top("LMT1", nullptr); // "LMT" is the same in every language
     lmtMenuAction_ = lmtMenu_->menuAction();
@@ -241,32 +241,32 @@ void MainWindow::BuildMenus() {
     limiterLanguageMenu_ = new LimiterLanguageMenu(services_.core, limiterLanguage_, this);
     QMenu* read = SubMenu(lmtMenu_, "Readsettings1", txt::ReadSettings);
     connect(Action(read, "Audiosettings1", txt::SystemSettings), &QAction::triggered, this,
-            [this] { settingsForm_->Audiosettings1Click(); });
+            [this] { settingsForm_->ReadSystemSettings(); });
     connect(Action(read, "Timeslots2", txt::TimeSlots), &QAction::triggered, this,
-            [this] { timeSlots_->TimeSlots1Click(); });
+            [this] { timeSlots_->ReadTimeSlots(); });
     connect(Action(read, "DST2", txt::DaylightSavingTable), &QAction::triggered, this,
-            [this] { dst_->Daylightsavingtable1Click(); });
+            [this] { dst_->ReadDaylightSavingTable(); });
     connect(Action(read, "Clock2", txt::Clock), &QAction::triggered, this,
-            [this] { clock_->Clock1Click(); });
+            [this] { clock_->ShowClock(); });
     connect(Action(read, "Graduate2", txt::ReadGraduationDate), &QAction::triggered, this,
-            [this] { graduate_->Graduate2Click(); });
+            [this] { graduate_->ReadGraduationDate(); });
     connect(Action(read, "Storedata1", txt::StoreDataToFile), &QAction::triggered, this,
-            [this] { settingsFiles_->ofile1Click(); });
+            [this] { settingsFiles_->StoreSettingsToFile(); });
     QMenu* adjust = SubMenu(lmtMenu_, "Adjustsettings1", txt::AdjustSettings);
     connect(Action(adjust, "Systemsettings1", txt::SystemSettings), &QAction::triggered, this,
-            [this] { settingsForm_->Systemsettings1Click(); });
+            [this] { settingsForm_->AdjustSystemSettings(); });
     connect(Action(adjust, "Timeslots1", txt::TimeSlots), &QAction::triggered, this,
-            [this] { timeSlots_->imeSlots2Click(); });
+            [this] { timeSlots_->AdjustTimeSlots(); });
     connect(Action(adjust, "DST1", txt::DaylightSavingTable), &QAction::triggered, this,
-            [this] { dst_->Daylightsavingtimes1Click(); });
+            [this] { dst_->AdjustDaylightSavingTable(); });
     connect(Action(adjust, "Clock1", txt::AdjustClock), &QAction::triggered, this,
-            [this] { clock_->Clock2Click(); });
+            [this] { clock_->AdjustClock(); });
     connect(Action(adjust, "Autoinstall1", txt::AutomaticInstall), &QAction::triggered, this,
             [this] { autoInstall_->AutoInstallClick(); });
     connect(Action(adjust, "Graduate1", txt::SetGraduationDate), &QAction::triggered, this,
-            [this] { graduate_->Graduate1Click(); });
+            [this] { graduate_->AdjustGraduationDate(); });
     connect(Action(adjust, "Loaddata1", txt::LoadDataFromFile), &QAction::triggered, this,
-            [this] { settingsFiles_->Fromfile1Click(); });
+            [this] { settingsFiles_->LoadSettingsFromFile(); });
     QMenu* info = SubMenu(lmtMenu_, "Systeminfo1", txt::SystemInfo);
     connect(Action(info, "Uploadhistory1", txt::UploadHistory), &QAction::triggered, this,
             [this] { uploadHistory_->InstallerInfoClick(); });
@@ -275,18 +275,18 @@ void MainWindow::BuildMenus() {
     connect(Action(lmtMenu_, "Readsampledata1", txt::ReadSampleData), &QAction::triggered, this,
             [this] { eventLog_->GetSampleDataClick(); });
     resetStatus_ = Action(lmtMenu_, "ResetLMTstatus1", txt::ResetLmtStatus);
-    connect(resetStatus_, &QAction::triggered, this, [this] { service_->ResetLMTstatus1Click(); });
+    connect(resetStatus_, &QAction::triggered, this, [this] { service_->ResetLimiterStatus(); });
     resetStatus_->setVisible(false);
 
     // The display unit's dialog; its menu follows the device.
     display_ = bar->addAction(QString());
     display_->setObjectName(QStringLiteral("Display1"));
     captions_.Add(display_, txt::Display);
-    connect(display_, &QAction::triggered, this, [this] { displayUnit_->Display1Click(); });
+    connect(display_, &QAction::triggered, this, [this] { displayUnit_->OpenDisplaySettings(); });
 
     QMenu* options = top("Options1", &txt::Options);
     communications_ = Action(options, "Communications1", txt::Communications);
-    connect(communications_, &QAction::triggered, this, [this] { comm_->Communications1Click(); });
+    connect(communications_, &QAction::triggered, this, [this] { comm_->OpenCommunications(); });
     QMenu* program = SubMenu(options, "Setprogramlanguage1", txt::SetProgramLanguage);
     const std::pair<const char*, int> programItems[] = {
         {"English2", English}, {"Dutch2", Dutch}, {"German2", German}, {"French2", French}};
@@ -313,7 +313,7 @@ void MainWindow::BuildMenus() {
     QAction* about = bar->addAction(QString());
     about->setObjectName(QStringLiteral("About1"));
     captions_.Add(about, txt::AboutMenu);
-    connect(about, &QAction::triggered, this, [this] { about_->About1Click(); });
+    connect(about, &QAction::triggered, this, [this] { about_->OpenAbout(); });
 }
 
 void MainWindow::BuildStatusBar() {
@@ -400,11 +400,11 @@ void MainWindow::SetProgramLanguageFromMenu(int index) {
     SetProgramLanguage(previous);
 }
 
-void MainWindow::Connect1Click() {
+void MainWindow::ConnectToServer() {
     services_.core.Connect(services_.settings.IPAddress());
 }
 
-void MainWindow::Disconnect1Click() {
+void MainWindow::DisconnectFromServer() {
     services_.core.Disconnect();
 }
 
@@ -420,7 +420,7 @@ bool MainWindow::ConfirmQuit() {
     return true;
 }
 
-void MainWindow::Exit1Click() {
+void MainWindow::ExitProgram() {
     if (!ConfirmQuit())
         return;
     if (services_.core.DisconnectPending()) {

@@ -74,10 +74,10 @@ public:
     void AskInstallerIdentity(std::function<void(bool stored)> done) override;
 
     // Menu handlers.
-    void Connect1Click();
-    void Disconnect1Click();
-    void Exit1Click();
-    void SetProgramLanguageFromMenu(int index); // English2Click ... French2Click
+    void ConnectToServer();
+    void DisconnectFromServer();
+    void ExitProgram();
+    void SetProgramLanguageFromMenu(int index); // the menu of program languages
     // Applies the program language to every window; `previous` is the
     // language the status panels are in now.
     void SetProgramLanguage(int previous);

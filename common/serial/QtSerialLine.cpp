@@ -61,7 +61,15 @@ bool QtSerialLine::SetBaudRate(int baud) {
 qint64 QtSerialLine::Write(const QByteArray& bytes) {
     if (!port_.isOpen())
         return -1;
-    return port_.write(bytes);
+    const qint64 written = port_.write(bytes);
+    // QSerialPort would hand the bytes to the system only when the event
+    // loop next looks at the port; an ACK or the next request that waits a
+    // turn of the loop (with three clients' lines in it) keeps the device's
+    // direction idle. flush() writes what the driver takes now, without
+    // blocking; the rest still goes on the next turn.
+    if (written > 0)
+        port_.flush();
+    return written;
 }
 
 QByteArray QtSerialLine::ReadAll() {

@@ -2,11 +2,11 @@
 
 #include "Texts.h"
 
-#include <FailureReactions.h>
 #include <Prompts.h>
-#include <UpdateReplies.h>
-#include <UpdateRequests.h>
-#include <UpdateTransfer.h>
+#include <core/FailureReactions.h>
+#include <core/UpdateReplies.h>
+#include <core/UpdateRequests.h>
+#include <core/UpdateTransfer.h>
 
 namespace lmt::config {
 

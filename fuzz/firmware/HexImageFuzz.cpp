@@ -2,8 +2,8 @@
 // mode: odd = the rest is the file as it stands; even = the rest is cut into
 // records that get a correct checksum (then maybe damaged), so inputs get past
 // the checksum and reach the image.
-#include "Bootloader.h"
-#include "HexImage.h"
+#include <core/firmware/Bootloader.h>
+#include <core/firmware/HexImage.h>
 
 #include <QBuffer>
 

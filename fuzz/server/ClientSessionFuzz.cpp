@@ -4,10 +4,10 @@
 // wrong one, "@P"/"@R" password lines with a right and a guessed password.
 // Whatever comes, neither the master word nor a guess at it or at a
 // password reaches a monitor line.
-#include "ClientSession.h"
+#include <core/ClientSession.h>
 
 #include "Cipher.h"
-#include "PasswordStore.h"
+#include <core/PasswordStore.h>
 
 #include <QStringList>
 

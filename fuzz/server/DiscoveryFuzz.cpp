@@ -1,8 +1,8 @@
 // The discovery responder on arbitrary datagrams: the first byte of each
 // chunk picks the sender, the rest is the datagram. Only the exact request is
 // answered, and an address gets at most three ping lines in its second.
-#include "Discovery.h"
-#include "MonitorHub.h"
+#include <core/Discovery.h>
+#include <core/MonitorHub.h>
 
 #include <QCoreApplication>
 #include <QHash>

@@ -3,7 +3,7 @@
 // are written as records after a right header (and then maybe damaged), so
 // inputs get past the cipher. At most ten entries of at most 20 characters
 // come out of any file.
-#include "PasswordStore.h"
+#include <core/PasswordStore.h>
 
 #include "Cipher.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClientSession.h"
+#include <core/ClientSession.h>
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "ClientHub.h"
 
 #include "Frame.h"
-#include "MonitorHub.h"
+#include <core/MonitorHub.h>
 
 #include <QLoggingCategory>
 #include <QTcpServer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientConnection.h"
-#include "LoginBackoff.h"
-#include "SerialEngine.h"
+#include <core/ClientConnection.h>
+#include <core/LoginBackoff.h>
+#include <core/SerialEngine.h>
 
 #include <QHostAddress>
 #include <QList>

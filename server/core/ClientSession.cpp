@@ -3,8 +3,8 @@
 #include "Cipher.h"
 #include "Commands.h"
 #include "FrameLineCodec.h"
-#include "LogText.h"
-#include "PasswordStore.h"
+#include <core/LogText.h>
+#include <core/PasswordStore.h>
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
 #include "Discovery.h"
 
-#include "MonitorHub.h"
+#include <core/MonitorHub.h>
 
 #include <QLoggingCategory>
 #include <QNetworkDatagram>

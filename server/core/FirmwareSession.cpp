@@ -1,7 +1,7 @@
 #include "FirmwareSession.h"
 
-#include "SerialEngine.h"
 #include "SerialLine.h"
+#include <core/SerialEngine.h>
 
 #include <utility>
 

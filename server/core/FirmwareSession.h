@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirmwareUpload.h"
+#include <core/firmware/FirmwareUpload.h>
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "HeadlessConsole.h"
 
-#include "LineOutput.h"
+#include <core/LineOutput.h>
 
 namespace lmt::server {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MonitorHub.h"
 #include "TerminationSignals.h"
+#include <core/MonitorHub.h>
 
 #include <QObject>
 

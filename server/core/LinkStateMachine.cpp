@@ -1,12 +1,12 @@
 #include "LinkStateMachine.h"
 
-#include "BootloaderProbe.h"
 #include "Commands.h"
 #include "LimiterMessage.h"
-#include "MonitorHub.h"
-#include "PortSearch.h"
 #include "SerialLine.h"
-#include "TransmitScheduler.h"
+#include <core/BootloaderProbe.h>
+#include <core/MonitorHub.h>
+#include <core/PortSearch.h>
+#include <core/TransmitScheduler.h>
 
 namespace lmt::server {
 

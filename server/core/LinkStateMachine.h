@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineTiming.h"
+#include <core/EngineTiming.h>
 
 #include <QObject>
 #include <QString>

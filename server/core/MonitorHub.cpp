@@ -1,7 +1,7 @@
 #include "MonitorHub.h"
 
-#include "LogText.h"
-#include "SyslogSender.h"
+#include <core/LogText.h>
+#include <core/SyslogSender.h>
 
 namespace lmt::server {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LimiterMessage.h"
-#include "SlotTables.h"
+#include <core/SlotTables.h>
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 #include "PortSearch.h"
 
-#include "MonitorHub.h"
 #include "SerialLine.h"
+#include <core/MonitorHub.h>
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SlotTables.h"
+#include <core/SlotTables.h>
 
 namespace lmt::server {
 

@@ -4,8 +4,8 @@
 #include "Conversions.h"
 #include "FrameLineCodec.h"
 #include "Login.h"
-#include "MonitorHub.h"
 #include "SerialLine.h"
+#include <core/MonitorHub.h>
 
 namespace lmt::server {
 

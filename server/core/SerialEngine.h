@@ -1,11 +1,11 @@
 #pragma once
 
-#include "EngineTiming.h"
 #include "Frame.h"
-#include "LinkStateMachine.h"
-#include "SlotTables.h"
-#include "TrafficIndicators.h"
-#include "TransmitScheduler.h"
+#include <core/EngineTiming.h>
+#include <core/LinkStateMachine.h>
+#include <core/SlotTables.h>
+#include <core/TrafficIndicators.h>
+#include <core/TransmitScheduler.h>
 
 #include <QObject>
 #include <QString>

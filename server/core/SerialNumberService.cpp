@@ -2,7 +2,7 @@
 
 #include "Commands.h"
 #include "MemoryMap.h"
-#include "SerialEngine.h"
+#include <core/SerialEngine.h>
 
 namespace lmt::server {
 

@@ -1,16 +1,16 @@
 #include "Server.h"
 
-#include "ClientHub.h"
-#include "Discovery.h"
-#include "FirmwareSession.h"
-#include "MonitorHub.h"
-#include "PasswordStore.h"
 #include "Prompts.h"
 #include "SerialLine.h"
-#include "SerialNumberService.h"
-#include "ServerSettings.h"
-#include "SyslogSender.h"
-#include "UpdateService.h"
+#include <core/ClientHub.h>
+#include <core/Discovery.h>
+#include <core/FirmwareSession.h>
+#include <core/MonitorHub.h>
+#include <core/PasswordStore.h>
+#include <core/SerialNumberService.h>
+#include <core/ServerSettings.h>
+#include <core/SyslogSender.h>
+#include <core/UpdateService.h>
 
 #include <Clock.h>
 

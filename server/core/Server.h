@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientConnection.h"
-#include "SerialEngine.h"
+#include <core/ClientConnection.h>
+#include <core/SerialEngine.h>
 
 #include <QHostAddress>
 #include <QObject>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EngineTiming.h"
-#include "PendingReads.h"
-#include "SendOrder.h"
-#include "SlotTables.h"
+#include <core/EngineTiming.h>
+#include <core/PendingReads.h>
+#include <core/SendOrder.h>
+#include <core/SlotTables.h>
 
 #include <QElapsedTimer>
 #include <QObject>

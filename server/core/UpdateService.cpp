@@ -1,15 +1,15 @@
 #include "UpdateService.h"
 
 #include "Commands.h"
-#include "HexImage.h"
-#include "MonitorHub.h"
-#include "SerialEngine.h"
-#include "SerialNumberService.h"
-#include "ServerSettings.h"
+#include <core/MonitorHub.h>
+#include <core/SerialEngine.h>
+#include <core/SerialNumberService.h>
+#include <core/ServerSettings.h>
+#include <core/firmware/HexImage.h>
 
 #include <Clock.h>
-#include <UpdateReplies.h>
-#include <UpdateTransfer.h>
+#include <core/UpdateReplies.h>
+#include <core/UpdateTransfer.h>
 
 #include <QFile>
 

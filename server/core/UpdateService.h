@@ -1,9 +1,9 @@
 #pragma once
 
-#include <CheckMoment.h>
-#include <FailureReactions.h>
 #include <Prompts.h>
-#include <UpdateRequests.h>
+#include <core/CheckMoment.h>
+#include <core/FailureReactions.h>
+#include <core/UpdateRequests.h>
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "BindingsDialog.h"
 
-#include "AppIcons.h"
-#include "BindingRules.h"
-#include "ClientHub.h"
 #include "Prompts.h"
-#include "Server.h"
-#include "ServerSettings.h"
+#include <core/ClientHub.h>
+#include <core/Server.h>
+#include <core/ServerSettings.h>
+#include <ui/AppIcons.h>
+#include <ui/BindingRules.h>
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>

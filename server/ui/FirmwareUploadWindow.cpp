@@ -1,6 +1,6 @@
 #include "FirmwareUploadWindow.h"
 
-#include "AppIcons.h"
+#include <ui/AppIcons.h>
 
 #include <ReadableText.h>
 

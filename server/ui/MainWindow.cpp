@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
-#include "AppIcons.h"
-#include "IndicatorLamp.h"
+#include <ui/AppIcons.h>
+#include <ui/IndicatorLamp.h>
 
 #include <QCloseEvent>
 #include <QGridLayout>

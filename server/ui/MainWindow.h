@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrafficIndicators.h"
+#include <core/TrafficIndicators.h>
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "MonitorBuffer.h"
 
-#include "LogText.h"
+#include <core/LogText.h>
 
 namespace lmt::server {
 

@@ -1,6 +1,6 @@
 #include "MonitorWindow.h"
 
-#include "AppIcons.h"
+#include <ui/AppIcons.h>
 
 #include <QCloseEvent>
 #include <QGridLayout>

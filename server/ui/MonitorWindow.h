@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MonitorBuffer.h"
-#include "MonitorHub.h"
+#include <core/MonitorHub.h>
+#include <ui/MonitorBuffer.h>
 
 #include <QTimer>
 #include <QWidget>

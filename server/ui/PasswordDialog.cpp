@@ -1,10 +1,10 @@
 #include "PasswordDialog.h"
 
-#include "AppIcons.h"
-#include "PasswordRules.h"
-#include "PasswordStore.h"
 #include "Prompts.h"
-#include "Server.h"
+#include <core/PasswordStore.h>
+#include <core/Server.h>
+#include <ui/AppIcons.h>
+#include <ui/PasswordRules.h>
 
 #include <QCloseEvent>
 #include <QEvent>

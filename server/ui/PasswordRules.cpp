@@ -1,6 +1,6 @@
 #include "PasswordRules.h"
 
-#include "PasswordStore.h"
+#include <core/PasswordStore.h>
 
 namespace lmt::server {
 

@@ -1,11 +1,11 @@
 #include "ServerDesktop.h"
 
-#include "AppIcons.h"
-#include "HeadlessConsole.h"
-#include "MainWindow.h"
 #include "MessageBoxPrompts.h"
 #include "QtSerialLine.h"
-#include "ServerWindows.h"
+#include <core/HeadlessConsole.h>
+#include <ui/AppIcons.h>
+#include <ui/MainWindow.h>
+#include <ui/ServerWindows.h>
 
 #include <QApplication>
 #include <QSystemTrayIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Server.h"
+#include <core/Server.h>
 
 namespace lmt::server {
 

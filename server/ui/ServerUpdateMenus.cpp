@@ -1,17 +1,17 @@
 #include "ServerUpdateMenus.h"
 
-#include "MainWindow.h"
-#include "SerialEngine.h"
-#include "SerialNumberService.h"
-#include "Server.h"
-#include "UpdateService.h"
-#include "UploadController.h"
+#include <core/SerialEngine.h>
+#include <core/SerialNumberService.h>
+#include <core/Server.h>
+#include <core/UpdateService.h>
+#include <ui/MainWindow.h>
+#include <ui/UploadController.h>
 
-#include <DownloadWindow.h>
 #include <Prompts.h>
-#include <ReleaseNotesWindow.h>
-#include <UpdateNoticeWindow.h>
-#include <UpdateReplies.h>
+#include <core/UpdateReplies.h>
+#include <ui/DownloadWindow.h>
+#include <ui/ReleaseNotesWindow.h>
+#include <ui/UpdateNoticeWindow.h>
 
 #include <QAction>
 #include <QMenu>

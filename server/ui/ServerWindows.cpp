@@ -1,20 +1,20 @@
 #include "ServerWindows.h"
 
-#include "AboutBox.h"
-#include "BindingsDialog.h"
-#include "ClientHub.h"
-#include "FirmwareUploadWindow.h"
-#include "MainWindow.h"
-#include "MonitorHub.h"
-#include "MonitorWindow.h"
-#include "PasswordDialog.h"
 #include "Prompts.h"
-#include "Server.h"
-#include "ServerSettings.h"
-#include "ServerUpdateMenus.h"
-#include "ServiceMode.h"
-#include "SyslogSettingsWindow.h"
-#include "TrayController.h"
+#include <core/ClientHub.h>
+#include <core/MonitorHub.h>
+#include <core/Server.h>
+#include <core/ServerSettings.h>
+#include <ui/AboutDialog.h>
+#include <ui/BindingsDialog.h>
+#include <ui/FirmwareUploadWindow.h>
+#include <ui/MainWindow.h>
+#include <ui/MonitorWindow.h>
+#include <ui/PasswordDialog.h>
+#include <ui/ServerUpdateMenus.h>
+#include <ui/ServiceMode.h>
+#include <ui/SyslogSettingsWindow.h>
+#include <ui/TrayController.h>
 
 #include <QAction>
 #include <QFileDialog>
@@ -36,7 +36,7 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts, DesktopOptions op
     syslog_ = std::make_unique<SyslogSettingsWindow>(server_);
     passwords_ = std::make_unique<PasswordDialog>(server_, prompts_);
     bindings_ = std::make_unique<BindingsDialog>(server_, prompts_);
-    about_ = std::make_unique<AboutBox>();
+    about_ = std::make_unique<AboutDialog>();
     uploadWindow_ = std::make_unique<FirmwareUploadWindow>();
 
     const MainMenu& menu = main_->Menu();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UploadController.h"
+#include <ui/UploadController.h>
 
 #include <QObject>
 
@@ -15,7 +15,7 @@ class SerialLine;
 
 namespace lmt::server {
 
-class AboutBox;
+class AboutDialog;
 class BindingsDialog;
 class FirmwareUploadWindow;
 class MainWindow;
@@ -60,7 +60,7 @@ public:
     SyslogSettingsWindow& SyslogSettings() { return *syslog_; }
     PasswordDialog& Passwords() { return *passwords_; }
     BindingsDialog& Bindings() { return *bindings_; }
-    AboutBox& About() { return *about_; }
+    AboutDialog& About() { return *about_; }
     FirmwareUploadWindow& UploadWindow() { return *uploadWindow_; }
     TrayController& Tray() { return *tray_; }
     ServiceMode& Service() { return *service_; }
@@ -90,7 +90,7 @@ private:
     std::unique_ptr<SyslogSettingsWindow> syslog_;
     std::unique_ptr<PasswordDialog> passwords_;
     std::unique_ptr<BindingsDialog> bindings_;
-    std::unique_ptr<AboutBox> about_;
+    std::unique_ptr<AboutDialog> about_;
     std::unique_ptr<FirmwareUploadWindow> uploadWindow_;
     TrayController* tray_ = nullptr;
     ServiceMode* service_ = nullptr;

@@ -1,6 +1,6 @@
 #include "ServiceCode.h"
 
-#include "ServerSettings.h"
+#include <core/ServerSettings.h>
 
 namespace lmt::server {
 

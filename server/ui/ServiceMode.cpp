@@ -1,11 +1,11 @@
 #include "ServiceMode.h"
 
-#include "ClientHub.h"
 #include "Commands.h"
-#include "MainWindow.h"
 #include "Prompts.h"
-#include "SerialNumberService.h"
-#include "Server.h"
+#include <core/ClientHub.h>
+#include <core/SerialNumberService.h>
+#include <core/Server.h>
+#include <ui/MainWindow.h>
 
 #include <QAction>
 #include <QMenu>

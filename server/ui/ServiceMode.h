@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CodeWordMatcher.h"
-#include "ServiceCode.h"
+#include <ui/ServiceCode.h>
 
 #include <QObject>
 #include <QTimer>

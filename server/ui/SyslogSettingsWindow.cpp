@@ -1,8 +1,8 @@
 #include "SyslogSettingsWindow.h"
 
-#include "AppIcons.h"
-#include "Server.h"
-#include "ServerSettings.h"
+#include <core/Server.h>
+#include <core/ServerSettings.h>
+#include <ui/AppIcons.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "TrayController.h"
 
-#include "AppIcons.h"
+#include <ui/AppIcons.h>
 
 #include <QAction>
 #include <QMenu>

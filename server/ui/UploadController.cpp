@@ -1,11 +1,11 @@
 #include "UploadController.h"
 
-#include "ClientHub.h"
-#include "Discovery.h"
-#include "FirmwareUploadWindow.h"
-#include "MainWindow.h"
-#include "Server.h"
-#include "ServerSettings.h"
+#include <core/ClientHub.h>
+#include <core/Discovery.h>
+#include <core/Server.h>
+#include <core/ServerSettings.h>
+#include <ui/FirmwareUploadWindow.h>
+#include <ui/MainWindow.h>
 
 #include <QLoggingCategory>
 

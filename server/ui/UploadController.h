@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FirmwareSession.h"
-#include "FirmwareUpload.h"
+#include <core/FirmwareSession.h>
+#include <core/firmware/FirmwareUpload.h>
 
 #include <QObject>
 #include <QString>

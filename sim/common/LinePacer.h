@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreciseTimer.h"
+#include <common/PreciseTimer.h>
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LinePacer.h"
-#include "LineTrace.h"
+#include <common/LinePacer.h>
+#include <common/LineTrace.h>
 
 #include <QByteArray>
 #include <QObject>

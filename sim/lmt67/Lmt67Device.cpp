@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace lmt::sim {
+
 namespace {
 
 // A command that stalls this long in the middle is abandoned.
@@ -340,3 +342,5 @@ QString Lmt67Device::Describe() const {
                  .arg(LimiterTime().toString(Qt::ISODate));
     return lines.join(QLatin1Char('\n'));
 }
+
+} // namespace lmt::sim

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace lmt::sim {
+
 // An LMT6RX/LMT7RX limiter as the configuration tool sees it on its serial
 // line: it answers ":I7D", ":RT20" and ":RD30", and stores ":WT..." and
 // ":WD..." after checking their checksums. No I/O here: bytes in, replies out,
@@ -89,3 +91,5 @@ private:
     int model_ = 7;
     qint64 clockOffsetSecs_ = 0;
 };
+
+} // namespace lmt::sim

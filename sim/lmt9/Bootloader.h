@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceValues.h"
+#include <lmt9/DeviceValues.h>
 
 #include <QByteArray>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "ConsoleCommands.h"
 
-#include "FrontDisplay.h"
-#include "Lmt9Simulator.h"
-#include "MemoryLayout.h"
+#include <lmt9/FrontDisplay.h>
+#include <lmt9/Lmt9Simulator.h>
+#include <lmt9/MemoryLayout.h>
 
 #include "Commands.h"
 

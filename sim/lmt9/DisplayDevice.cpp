@@ -1,8 +1,8 @@
 #include "DisplayDevice.h"
 
 #include "Commands.h"
-#include "FactoryImage.h"
-#include "MemoryLayout.h"
+#include <lmt9/FactoryImage.h>
+#include <lmt9/MemoryLayout.h>
 
 #include <QLoggingCategory>
 

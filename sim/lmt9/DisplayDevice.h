@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeviceModel.h"
-#include "DeviceValues.h"
+#include <lmt9/DeviceModel.h>
+#include <lmt9/DeviceValues.h>
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemoryImage.h"
+#include <lmt9/MemoryImage.h>
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XorShift32.h"
+#include <common/XorShift32.h>
 
 #include <cstdint>
 

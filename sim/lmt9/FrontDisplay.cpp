@@ -1,7 +1,7 @@
 #include "FrontDisplay.h"
 
-#include "MemoryImage.h"
-#include "MemoryLayout.h"
+#include <lmt9/MemoryImage.h>
+#include <lmt9/MemoryLayout.h>
 
 #include <QStringList>
 

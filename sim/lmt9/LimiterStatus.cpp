@@ -1,7 +1,7 @@
 #include "LimiterStatus.h"
 
-#include "DeviceValues.h"
-#include "MemoryLayout.h"
+#include <lmt9/DeviceValues.h>
+#include <lmt9/MemoryLayout.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AcousticModel.h"
 #include "Clock.h"
-#include "MemoryImage.h"
+#include <lmt9/AcousticModel.h>
+#include <lmt9/MemoryImage.h>
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeviceValues.h"
-#include "FaultInjector.h"
 #include "Frame.h"
+#include <lmt9/DeviceValues.h>
+#include <lmt9/FaultInjector.h>
 
 #include <QByteArray>
 #include <QObject>

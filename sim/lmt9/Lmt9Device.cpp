@@ -1,9 +1,9 @@
 #include "Lmt9Device.h"
 
 #include "Commands.h"
-#include "FactoryImage.h"
 #include "Login.h"
-#include "MemoryLayout.h"
+#include <lmt9/FactoryImage.h>
+#include <lmt9/MemoryLayout.h>
 
 #include <QLoggingCategory>
 

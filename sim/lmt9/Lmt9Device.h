@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeviceModel.h"
-#include "DeviceValues.h"
-#include "LimiterStatus.h"
-#include "MemoryImage.h"
-#include "XorShift32.h"
+#include <common/XorShift32.h>
+#include <lmt9/DeviceModel.h>
+#include <lmt9/DeviceValues.h>
+#include <lmt9/LimiterStatus.h>
+#include <lmt9/MemoryImage.h>
 
 namespace lmt::sim {
 

@@ -1,7 +1,7 @@
 #include "Lmt9Simulator.h"
 
-#include "FactoryImage.h"
-#include "LogGenerator.h"
+#include <lmt9/FactoryImage.h>
+#include <lmt9/LogGenerator.h>
 
 #include <QLoggingCategory>
 

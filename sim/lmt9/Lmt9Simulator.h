@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Bootloader.h"
-#include "DeviceValues.h"
-#include "DisplayDevice.h"
-#include "FaultInjector.h"
-#include "LimiterStatus.h"
-#include "LinkPeer.h"
-#include "Lmt9Device.h"
-#include "MemoryImage.h"
-#include "PreciseTimer.h"
+#include <common/PreciseTimer.h>
+#include <lmt9/Bootloader.h>
+#include <lmt9/DeviceValues.h>
+#include <lmt9/DisplayDevice.h>
+#include <lmt9/FaultInjector.h>
+#include <lmt9/LimiterStatus.h>
+#include <lmt9/LinkPeer.h>
+#include <lmt9/Lmt9Device.h>
+#include <lmt9/MemoryImage.h>
 
 #include <QDateTime>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "LogGenerator.h"
 
-#include "FactoryImage.h"
-#include "MemoryLayout.h"
+#include <lmt9/FactoryImage.h>
+#include <lmt9/MemoryLayout.h>
 
 #include <QLoggingCategory>
 

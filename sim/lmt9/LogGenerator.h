@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MemoryImage.h"
-#include "XorShift32.h"
+#include <common/XorShift32.h>
+#include <lmt9/MemoryImage.h>
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "MemoryImage.h"
 
 #include "Commands.h"
-#include "MemoryLayout.h"
+#include <lmt9/MemoryLayout.h>
 
 namespace lmt::sim {
 

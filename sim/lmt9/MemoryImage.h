@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RealTimeClock.h"
+#include <lmt9/RealTimeClock.h>
 
 #include <QByteArray>
 #include <QString>

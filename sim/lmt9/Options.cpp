@@ -1,7 +1,7 @@
 #include "Options.h"
 
-#include "ConsoleCommands.h"
-#include "LogGenerator.h"
+#include <lmt9/ConsoleCommands.h>
+#include <lmt9/LogGenerator.h>
 
 #include <CommandLine.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lmt9Simulator.h"
+#include <lmt9/Lmt9Simulator.h>
 
 #include <QString>
 #include <QStringList>

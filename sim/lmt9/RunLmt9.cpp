@@ -1,10 +1,10 @@
 // lmtsim lmt9: the LMT9 limiter (or its display unit) on a pseudo-terminal.
-#include "ConsoleCommands.h"
-#include "Lmt9Simulator.h"
-#include "Options.h"
-#include "PtyPort.h"
-#include "StdinLines.h"
 #include "TerminationSignals.h"
+#include <common/PtyPort.h>
+#include <common/StdinLines.h>
+#include <lmt9/ConsoleCommands.h>
+#include <lmt9/Lmt9Simulator.h>
+#include <lmt9/Options.h>
 
 #include <QCoreApplication>
 

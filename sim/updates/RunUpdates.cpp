@@ -2,7 +2,7 @@
 // demos and sites without internet.
 #include "CommandLine.h"
 #include "TerminationSignals.h"
-#include "UpdateSite.h"
+#include <updates/UpdateSite.h>
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 
 #include <features/ClientUpdates.h>
 
-#include <DownloadWindow.h>
-#include <InternetUpdatesDialog.h>
-#include <ReleaseNotesWindow.h>
-#include <UpdateNoticeWindow.h>
+#include <ui/DownloadWindow.h>
+#include <ui/InternetUpdatesDialog.h>
+#include <ui/ReleaseNotesWindow.h>
+#include <ui/UpdateNoticeWindow.h>
 
 #include <support/TempDir.h>
 #include <support/UpdateSiteProcess.h>

@@ -51,11 +51,11 @@
 #include <core/NoteReader.h>
 #include <core/UploadHistory.h>
 
-#include <ClientUpdateTexts.h>
-#include <DownloadWindow.h>
-#include <InternetUpdatesDialog.h>
-#include <ReleaseNotesWindow.h>
-#include <UpdateNoticeWindow.h>
+#include <ui/ClientUpdateTexts.h>
+#include <ui/DownloadWindow.h>
+#include <ui/InternetUpdatesDialog.h>
+#include <ui/ReleaseNotesWindow.h>
+#include <ui/UpdateNoticeWindow.h>
 
 #include <ReadableText.h>
 

@@ -4,11 +4,11 @@
 
 #include <features/ClientUpdates.h>
 
-#include <DownloadWindow.h>
-#include <InternetSettings.h>
-#include <InternetUpdatesDialog.h>
-#include <ReleaseNotesWindow.h>
-#include <UpdateNoticeWindow.h>
+#include <core/InternetSettings.h>
+#include <ui/DownloadWindow.h>
+#include <ui/InternetUpdatesDialog.h>
+#include <ui/ReleaseNotesWindow.h>
+#include <ui/UpdateNoticeWindow.h>
 
 #include <support/Screenshots.h>
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 using lmt::IniFile;
@@ -90,23 +91,34 @@ TEST(IniFile, ValuesStayOnOneLine) {
     EXPECT_EQ(again.Sections(), QStringList({"A"}));
 }
 
-TEST(IniFile, AnyBytesReadWithoutCrashing) {
-    lmt::test::TempDir dir;
-    const QString path = dir.filePath("junk.ini");
+// Whatever a file holds, what Save() would write reads back as the same
+// sections, keys and values: a settings file is never changed by being kept.
+TEST(IniFile, AnyTextItAcceptsIsWrittenBackAsRead) {
     std::mt19937 rng(11);
+    int accepted = 0;
     for (int round = 0; round < 200; ++round) {
+        // Text made of what ini syntax is made of, so most of it is accepted.
+        static const char* const pieces[] = {"[",  "]", "=",   "\n",       "\r\n", "\r", ";", " ",
+                                             "\t", "a", "Key", "\xc3\xa9", "#",    "\"", "0"};
         QByteArray junk;
-        const int n = int(rng() % 400);
-        for (int i = 0; i < n; ++i) {
-            const uint32_t r = rng() % 8;
-            junk.append(r == 0 ? '[' : r == 1 ? '=' : r == 2 ? '\n' : char(rng() % 256));
+        const int n = int(rng() % 120);
+        for (int i = 0; i < n; ++i)
+            junk.append(pieces[rng() % std::size(pieces)]);
+        IniFile ini(QString{});
+        if (!ini.LoadBytes(junk))
+            continue;
+        ++accepted;
+        IniFile again(QString{});
+        ASSERT_TRUE(again.LoadBytes(ini.Text())) << junk.toHex().constData();
+        ASSERT_EQ(again.Sections(), ini.Sections()) << junk.toHex().constData();
+        for (const QString& section : ini.Sections()) {
+            ASSERT_EQ(again.Keys(section), ini.Keys(section)) << junk.toHex().constData();
+            for (const QString& key : ini.Keys(section))
+                EXPECT_EQ(again.ReadString(section, key), ini.ReadString(section, key));
         }
-        WriteFile(path, junk);
-        IniFile ini(path);
-        ini.ReadString("A", "B");
-        for (const QString& s : ini.Sections())
-            ini.Keys(s);
+        EXPECT_EQ(again.Text(), ini.Text());
     }
+    EXPECT_GT(accepted, 0); // the inputs reach the parser's text paths at all
 }
 
 // The ini files hold secrets: a new file and a rewritten one are the owner's only.

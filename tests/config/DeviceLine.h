@@ -3,7 +3,7 @@
 // A FakeSerialLine with the simulator's device model behind it: what the tool
 // writes reaches the model, its replies come back on the next turn of the
 // event loop, unpaced. Transfers run in-process and fast.
-#include <Lmt67Device.h>
+#include <lmt67/Lmt67Device.h>
 
 #include <support/FakeSerialLine.h>
 
@@ -11,6 +11,8 @@
 #include <QTimer>
 
 namespace lmt::test67 {
+
+using lmt::sim::Lmt67Device;
 
 class DeviceLine : public lmt::FakeSerialLine {
 public:

@@ -1,6 +1,9 @@
-#include <Lmt67Device.h>
+#include <lmt67/ConsoleCommands.h>
+#include <lmt67/Lmt67Device.h>
 
 #include <gtest/gtest.h>
+
+using lmt::sim::Lmt67Device;
 
 namespace {
 
@@ -66,4 +69,36 @@ TEST(Lmt67Device, Faults) {
     ASSERT_EQ(two.size(), 2);
     EXPECT_NE(two[0], two[1]);
     EXPECT_EQ(two[1], Framed(":D1260302100000"));
+}
+
+// The console a trainer types into: each line's reply, and what it changed.
+TEST(Lmt67Console, CommandsReplyAndChangeTheDevice) {
+    Lmt67Device device([] { return Now; });
+    lmt::sim::Lmt67Console console;
+    struct Case {
+        const char* line;
+        const char* reply; // the start of it
+    } const cases[] = {
+        {"status 3", "status 3"},
+        {"status x", "status wants a digit"},
+        {"pair 0 4F", "pair 0 4F"},
+        {"pair 200 4F", ""},
+        {"delay 250", "delay 250"},
+        {"delay -1", "delay 250"},
+        {"faults silent:RT", "faults silent:RT"},
+        {"what", "Commands on standard input:"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(lmt::sim::RunLmt67ConsoleCommand(device, console, QString::fromLatin1(c.line))
+                        .startsWith(QString::fromLatin1(c.reply)))
+            << c.line;
+    EXPECT_EQ(console.delayMs, 250);
+    EXPECT_TRUE(device.Feed(":RT20", 0).isEmpty()); // silent on RT now
+    const QByteArray id = device.Feed(":I7D", 0).value(0);
+    // ":ILUMOR LMT6RX/7RX  V2.317RX" and then the status digit.
+    EXPECT_EQ(id.mid(28, 1), QByteArray("3")) << id.constData();
+    EXPECT_FALSE(console.quit);
+    EXPECT_TRUE(
+        lmt::sim::RunLmt67ConsoleCommand(device, console, QStringLiteral("quit")).isEmpty());
+    EXPECT_TRUE(console.quit);
 }

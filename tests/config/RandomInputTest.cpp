@@ -1,14 +1,15 @@
 // Every reader of outside bytes takes arbitrary input without harm: the reply
 // reader, the configuration file and the simulator's command reader.
-#include <Lmt67Device.h>
 #include <core/ConfigFile.h>
 #include <core/ReplyParser.h>
+#include <lmt67/Lmt67Device.h>
 
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 using namespace lmt::config;
+using lmt::sim::Lmt67Device;
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 // Reply frames for the tests, built by the simulator's own (separate) encoder
 // or by hand, so the tool's decoder is checked against an independent side.
-#include <Lmt67Device.h>
+#include <lmt67/Lmt67Device.h>
 
 #include <QByteArray>
 
 namespace lmt::test67 {
+
+using lmt::sim::Lmt67Device;
 
 inline QByteArray Framed(const QByteArray& body) {
     const std::uint8_t cs = Lmt67Device::Checksum(body);

@@ -1,4 +1,4 @@
-#include "Bootloader.h"
+#include <core/firmware/Bootloader.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Bootloader.h"
 #include "Frame.h"
 #include "LimiterMessage.h"
+#include <core/firmware/Bootloader.h>
 
 #include <support/FakeSerialLine.h>
 

@@ -1,12 +1,12 @@
 // One upload into the simulator's bootloader over a pseudo-terminal: the
 // limiter is logged in like the server's engine does it, reset by the upload,
 // and the image the bootloader stored must equal the file's words.
-#include "FirmwareUpload.h"
 #include "Frame.h"
-#include "HexImage.h"
 #include "Login.h"
 #include "QtSerialLine.h"
 #include "Wait.h"
+#include <core/firmware/FirmwareUpload.h>
+#include <core/firmware/HexImage.h>
 
 #include <support/Process.h>
 #include <support/ScriptedPrompts.h>

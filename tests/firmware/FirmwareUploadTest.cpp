@@ -1,6 +1,6 @@
-#include "FirmwareUpload.h"
 #include "FakeLimiterLine.h"
 #include "Wait.h"
+#include <core/firmware/FirmwareUpload.h>
 
 #include <support/ScriptedPrompts.h>
 #include <support/TempDir.h>

@@ -1,5 +1,5 @@
-#include "HexImage.h"
 #include "FixtureWords.h"
+#include <core/firmware/HexImage.h>
 
 #include <QBuffer>
 #include <QFile>

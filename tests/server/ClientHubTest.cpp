@@ -1,10 +1,10 @@
-#include "ClientHub.h"
+#include <core/ClientHub.h>
 
 #include "Cipher.h"
 #include "Frame.h"
-#include "MonitorHub.h"
-#include "PasswordStore.h"
 #include "Wait.h"
+#include <core/MonitorHub.h>
+#include <core/PasswordStore.h>
 #include <support/FakeSerialLine.h>
 #include <support/Process.h>
 #include <support/RawClient.h>

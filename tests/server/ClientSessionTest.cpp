@@ -1,8 +1,8 @@
-#include "ClientSession.h"
+#include <core/ClientSession.h>
 
 #include "Cipher.h"
 #include "Frame.h"
-#include "PasswordStore.h"
+#include <core/PasswordStore.h>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

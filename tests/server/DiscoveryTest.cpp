@@ -1,6 +1,6 @@
-#include "Discovery.h"
-#include "MonitorHub.h"
 #include "Wait.h"
+#include <core/Discovery.h>
+#include <core/MonitorHub.h>
 
 #include <support/Process.h>
 

@@ -1,4 +1,4 @@
-#include "LineOutput.h"
+#include <core/LineOutput.h>
 
 #include "Wait.h"
 

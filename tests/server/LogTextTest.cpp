@@ -1,4 +1,4 @@
-#include "LogText.h"
+#include <core/LogText.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LoginBackoff.h"
+#include <core/LoginBackoff.h>
 
 #include <gtest/gtest.h>
 

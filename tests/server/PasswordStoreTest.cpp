@@ -1,4 +1,4 @@
-#include "PasswordStore.h"
+#include <core/PasswordStore.h>
 
 #include "Cipher.h"
 

@@ -1,4 +1,4 @@
-#include "PendingReads.h"
+#include <core/PendingReads.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "SerialEngine.h"
-#include "SerialNumberService.h"
+#include <core/SerialEngine.h>
+#include <core/SerialNumberService.h>
 
 #include "Frame.h"
 #include "Login.h"
-#include "MonitorHub.h"
 #include "Wait.h"
+#include <core/MonitorHub.h>
 #include <support/FakeSerialLine.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // lmtserver --headless against lmtsim on a pseudo-terminal, with raw TCP
 // clients, a UDP discovery client and a syslog collector on 127.0.0.1.
 #include "Frame.h"
+#include "Wait.h"
 
 #include <support/Process.h>
 #include <support/RawClient.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -228,6 +230,61 @@ TEST_F(ServerE2E, PipelinedReadsOfTwoClientsEachReachTheirAsker) {
         for (const QString& l : before)
             EXPECT_FALSE(l.startsWith("$FD $10 $89")) << qPrintable(l);
     }
+}
+
+// Three clients that each pipeline their reads share the line evenly: when
+// the first has all its answers, each of the others has at least 95 % of
+// its own (a relay that served one connection in bursts would leave the
+// others far behind).
+TEST_F(ServerE2E, ThreePipeliningClientsShareTheLineEvenly) {
+    StartAll({"--baud", "38400"});
+    constexpr int kReads = 90;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int k = 0; k < 3; ++k)
+        clients.push_back(LoggedInClient());
+    std::vector<int> got(3, 0);
+    int misrouted = 0;
+    std::vector<QByteArray> pending(3);
+    bool oneDone = false;
+    std::vector<int> atFirstDone;
+    for (int k = 0; k < 3; ++k) {
+        QTcpSocket& s = clients[size_t(k)]->socket;
+        QObject::connect(&s, &QTcpSocket::readyRead, [&, k] {
+            QByteArray& buffer = pending[size_t(k)];
+            buffer += clients[size_t(k)]->socket.readAll();
+            const QByteArray own = "$FD $10 $89 $0B $01 $0" + QByteArray::number(k + 1) + " $00 ";
+            qsizetype nl;
+            while ((nl = buffer.indexOf('\n')) >= 0) {
+                const QByteArray line = buffer.left(nl);
+                buffer.remove(0, nl + 1);
+                if (!line.startsWith("$FD $10 $89"))
+                    continue;
+                misrouted += line.startsWith(own) ? 0 : 1;
+                if (++got[size_t(k)] == kReads && !oneDone) {
+                    oneDone = true;
+                    atFirstDone = got;
+                }
+            }
+        });
+    }
+    for (int k = 0; k < 3; ++k) {
+        QByteArray all;
+        for (int i = 0; i < kReads; ++i)
+            all += ReadLine({0x88, 11, 1, uint8_t(k + 1), 0x00}) + "\r\n";
+        clients[size_t(k)]->socket.write(all);
+    }
+    // 270 reads of about 5.7 ms on the device's side of the line; waiting
+    // on one client, the others' lines are counted as they come.
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(lmt::WaitForSignal(&clients[size_t(k)]->socket, &QTcpSocket::readyRead, 20000,
+                                       [&] { return got[size_t(k)] >= kReads; }))
+            << got[0] << " " << got[1] << " " << got[2];
+    EXPECT_EQ(misrouted, 0);
+    ASSERT_EQ(atFirstDone.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GE(atFirstDone[size_t(k)], kReads * 95 / 100)
+            << "client " << k << " when the first was done: " << atFirstDone[0] << " "
+            << atFirstDone[1] << " " << atFirstDone[2];
 }
 
 // Reads again within 8 s after a power dip too short to miss an ACK (the

@@ -1,4 +1,4 @@
-#include "ServerSettings.h"
+#include <core/ServerSettings.h>
 
 #include "IniFile.h"
 

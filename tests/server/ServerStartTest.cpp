@@ -1,8 +1,8 @@
-#include "Server.h"
+#include <core/Server.h>
 
-#include "ClientHub.h"
-#include "MonitorHub.h"
-#include "ServerSettings.h"
+#include <core/ClientHub.h>
+#include <core/MonitorHub.h>
+#include <core/ServerSettings.h>
 
 #include <support/FakeSerialLine.h>
 #include <support/Process.h>

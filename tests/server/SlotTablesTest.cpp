@@ -1,5 +1,5 @@
-#include "SlotTables.h"
-#include "SendOrder.h"
+#include <core/SendOrder.h>
+#include <core/SlotTables.h>
 
 #include <gtest/gtest.h>
 

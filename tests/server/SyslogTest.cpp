@@ -1,5 +1,5 @@
-#include "MonitorHub.h"
-#include "SyslogSender.h"
+#include <core/MonitorHub.h>
+#include <core/SyslogSender.h>
 
 #include <support/SyslogCollector.h>
 

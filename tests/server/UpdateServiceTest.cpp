@@ -1,10 +1,10 @@
 // The server's daily update check on a clock the test moves: it fires at its
 // moment, only when enabled, and the next day's moment is a minute earlier.
-#include "UpdateService.h"
-#include "MonitorHub.h"
-#include "SerialEngine.h"
-#include "SerialNumberService.h"
-#include "ServerSettings.h"
+#include <core/MonitorHub.h>
+#include <core/SerialEngine.h>
+#include <core/SerialNumberService.h>
+#include <core/ServerSettings.h>
+#include <core/UpdateService.h>
 
 #include <support/FakeSerialLine.h>
 #include <support/ManualClock.h>

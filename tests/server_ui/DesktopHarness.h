@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ClientHub.h"
 #include "IniFile.h"
-#include "MainWindow.h"
-#include "Server.h"
-#include "ServerSettings.h"
-#include "ServerWindows.h"
-#include "ServiceMode.h"
 #include "Wait.h"
+#include <core/ClientHub.h>
+#include <core/Server.h>
+#include <core/ServerSettings.h>
+#include <ui/MainWindow.h>
+#include <ui/ServerWindows.h>
+#include <ui/ServiceMode.h>
 
 #include <support/FakeSerialLine.h>
 #include <support/Process.h>

@@ -3,10 +3,10 @@
 // that service mode finds, and a whole upload into lmtsim.
 #include "DesktopHarness.h"
 #include "FakeLimiterLine.h"
-#include "FirmwareUploadWindow.h"
 #include "QtSerialLine.h"
 #include "ReadableText.h"
-#include "ServiceMode.h"
+#include <ui/FirmwareUploadWindow.h>
+#include <ui/ServiceMode.h>
 
 #include <support/RawClient.h>
 

@@ -3,11 +3,11 @@
 #include "Conversions.h"
 #include "DesktopHarness.h"
 #include "Frame.h"
-#include "IndicatorLamp.h"
-#include "MonitorWindow.h"
 #include "ReadableText.h"
-#include "ServiceMode.h"
-#include "TrayController.h"
+#include <ui/IndicatorLamp.h>
+#include <ui/MonitorWindow.h>
+#include <ui/ServiceMode.h>
+#include <ui/TrayController.h>
 
 #include <support/RawClient.h>
 

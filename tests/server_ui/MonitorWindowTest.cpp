@@ -1,7 +1,7 @@
 // The monitor windows: level, freeze, clear, translation, batching and the
 // bound on kept lines.
-#include "MonitorWindow.h"
 #include "DesktopHarness.h"
+#include <ui/MonitorWindow.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>

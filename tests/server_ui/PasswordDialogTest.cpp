@@ -1,7 +1,7 @@
 // The "Passwords" dialog: its Add/Delete rules and the file it writes on close.
-#include "PasswordDialog.h"
 #include "DesktopHarness.h"
-#include "PasswordStore.h"
+#include <core/PasswordStore.h>
+#include <ui/PasswordDialog.h>
 
 #include <QDir>
 #include <QFocusEvent>

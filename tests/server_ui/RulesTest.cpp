@@ -1,11 +1,11 @@
 // The computing parts of the windows, without widgets.
-#include "BindingRules.h"
-#include "MonitorBuffer.h"
-#include "PasswordRules.h"
-#include "ServerSettings.h"
-#include "ServiceCode.h"
-#include "ServiceMode.h"
-#include "TrayController.h"
+#include <core/ServerSettings.h>
+#include <ui/BindingRules.h>
+#include <ui/MonitorBuffer.h>
+#include <ui/PasswordRules.h>
+#include <ui/ServiceCode.h>
+#include <ui/ServiceMode.h>
+#include <ui/TrayController.h>
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // set, the pictures are saved there (docs/screenshots for the README):
 //   LMT_SCREENSHOT_DIR=docs/screenshots build/tests/server_ui/test_server_ui
 //   --gtest_filter='Screenshots.*'
-#include "AboutBox.h"
-#include "BindingsDialog.h"
 #include "DesktopHarness.h"
-#include "FirmwareUploadWindow.h"
-#include "MonitorWindow.h"
-#include "PasswordDialog.h"
-#include "ServiceMode.h"
-#include "SyslogSettingsWindow.h"
+#include <ui/AboutDialog.h>
+#include <ui/BindingsDialog.h>
+#include <ui/FirmwareUploadWindow.h>
+#include <ui/MonitorWindow.h>
+#include <ui/PasswordDialog.h>
+#include <ui/ServiceMode.h>
+#include <ui/SyslogSettingsWindow.h>
 
 #include <support/Screenshots.h>
 

@@ -1,9 +1,9 @@
 // "Server binding", "Syslog settings" and "About".
-#include "AboutBox.h"
-#include "BindingsDialog.h"
 #include "DesktopHarness.h"
-#include "SyslogSender.h"
-#include "SyslogSettingsWindow.h"
+#include <core/SyslogSender.h>
+#include <ui/AboutDialog.h>
+#include <ui/BindingsDialog.h>
+#include <ui/SyslogSettingsWindow.h>
 
 #include <support/RawClient.h>
 
@@ -174,7 +174,7 @@ TEST(About, VersionAndDateAndClose) {
     DesktopHarness h;
     ASSERT_TRUE(h.Start());
     h.Menu().about->trigger();
-    AboutBox& about = h.windows->About();
+    AboutDialog& about = h.windows->About();
     ASSERT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(h.Find<QGroupBox>(about, "SoftwareVersion")->title(),

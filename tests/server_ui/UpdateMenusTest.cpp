@@ -4,13 +4,13 @@
 // firmware" with the downloaded file, and a limiter without serial number.
 #include "DesktopHarness.h"
 #include "QtSerialLine.h"
-#include "SerialNumberService.h"
-#include "ServerUpdateMenus.h"
-#include "UpdateService.h"
+#include <core/SerialNumberService.h>
+#include <core/UpdateService.h>
+#include <ui/ServerUpdateMenus.h>
 
-#include <DownloadWindow.h>
-#include <ReleaseNotesWindow.h>
-#include <UpdateNoticeWindow.h>
+#include <ui/DownloadWindow.h>
+#include <ui/ReleaseNotesWindow.h>
+#include <ui/UpdateNoticeWindow.h>
 
 #include <support/UpdateSiteProcess.h>
 

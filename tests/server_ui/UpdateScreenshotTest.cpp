@@ -1,11 +1,11 @@
 // The server's update windows drawn offscreen, no text cut off; saved with
 // LMT_SCREENSHOT_DIR set (docs/screenshots).
 #include "DesktopHarness.h"
-#include "ServerUpdateMenus.h"
+#include <ui/ServerUpdateMenus.h>
 
-#include <DownloadWindow.h>
-#include <ReleaseNotesWindow.h>
-#include <UpdateNoticeWindow.h>
+#include <ui/DownloadWindow.h>
+#include <ui/ReleaseNotesWindow.h>
+#include <ui/UpdateNoticeWindow.h>
 
 #include <support/Screenshots.h>
 

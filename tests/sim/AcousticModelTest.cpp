@@ -2,11 +2,11 @@
 // output level decide what its microphone reports, so the installation
 // procedure converges against the simulator.
 
-#include "ConsoleCommands.h"
 #include "SimHarness.h"
+#include <lmt9/ConsoleCommands.h>
 
 #include "Commands.h"
-#include "MemoryLayout.h"
+#include <lmt9/MemoryLayout.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Bootloader.h"
 #include "SimHarness.h"
+#include <lmt9/Bootloader.h>
 
 #include "Commands.h"
 #include "Wait.h"

@@ -1,9 +1,9 @@
-#include "ConsoleCommands.h"
 #include "SimHarness.h"
+#include <lmt9/ConsoleCommands.h>
 
 #include "Commands.h"
-#include "MemoryLayout.h"
 #include "Wait.h"
+#include <lmt9/MemoryLayout.h>
 
 #include <gtest/gtest.h>
 

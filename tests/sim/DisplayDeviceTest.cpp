@@ -1,7 +1,7 @@
 #include "SimHarness.h"
 
 #include "Commands.h"
-#include "MemoryLayout.h"
+#include <lmt9/MemoryLayout.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FactoryImage.h"
-#include "MemoryLayout.h"
+#include <lmt9/FactoryImage.h>
+#include <lmt9/MemoryLayout.h>
 
 #include <support/ManualClock.h>
 

@@ -1,5 +1,5 @@
-#include "LinePacer.h"
-#include "PreciseTimer.h"
+#include <common/LinePacer.h>
+#include <common/PreciseTimer.h>
 
 #include "Wait.h"
 

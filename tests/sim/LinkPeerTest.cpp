@@ -1,4 +1,4 @@
-#include "LinkPeer.h"
+#include <lmt9/LinkPeer.h>
 
 #include "Wait.h"
 

@@ -2,8 +2,8 @@
 
 #include "Commands.h"
 #include "Login.h"
-#include "MemoryLayout.h"
 #include "Wait.h"
+#include <lmt9/MemoryLayout.h>
 
 #include <gtest/gtest.h>
 

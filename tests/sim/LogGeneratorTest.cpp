@@ -1,6 +1,6 @@
-#include "LogGenerator.h"
-#include "FactoryImage.h"
-#include "MemoryLayout.h"
+#include <lmt9/FactoryImage.h>
+#include <lmt9/LogGenerator.h>
+#include <lmt9/MemoryLayout.h>
 
 #include <support/ManualClock.h>
 

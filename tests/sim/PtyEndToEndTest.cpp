@@ -1,5 +1,5 @@
 // lmtsim lmt9 as a program: its pseudo-terminal opened like a serial port.
-#include "Bootloader.h"
+#include <lmt9/Bootloader.h>
 
 #include "Commands.h"
 #include "Frame.h"

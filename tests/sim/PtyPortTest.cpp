@@ -1,6 +1,6 @@
 // The pseudo-terminal every simulated device talks on: paced output, input as
 // it comes, and the --link symlink.
-#include "PtyPort.h"
+#include <common/PtyPort.h>
 
 #include "Wait.h"
 

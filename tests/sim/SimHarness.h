@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Frame.h"
-#include "Lmt9Simulator.h"
+#include <lmt9/Lmt9Simulator.h>
 
 #include <support/ManualClock.h>
 

@@ -1,4 +1,4 @@
-#include <TransferSpeed.h>
+#include <core/TransferSpeed.h>
 
 #include <gtest/gtest.h>
 

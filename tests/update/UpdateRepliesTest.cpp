@@ -1,4 +1,4 @@
-#include <UpdateReplies.h>
+#include <core/UpdateReplies.h>
 
 #include <gtest/gtest.h>
 

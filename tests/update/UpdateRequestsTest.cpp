@@ -1,7 +1,7 @@
-#include <CheckMoment.h>
-#include <FailureReactions.h>
-#include <ProxySetting.h>
-#include <UpdateRequests.h>
+#include <core/CheckMoment.h>
+#include <core/FailureReactions.h>
+#include <core/ProxySetting.h>
+#include <core/UpdateRequests.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include <UpdateReplies.h>
-#include <UpdateRequests.h>
-#include <UpdateSite.h>
+#include <core/UpdateReplies.h>
+#include <core/UpdateRequests.h>
+#include <updates/UpdateSite.h>
 
 #include <gtest/gtest.h>
 

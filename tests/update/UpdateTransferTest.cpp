@@ -1,6 +1,6 @@
-#include <UpdateReplies.h>
-#include <UpdateRequests.h>
-#include <UpdateTransfer.h>
+#include <core/UpdateReplies.h>
+#include <core/UpdateRequests.h>
+#include <core/UpdateTransfer.h>
 
 #include <support/TempDir.h>
 #include <support/UpdateSiteProcess.h>

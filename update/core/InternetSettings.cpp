@@ -1,6 +1,6 @@
 #include "InternetSettings.h"
 
-#include "ProxySetting.h"
+#include <core/ProxySetting.h>
 
 #include <IniFile.h>
 

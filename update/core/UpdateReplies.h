@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateRequests.h"
+#include <core/UpdateRequests.h>
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <TransferSpeed.h>
+#include <core/TransferSpeed.h>
 
 #include <QTimer>
 #include <QWidget>

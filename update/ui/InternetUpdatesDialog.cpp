@@ -1,8 +1,8 @@
 #include "InternetUpdatesDialog.h"
 
-#include "ClientUpdateTexts.h"
+#include <ui/ClientUpdateTexts.h>
 
-#include <ProxySetting.h>
+#include <core/ProxySetting.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>

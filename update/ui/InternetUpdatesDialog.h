@@ -1,6 +1,6 @@
 #pragma once
 
-#include <InternetSettings.h>
+#include <core/InternetSettings.h>
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HexImage.h"
+#include <core/firmware/HexImage.h>
 
 #include <QByteArray>
 

@@ -1,11 +1,11 @@
 #include "FirmwareUpload.h"
 
-#include "Bootloader.h"
 #include "Commands.h"
 #include "Frame.h"
 #include "LimiterMessage.h"
 #include "Prompts.h"
 #include "SerialLine.h"
+#include <core/firmware/Bootloader.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "AboutBox.h"
+#include "AboutDialog.h"
 
-#include "AppIcons.h"
+#include <ui/AppIcons.h>
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +11,7 @@
 
 namespace lmt::server {
 
-AboutBox::AboutBox(QWidget* parent) : QWidget(parent, Qt::Window) {
+AboutDialog::AboutDialog(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(ApplicationIcon());

@@ -1,0 +1,86 @@
+# Labels for the test suites, so a quick loop can run only what is quick:
+#   unit     one class or core in process
+#   gui      windows (offscreen), screenshots
+#   e2e      starts the programs (lmtsim, lmtserver, lmtclient, lmtctl, ...)
+#   package  builds or inspects the Debian packages
+#   ./lmt test -- -L unit
+# A test file is judged by what it includes: the process helpers make it e2e,
+# widgets or the window rigs make it gui, the rest is unit. Its suites take
+# that label; a suite spread over files takes the heaviest. The kind of an
+# executable can be forced (LABEL package).
+
+set(lmt_e2e_pattern "support/(Process|RelayChain|UpdateSiteProcess)\\.h|DesktopHarness\\.h|<QProcess>")
+set(lmt_gui_pattern
+    "support/(WidgetFinder|Screenshots)\\.h|WindowRig\\.h|<ui/|<features/|<report/|<QWidget>|<QPushButton>|<QLineEdit>|<QComboBox>|<QAction>|<QLabel>|<QDialog>")
+
+function(lmt_test_file_kind file result)
+  file(READ ${file} text)
+  if(text MATCHES "${lmt_e2e_pattern}")
+    set(${result} e2e PARENT_SCOPE)
+  elseif(text MATCHES "${lmt_gui_pattern}")
+    set(${result} gui PARENT_SCOPE)
+  else()
+    set(${result} unit PARENT_SCOPE)
+  endif()
+endfunction()
+
+# lmt_discover_tests(target [LABEL kind] <gtest_discover_tests arguments>...)
+function(lmt_discover_tests target)
+  cmake_parse_arguments(ARG "" "LABEL" "" ${ARGN})
+  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(rank_unit 0)
+  set(rank_gui 1)
+  set(rank_e2e 2)
+  set(suites "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+    if(ARG_LABEL)
+      set(kind ${ARG_LABEL})
+    else()
+      lmt_test_file_kind(${source} kind)
+    endif()
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]+),.*" "\\1" suite "${line}")
+      if(DEFINED kind_${suite})
+        if(NOT ARG_LABEL AND rank_${kind} LESS_EQUAL rank_${kind_${suite}})
+          continue()
+        endif()
+      else()
+        list(APPEND suites ${suite})
+      endif()
+      set(kind_${suite} ${kind})
+    endforeach()
+  endforeach()
+  # The names are known only after discovery, at test time: the script below
+  # runs after the discovered tests are added and labels each by its suite
+  # (a parameterised test "Prefix/Suite.Name/N" by Suite).
+  set(script "foreach(t IN LISTS ${target}_TESTS)\n")
+  string(APPEND script "  string(REGEX REPLACE \"^([^/.]*/)?([^./]+)\\\\..*\" \"\\\\2\" suite \"\${t}\")\n")
+  set(default unit)
+  if(ARG_LABEL)
+    set(default ${ARG_LABEL})
+  endif()
+  string(APPEND script "  set(label ${default})\n")
+  foreach(kind IN ITEMS gui e2e)
+    set(names "")
+    foreach(suite IN LISTS suites)
+      if(kind_${suite} STREQUAL kind)
+        list(APPEND names ${suite})
+      endif()
+    endforeach()
+    if(names)
+      list(JOIN names "|" alternatives)
+      string(APPEND script "  if(suite MATCHES \"^(${alternatives})$\")\n    set(label ${kind})\n  endif()\n")
+    endif()
+  endforeach()
+  string(APPEND script "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \${label})\nendforeach()\n")
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${file} "${script}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
