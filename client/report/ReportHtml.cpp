@@ -1,0 +1,389 @@
+#include <report/ReportHtml.h>
+
+#include <core/EventLog.h>
+#include <core/ReportTexts.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+
+namespace lmt::client {
+
+namespace R = txt::report;
+
+namespace {
+
+const QString Grey = QStringLiteral("#5a5a5a");
+const QString Rule = QStringLiteral("#b8b8b8");
+const QString HeadFill = QStringLiteral("#e8edf3");
+const QString TotalFill = QStringLiteral("#f3f3f3");
+
+QString Esc(const QString& s) {
+    return s.toHtmlEscaped();
+}
+
+QString Iso(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+struct Html {
+    const Report& report;
+    const QLocale& locale;
+    ReportHtmlStyle style;
+
+    QString Tr(const LanguageEntry& e) const { return SetLanguage(e, report.language); }
+    QString Pt(double factor) const { return QString::number(style.basePoint * factor, 'f', 1); }
+    QString Level(double dba) const { return locale.toString(dba, 'f', 1); }
+    QString Number(qint64 n) const { return locale.toString(n); }
+
+    QString Heading(const QString& text) const {
+        return QStringLiteral("<p style=\"font-size:%1pt; font-weight:bold; color:#1f3f6f; "
+                              "margin-top:%2pt; margin-bottom:3pt\">%3</p>")
+            .arg(Pt(1.3), Pt(1.0), Esc(text));
+    }
+    QString TableStart(const QString& width = QStringLiteral("100%")) const {
+        return QStringLiteral("<table width=\"%1\" cellspacing=\"0\" cellpadding=\"2.5\" "
+                              "border=\"0.4\" style=\"border-collapse:collapse; "
+                              "border-color:%2; font-size:%3pt\">")
+            .arg(width, Rule, Pt(0.95));
+    }
+    QString HeadRow(const QStringList& cells, const QStringList& aligns = {}) const {
+        QString row = QStringLiteral("<thead><tr>");
+        for (int i = 0; i < cells.size(); ++i)
+            row += QStringLiteral("<td bgcolor=\"%1\" align=\"%2\"><b>%3</b></td>")
+                       .arg(HeadFill, aligns.value(i, QStringLiteral("left")), Esc(cells[i]));
+        return row + QStringLiteral("</tr></thead>");
+    }
+    static QString Cell(const QString& text, const QString& align = QStringLiteral("left"),
+                        const QString& extra = {}) {
+        return QStringLiteral("<td align=\"%1\"%2>%3</td>").arg(align, extra, text);
+    }
+    QString KeyValue(const QString& key, const QString& value) const {
+        return QStringLiteral("<tr><td width=\"42%\" style=\"color:%1\">%2</td><td>%3</td></tr>")
+            .arg(Grey, Esc(key), value);
+    }
+
+    QString Span(const ReportDay& day, const LevelWindow& w) const {
+        (void)day;
+        return ClockText(w.startWall) + QStringLiteral("–") + ClockText(w.endWall);
+    }
+    QString HighestText(const ReportDay& day, int window, bool withDate) const {
+        if (window < 0)
+            return QStringLiteral("–");
+        const LevelWindow& w = day.Windows(EvidenceWindow)[size_t(window)];
+        QString when = Span(day, w);
+        if (withDate)
+            when = locale.toString(day.date, QStringLiteral("d MMM")) + QLatin1Char(' ') + when;
+        return QStringLiteral("<b>%1</b> <span style=\"color:%2\">(%3)</span>")
+            .arg(Level(w.laeq), Grey, Esc(when));
+    }
+    QString RunText(int run, const ReportDay* day, int first, bool withDate) const {
+        if (run == 0 || !day)
+            return QStringLiteral("0");
+        QString when = Tr(R::From).arg(day->TimeText(first));
+        if (withDate)
+            when = Tr(R::From).arg(locale.toString(day->date, QStringLiteral("d MMM")) +
+                                   QLatin1Char(' ') + day->TimeText(first));
+        return Esc(DurationText(run, report.language)) +
+               QStringLiteral(" <span style=\"color:%1\">(%2)</span>").arg(Grey, Esc(when));
+    }
+    QString SanctionText(int count, qint64 seconds) const {
+        if (count == 0)
+            return QStringLiteral("0");
+        const qint64 m = seconds / 60, s = seconds % 60;
+        return QStringLiteral("%1 <span style=\"color:%2\">(%3:%4)</span>")
+            .arg(Number(count), Grey, Number(m))
+            .arg(s, 2, 10, QLatin1Char('0'));
+    }
+    QString OverText(int over) const {
+        return over > 0 ? QStringLiteral("<b><span style=\"color:#b00000\">%1</span></b>")
+                              .arg(Number(over))
+                        : Number(over);
+    }
+};
+
+QString LimitsTable(const Html& h) {
+    const Report& r = h.report;
+    // The limits of each weekday of the period, as read with its samples.
+    std::map<int, const DayLimits*> byWeekday; // 1 Monday .. 7 Sunday
+    for (const ReportDay& d : r.days)
+        if (d.limitsKnown && !byWeekday.count(d.date.dayOfWeek()))
+            byWeekday[d.date.dayOfWeek()] = &d.limits;
+    const QString right = QStringLiteral("right");
+    QString html = h.TableStart();
+    html += h.HeadRow({h.Tr(R::Weekday), h.Tr(R::BeforeSlot1), h.Tr(R::SlotN).arg(1),
+                       h.Tr(R::SlotN).arg(2), h.Tr(R::SlotN).arg(3)});
+    const int first = int(h.locale.firstDayOfWeek());
+    for (int i = 0; i < 7; ++i) {
+        const int weekday = (first - 1 + i) % 7 + 1;
+        html += QStringLiteral("<tr>") +
+                Html::Cell(Esc(h.locale.dayName(weekday, QLocale::LongFormat)));
+        const auto it = byWeekday.find(weekday);
+        if (it == byWeekday.end()) {
+            html += QStringLiteral("<td colspan=\"4\" style=\"color:%1\">%2</td></tr>")
+                        .arg(Grey, Esc(h.Tr(R::NotInPeriod)));
+            continue;
+        }
+        const DayLimits& l = *it->second;
+        html += Html::Cell(QString::number(l.threshold - l.previousAttenuation));
+        for (int k = 0; k < 3; ++k)
+            html +=
+                Html::Cell(Esc(h.Tr(R::FromTime)
+                                   .arg(ClockText(l.slotStart[size_t(k)]),
+                                        QString::number(l.threshold - l.attenuation[size_t(k)]))));
+        html += QStringLiteral("</tr>");
+    }
+    (void)right;
+    return html + QStringLiteral("</table>");
+}
+
+QString SummaryTable(const Html& h) {
+    const Report& r = h.report;
+    const QString right = QStringLiteral("right");
+    QString html = h.TableStart();
+    const QStringList aligns{{},    right, right, right, right, right,
+                             right, right, right, right, right};
+    html +=
+        h.HeadRow({h.Tr(R::Date), h.Tr(R::Logged), h.Tr(R::NotLogged), h.Tr(R::HighestLaeq),
+                   h.Tr(R::WindowsOver), h.Tr(R::MinutesOver), h.Tr(R::LongestRun),
+                   h.Tr(R::Sanctions), h.Tr(R::CoverOpenings), h.Tr(R::PowerUps), h.Tr(R::Errors)},
+                  aligns);
+    size_t next = 0;
+    for (QDate d = r.from; d.isValid() && d <= r.to; d = d.addDays(1)) {
+        const QString date = Esc(TocText(d, h.locale));
+        if (next >= r.days.size() || r.days[next].date != d) {
+            html += QStringLiteral("<tr>") + Html::Cell(date) +
+                    QStringLiteral("<td colspan=\"10\" style=\"color:%1\">%2</td></tr>")
+                        .arg(Grey, Esc(h.Tr(R::NoLog)));
+            continue;
+        }
+        const ReportDay& day = r.days[next++];
+        const DayFigures& f = day.figures;
+        html += QStringLiteral("<tr>") + Html::Cell(date) +
+                Html::Cell(Esc(DurationText(f.logged, r.language)), right) +
+                Html::Cell(Esc(DurationText(f.NotLogged(), r.language)), right) +
+                Html::Cell(h.HighestText(day, f.highest, false), right) +
+                Html::Cell(h.OverText(f.windowsOver), right) +
+                Html::Cell(h.OverText(f.overMinutes), right) +
+                Html::Cell(h.RunText(f.longestRun, &day, f.longestRunFirst, false), right) +
+                Html::Cell(h.SanctionText(f.sanctions, f.sanctionSeconds), right) +
+                Html::Cell(h.Number(f.coverOpenings), right) +
+                Html::Cell(h.Number(f.powerUps), right) + Html::Cell(h.Number(f.errors), right) +
+                QStringLiteral("</tr>");
+    }
+    const RangeFigures& t = r.figures;
+    const QString fill = QStringLiteral(" bgcolor=\"%1\"").arg(TotalFill);
+    const ReportDay* highestDay = t.highest.Valid() ? &r.days[size_t(t.highest.day)] : nullptr;
+    const ReportDay* runDay =
+        t.longestRunFirst.Valid() ? &r.days[size_t(t.longestRunFirst.day)] : nullptr;
+    html +=
+        QStringLiteral("<tr>") +
+        Html::Cell(QStringLiteral("<b>%1</b>").arg(Esc(h.Tr(R::Total))), {}, fill) +
+        Html::Cell(Esc(DurationText(t.logged, r.language)), right, fill) +
+        Html::Cell(Esc(DurationText(t.NotLogged(), r.language)), right, fill) +
+        Html::Cell(highestDay ? h.HighestText(*highestDay, t.highest.index, true)
+                              : QStringLiteral("–"),
+                   right, fill) +
+        Html::Cell(h.OverText(t.windowsOver), right, fill) +
+        Html::Cell(h.OverText(t.overMinutes), right, fill) +
+        Html::Cell(h.RunText(t.longestRun, runDay, t.longestRunFirst.index, true), right, fill) +
+        Html::Cell(h.SanctionText(t.sanctions, t.sanctionSeconds), right, fill) +
+        Html::Cell(h.Number(t.coverOpenings), right, fill) +
+        Html::Cell(h.Number(t.powerUps), right, fill) +
+        Html::Cell(h.Number(t.errors), right, fill) + QStringLiteral("</tr>");
+    return html + QStringLiteral("</table>");
+}
+
+QString DayFiguresTable(const Html& h, const ReportDay& day) {
+    const DayFigures& f = day.figures;
+    const int lang = h.report.language;
+    QString html = h.TableStart();
+    html += h.KeyValue(h.Tr(R::Logged), Esc(DurationText(f.logged, lang)));
+    html += h.KeyValue(h.Tr(R::NotLogged), Esc(DurationText(f.NotLogged(), lang)));
+    html += h.KeyValue(h.Tr(R::HighestLaeq), h.HighestText(day, f.highest, false));
+    int complete = 0;
+    for (const LevelWindow& w : day.Windows(EvidenceWindow))
+        complete += w.complete ? 1 : 0;
+    html += h.KeyValue(h.Tr(R::WindowsOver),
+                       h.OverText(f.windowsOver) + QStringLiteral(" / ") + h.Number(complete));
+    html += h.KeyValue(h.Tr(R::MinutesOver), h.OverText(f.overMinutes));
+    html +=
+        h.KeyValue(h.Tr(R::LongestRun), h.RunText(f.longestRun, &day, f.longestRunFirst, false));
+    html += h.KeyValue(h.Tr(R::Sanctions), h.SanctionText(f.sanctions, f.sanctionSeconds));
+    html += h.KeyValue(h.Tr(R::CoverOpenings), h.Number(f.coverOpenings));
+    html += h.KeyValue(h.Tr(R::PowerUps), h.Number(f.powerUps));
+    html += h.KeyValue(h.Tr(R::Errors), h.Number(f.errors));
+    if (f.illegal > 0)
+        html += h.KeyValue(h.Tr(R::IllegalRecords), h.Number(f.illegal));
+    html += QStringLiteral("</table>");
+    QString notes;
+    if (f.minutes != 24 * 60)
+        notes += QStringLiteral("<p>%1</p>").arg(Esc(h.Tr(R::ClockChange).arg(f.minutes)));
+    if (f.overlapping > 0)
+        notes += QStringLiteral("<p>%1</p>").arg(Esc(h.Tr(R::Overlapping).arg(f.overlapping)));
+    if (!notes.isEmpty())
+        html += QStringLiteral("<div style=\"color:%1; font-size:%2pt\">%3</div>")
+                    .arg(Grey, h.Pt(0.9), notes);
+    return html;
+}
+
+QString Colour(LineColour c) {
+    switch (c) {
+    case LineColour::Blue:
+        return QStringLiteral("#1030c0");
+    case LineColour::Red:
+        return QStringLiteral("#c00000");
+    case LineColour::Fuchsia:
+        return QStringLiteral("#b000b0");
+    case LineColour::Black:
+        break;
+    }
+    return QStringLiteral("#000000");
+}
+
+// The event list's lines as time and text: a line without a time (the error
+// code under an error) follows its event.
+QString EventsTable(const Html& h, const ReportDay& day, int pairs) {
+    static const QRegularExpression timed(QStringLiteral("^(\\d{1,2}:\\d{2}(?::\\d{2})?) (.*)$"));
+    struct Row {
+        QString time, text, colour;
+        bool bold;
+    };
+    std::vector<Row> rows;
+    for (const EventLine& l : day.list.lines) {
+        const auto m = timed.match(l.text);
+        rows.push_back(m.hasMatch() ? Row{m.captured(1), m.captured(2), Colour(l.colour), l.bold}
+                                    : Row{QString(), l.text, Colour(l.colour), l.bold});
+    }
+    if (rows.empty())
+        return QStringLiteral("<p style=\"color:%1\">%2</p>").arg(Grey, Esc(h.Tr(R::NoEvents)));
+    pairs = std::max(1, pairs);
+    const int perColumn = int((rows.size() + size_t(pairs) - 1) / size_t(pairs));
+    QString html = h.TableStart();
+    QStringList head;
+    for (int p = 0; p < pairs; ++p)
+        head << h.Tr(R::AxisTime) << h.Tr(R::Events);
+    html += h.HeadRow(head);
+    for (int r = 0; r < perColumn; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int p = 0; p < pairs; ++p) {
+            const size_t k = size_t(p * perColumn + r);
+            if (k >= rows.size()) {
+                html += QStringLiteral("<td></td><td></td>");
+                continue;
+            }
+            const Row& row = rows[k];
+            const QString text =
+                row.bold ? QStringLiteral("<b>%1</b>").arg(Esc(row.text)) : Esc(row.text);
+            html += QStringLiteral("<td width=\"1%\" style=\"color:%1\">%2</td>"
+                                   "<td style=\"color:%3\">%4</td>")
+                        .arg(Grey, Esc(row.time), row.colour, text);
+        }
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+} // namespace
+
+QString DurationText(int minutes, int language) {
+    (void)language;
+    if (minutes < 60)
+        return QStringLiteral("%1 min").arg(minutes);
+    return QStringLiteral("%1 h %2 min")
+        .arg(minutes / 60)
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ReportHeaderLeft(const Report& report) {
+    const QString serial = report.device.serial ? QString::number(*report.device.serial)
+                                                : SetLanguage(R::Unknown, report.language);
+    return SetLanguage(R::Title, report.language) + QStringLiteral(" · LMT9 ") +
+           SetLanguage(R::Serial, report.language).toLower() + QLatin1Char(' ') + serial;
+}
+
+QString ReportHeaderRight(const Report& report) {
+    return SetLanguage(R::Period, report.language) + QStringLiteral(": ") + Iso(report.from) +
+           QStringLiteral(" – ") + Iso(report.to);
+}
+
+QString ReportCoverHtml(const Report& report, const QLocale& locale, const ReportHtmlStyle& style) {
+    const Html h{report, locale, style};
+    const ReportDevice& dev = report.device;
+    QString html = QStringLiteral("<html><body style=\"font-size:%1pt\">").arg(h.Pt(1));
+    html +=
+        QStringLiteral("<p style=\"font-size:%1pt; font-weight:bold; margin-bottom:2pt\">%2</p>")
+            .arg(h.Pt(2.6), Esc(h.Tr(R::Title)));
+    html += QStringLiteral("<p style=\"font-size:%1pt; color:%2; margin-top:0\">%3</p>")
+                .arg(h.Pt(1.2), Grey, Esc(h.Tr(R::Subtitle)));
+
+    // The limiter and the period beside the owner.
+    const QString unknown =
+        QStringLiteral("<span style=\"color:%1\">%2</span>").arg(Grey, Esc(h.Tr(R::Unknown)));
+    QString limiter = h.TableStart();
+    limiter += h.KeyValue(h.Tr(R::Serial),
+                          dev.serial ? QStringLiteral("<b>%1</b>").arg(*dev.serial) : unknown);
+    limiter +=
+        h.KeyValue(h.Tr(R::Firmware), dev.firmware ? Esc(FirmwareText(*dev.firmware)) : unknown);
+    QString graduation = unknown;
+    if (dev.graduation) {
+        const auto& g = *dev.graduation;
+        const QDate until(2000 + g[0], g[1], g[2]);
+        graduation = g[0] == 255       ? Esc(h.Tr(R::GraduationOff))
+                     : until.isValid() ? Esc(LongDateText(until, locale))
+                                       : unknown;
+    }
+    limiter += h.KeyValue(h.Tr(R::GraduatedUntil), graduation);
+    limiter += h.KeyValue(h.Tr(R::Period), QStringLiteral("<b>%1</b>")
+                                               .arg(Esc(h.Tr(R::PeriodDays)
+                                                            .arg(LongDateText(report.from, locale),
+                                                                 LongDateText(report.to, locale))
+                                                            .arg(report.figures.calendarDays)
+                                                            .arg(report.figures.loggedDays))));
+    limiter += h.KeyValue(h.Tr(R::Exported), Esc(ExportTimeText(report.exportedAt)));
+    limiter += QStringLiteral("</table>");
+
+    QString owner = h.TableStart();
+    const LanguageEntry* ownerKeys[] = {&R::OwnerName, &R::OwnerAddress, &R::OwnerZip,
+                                        &R::OwnerPlace, &R::OwnerTelephone};
+    for (int i = 0; i < OwnerFieldCount; ++i)
+        owner +=
+            h.KeyValue(h.Tr(*ownerKeys[i]), dev.owner ? Esc((*dev.owner)[size_t(i)]) : unknown);
+    owner += QStringLiteral("</table>");
+
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                           "<td width=\"49%\" valign=\"top\">%1%2</td><td width=\"2%\"></td>"
+                           "<td width=\"49%\" valign=\"top\">%3%4</td></tr></table>")
+                .arg(h.Heading(h.Tr(R::Limiter)), limiter, h.Heading(h.Tr(R::Owner)), owner);
+
+    html += h.Heading(h.Tr(R::Limits)) + LimitsTable(h);
+    html += h.Heading(h.Tr(R::Summary)) + SummaryTable(h);
+    html += h.Heading(h.Tr(R::HowMade));
+    html += QStringLiteral("<div style=\"font-size:%1pt; color:#303030\">").arg(h.Pt(0.95));
+    for (const LanguageEntry* e : {&R::Method1, &R::Method2, &R::Method3})
+        html += QStringLiteral("<p style=\"margin-bottom:2pt\">%1</p>").arg(Esc(h.Tr(*e)));
+    html += QStringLiteral("<p>%1</p>")
+                .arg(Esc(h.Tr(R::Method4).arg(QString::fromUtf8(report.zone.id()))));
+    html += QStringLiteral("</div></body></html>");
+    return html;
+}
+
+QString ReportDayHtml(const Report& report, int dayIndex, const QLocale& locale, bool sideBySide,
+                      const ReportHtmlStyle& style) {
+    const Html h{report, locale, style};
+    const ReportDay& day = report.days.at(size_t(dayIndex));
+    QString html = QStringLiteral("<html><body style=\"font-size:%1pt\">").arg(h.Pt(1));
+    const QString figures = h.Heading(h.Tr(R::DayFigures)) + DayFiguresTable(h, day);
+    if (sideBySide) {
+        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                               "<td width=\"32%\" valign=\"top\">%1</td><td width=\"2%\"></td>"
+                               "<td width=\"66%\" valign=\"top\">%2%3</td></tr></table>")
+                    .arg(figures, h.Heading(h.Tr(R::Events)), EventsTable(h, day, 3));
+    } else {
+        html += figures + h.Heading(h.Tr(R::Events)) + EventsTable(h, day, 4);
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+} // namespace lmt::client

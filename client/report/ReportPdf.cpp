@@ -1,0 +1,204 @@
+#include <report/ReportPdf.h>
+
+#include <report/ReportChart.h>
+#include <report/ReportHtml.h>
+
+#include <core/ReportTexts.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lmt::client {
+
+namespace R = txt::report;
+
+namespace {
+
+constexpr int Dpi = 300;
+constexpr double MarginMm = 11;
+constexpr double HeaderMm = 9; // title line and rule
+constexpr double FooterMm = 7;
+constexpr double DayTitleMm = 9;
+constexpr double ChartShare = 0.5; // of the space under the day's title
+// The chart is laid out at screen size (96 per inch) and scaled onto the
+// page, so its fonts come out at their point sizes.
+constexpr double ChartLogicalPerMm = 96 / 25.4;
+const QString FontFamily = QStringLiteral("DejaVu Sans");
+
+double Mm(double mm) {
+    return mm * Dpi / 25.4;
+}
+
+QFont Font(double points, bool bold = false) {
+    QFont f(FontFamily);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// A rich text laid out for the PDF, cut into slices of one height.
+struct Flow {
+    std::unique_ptr<QTextDocument> doc;
+    double height = 0; // of one slice, device pixels
+    int slices = 1;
+
+    Flow(const QString& html, QPaintDevice& device, double width, double sliceHeight)
+        : doc(std::make_unique<QTextDocument>()), height(sliceHeight) {
+        doc->documentLayout()->setPaintDevice(&device);
+        doc->setDefaultFont(Font(8));
+        doc->setDocumentMargin(0);
+        doc->setHtml(html);
+        doc->setPageSize(QSizeF(width, sliceHeight));
+        slices = std::max(1, doc->pageCount());
+    }
+    void Draw(QPainter& p, const QPointF& at, int slice) const {
+        p.save();
+        p.translate(at.x(), at.y() - slice * height);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, slice * height, doc->pageSize().width(), height);
+        p.setClipRect(context.clip);
+        doc->documentLayout()->draw(&p, context);
+        p.restore();
+    }
+};
+
+class Composer {
+public:
+    Composer(const Report& report, const QLocale& locale, QPdfWriter& writer)
+        : report_(report), locale_(locale), writer_(writer) {
+        const QRectF page(0, 0, writer.width(), writer.height());
+        content_ = page.adjusted(Mm(MarginMm), Mm(MarginMm) + Mm(HeaderMm), -Mm(MarginMm),
+                                 -Mm(MarginMm) - Mm(FooterMm));
+    }
+
+    void Plan() {
+        // The cover, over as many pages as its summary needs.
+        auto cover = std::make_shared<Flow>(ReportCoverHtml(report_, locale_), writer_,
+                                            content_.width(), content_.height());
+        for (int s = 0; s < cover->slices; ++s)
+            pages_.push_back(
+                [this, cover, s](QPainter& p) { cover->Draw(p, content_.topLeft(), s); });
+        // A page per day: title, chart, figures and events; a day whose events
+        // do not fit goes on over further pages.
+        const double below = content_.height() - Mm(DayTitleMm);
+        const double chartHeight = below * ChartShare;
+        const double tableHeight = below - chartHeight - Mm(3);
+        for (int d = 0; d < int(report_.days.size()); ++d) {
+            auto flow = std::make_shared<Flow>(ReportDayHtml(report_, d, locale_, true), writer_,
+                                               content_.width(), tableHeight);
+            if (flow->slices > 1)
+                flow = std::make_shared<Flow>(ReportDayHtml(report_, d, locale_, false), writer_,
+                                              content_.width(), tableHeight);
+            for (int s = 0; s < flow->slices; ++s) {
+                pages_.push_back([this, flow, s, d, chartHeight](QPainter& p) {
+                    DrawDayTitle(p, d, s > 0);
+                    const QRectF chart(content_.left(), content_.top() + Mm(DayTitleMm),
+                                       content_.width(), chartHeight);
+                    if (s == 0)
+                        DrawChart(p, d, chart);
+                    const double top = s == 0 ? chart.bottom() + Mm(3) : chart.top();
+                    flow->Draw(p, QPointF(content_.left(), top), s);
+                });
+            }
+        }
+    }
+
+    void Draw() {
+        QPainter p(&writer_);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < int(pages_.size()); ++i) {
+            if (i > 0)
+                writer_.newPage();
+            DrawFrame(p, i + 1, int(pages_.size()));
+            pages_[size_t(i)](p);
+        }
+    }
+
+private:
+    QString Tr(const LanguageEntry& e) const { return SetLanguage(e, report_.language); }
+
+    void DrawFrame(QPainter& p, int page, int pages) {
+        const QRectF page_(0, 0, writer_.width(), writer_.height());
+        const QRectF header(Mm(MarginMm), Mm(MarginMm), page_.width() - 2 * Mm(MarginMm),
+                            Mm(HeaderMm) - Mm(3));
+        p.setPen(QColor(0x30, 0x30, 0x30));
+        p.setFont(Font(8, true));
+        p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, ReportHeaderLeft(report_));
+        p.setFont(Font(8));
+        p.drawText(header, Qt::AlignRight | Qt::AlignVCenter, ReportHeaderRight(report_));
+        p.setPen(QPen(QColor(0x1F, 0x3F, 0x6F), Mm(0.35)));
+        p.drawLine(QPointF(header.left(), header.bottom() + Mm(1)),
+                   QPointF(header.right(), header.bottom() + Mm(1)));
+        const QRectF footer(Mm(MarginMm), page_.height() - Mm(MarginMm) - Mm(FooterMm) + Mm(2),
+                            page_.width() - 2 * Mm(MarginMm), Mm(FooterMm) - Mm(2));
+        p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), Mm(0.2)));
+        p.drawLine(footer.topLeft(), footer.topRight());
+        p.setPen(QColor(0x50, 0x50, 0x50));
+        p.setFont(Font(7));
+        p.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter,
+                   Tr(R::Exported) + QLatin1Char(' ') + ExportTimeText(report_.exportedAt) +
+                       QStringLiteral(" · sha256sum -c SHA256SUMS"));
+        p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, Tr(R::Page).arg(page).arg(pages));
+    }
+
+    void DrawDayTitle(QPainter& p, int day, bool continued) {
+        const ReportDay& d = report_.days[size_t(day)];
+        QString title = LongDateText(d.date, locale_);
+        if (continued)
+            title += QLatin1Char(' ') + Tr(R::Continued);
+        p.setPen(QColor(0x1F, 0x3F, 0x6F));
+        p.setFont(Font(13, true));
+        p.drawText(QRectF(content_.left(), content_.top(), content_.width(), Mm(DayTitleMm)),
+                   Qt::AlignLeft | Qt::AlignTop, title);
+    }
+
+    void DrawChart(QPainter& p, int day, const QRectF& target) {
+        QGraphicsScene scene;
+        QChart* chart = MakeReportChart(report_.days[size_t(day)], report_.language).release();
+        scene.addItem(chart); // the scene owns it
+        const QSizeF logical = target.size() * (25.4 / Dpi) * ChartLogicalPerMm;
+        chart->resize(logical);
+        scene.setSceneRect(QRectF(QPointF(0, 0), logical));
+        scene.render(&p, target, scene.sceneRect());
+    }
+
+    const Report& report_;
+    const QLocale& locale_;
+    QPdfWriter& writer_;
+    QRectF content_;
+    std::vector<std::function<void(QPainter&)>> pages_;
+};
+
+} // namespace
+
+QByteArray ReportPdf(const Report& report, const QLocale& locale) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(Dpi);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(ReportHeaderLeft(report) + QStringLiteral(" · ") +
+                        ReportHeaderRight(report));
+        writer.setCreator(QStringLiteral("LMT9 client"));
+        Composer composer(report, locale, writer);
+        composer.Plan();
+        composer.Draw();
+    }
+    buffer.close();
+    return bytes;
+}
+
+} // namespace lmt::client

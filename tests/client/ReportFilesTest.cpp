@@ -1,0 +1,131 @@
+// The evidence report's files as a recipient gets them: the checksum list
+// that sha256sum -c checks, the PDF that pdftotext reads, and a failed write
+// that leaves nothing behind.
+
+#include <report/ReportFiles.h>
+
+#include <core/Report.h>
+
+#include "ReportSample.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lmt::client;
+using namespace lmt::test::report;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+};
+
+Run Tool(const QString& folder, const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForStarted(5000) || !p.waitForFinished(20000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return r;
+}
+
+// Monday 3 and Tuesday 4 March 2025 of limiter 123456, an evening each.
+Report TwoDays() {
+    ReportInput input;
+    input.from = QDate(2025, 3, 3);
+    input.to = QDate(2025, 3, 4);
+    input.device.serial = 123456;
+    input.device.firmware = FirmwareVersion{2, 1, 7, 0};
+    input.device.graduation = std::array<uint8_t, 3>{26, 6, 30};
+    input.device.owner =
+        OwnerFields{"Cafe De Gouden Leeuw", "Markt 12", "1234 AB", "Utrecht", "030-2311111"};
+    input.exportedAt = QDateTime(QDate(2025, 3, 10), QTime(14, 3), QTimeZone(3600));
+    for (const QDate& d : {input.from, input.to}) {
+        std::vector<std::optional<double>> levels;
+        for (int m = 0; m < 240; ++m)
+            levels.push_back(85 + (m % 40) / 3.0);
+        DayMaker maker(d, 20 * 60, levels);
+        maker.day.parts = {maker.part};
+        input.days.push_back(maker.day);
+    }
+    return BuildReport(input, Utc, 0);
+}
+
+TEST(ReportFiles, TheChecksumListPassesSha256sumAndCatchesAChange) {
+    QTemporaryDir dir;
+    const Report report = TwoDays();
+    const ReportFilesResult r = WriteReportFiles(report, dir.path(), {}, QLocale::c());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString base = QStringLiteral("lmt9-123456-2025-03-03-2025-03-04");
+    EXPECT_EQ(r.files, (QStringList{base + ".pdf", base + "-minutes.csv", base + "-laeq15.csv",
+                                    "SHA256SUMS"}));
+    QFile sums(dir.filePath("SHA256SUMS"));
+    ASSERT_TRUE(sums.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = sums.readAll().split('\n');
+    EXPECT_EQ(lines.mid(3, 3), (QList<QByteArray>{"# LMT9 serial number: 123456",
+                                                  "# Period: 2025-03-03 to 2025-03-04",
+                                                  "# Exported: 2025-03-10T14:03:00+01:00"}));
+
+    const Run check = Tool(dir.path(), "sha256sum", {"--strict", "-c", "SHA256SUMS"});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    EXPECT_EQ(check.out.count(QStringLiteral(": OK")), 3) << check.out.toStdString();
+
+    QFile csv(dir.filePath(base + "-minutes.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadWrite));
+    const QByteArray header = csv.readLine();
+    EXPECT_EQ(header, "date,time,average_dba,peak_dba,limit_dba,over_limit\n");
+    csv.seek(csv.size() - 2);
+    csv.write("7"); // the last minute's over_limit changed
+    csv.close();
+    const Run tampered = Tool(dir.path(), "sha256sum", {"-c", "SHA256SUMS"});
+    EXPECT_EQ(tampered.exitCode, 1) << tampered.out.toStdString();
+    EXPECT_TRUE(tampered.out.contains(base + "-minutes.csv: FAILED"));
+}
+
+TEST(ReportFiles, ThePdfReadsBackWithThePeriodAndTheSerialOnEveryPage) {
+    QTemporaryDir dir;
+    const ReportFilesResult r =
+        WriteReportFiles(TwoDays(), dir.path(), {.pdf = true, .csv = false, .name = "venue"},
+                         QLocale(QLocale::English, QLocale::UnitedKingdom));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.files, (QStringList{"venue.pdf", "SHA256SUMS"}));
+    const Run info = Tool(dir.path(), "pdfinfo", {"venue.pdf"});
+    ASSERT_EQ(info.exitCode, 0) << "pdfinfo (poppler-utils): " << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
+        << info.out.toStdString(); // the cover and a page per day
+    for (int page = 1; page <= 3; ++page) {
+        const Run text = Tool(dir.path(), "pdftotext",
+                              {"-f", QString::number(page), "-l", QString::number(page), "-layout",
+                               "venue.pdf", "-"});
+        ASSERT_EQ(text.exitCode, 0) << text.out.toStdString();
+        EXPECT_TRUE(text.out.contains(QStringLiteral("serial number 123456"))) << page;
+        EXPECT_TRUE(text.out.contains(QStringLiteral("2025-03-03 – 2025-03-04"))) << page;
+        EXPECT_TRUE(text.out.contains(QStringLiteral("Page %1 of 3").arg(page))) << page;
+    }
+    const Run cover = Tool(dir.path(), "pdftotext", {"-l", "1", "venue.pdf", "-"});
+    for (const char* expected : {"Cafe De Gouden Leeuw", "V2.1 bld 7", "30 June 2026",
+                                 "Highest LAeq,15min", "Summary of the period"})
+        EXPECT_TRUE(cover.out.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST(ReportFiles, AFailedWriteLeavesNoFileOfTheReport) {
+    QTemporaryDir dir;
+    // A folder where the minutes file should go: the PDF before it is taken back.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("r-minutes.csv"));
+    const ReportFilesResult r =
+        WriteReportFiles(TwoDays(), dir.path(), {.name = "r"}, QLocale::c());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("r-minutes.csv")) << r.error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+} // namespace
