@@ -54,7 +54,7 @@ void PlaceSamples(ReportDay& day, const DayPart& part, const QTimeZone& zone) {
     auto length = [&](int i) {
         return Distance(periods[size_t(i)].pointer, periods[size_t(i) + 1].pointer);
     };
-    std::vector<QDateTime> starts(size_t(n));
+    std::vector<QDateTime> starts(static_cast<size_t>(n));
     QDateTime previousEnd;
     for (int i = 0; i < n; ++i) {
         const int m = periods[size_t(i)].minute;

@@ -43,7 +43,7 @@ inline constexpr E Limits = {"Limits in force, dB(A)", "Geldende grenswaarden, d
 inline constexpr E Weekday = {"Weekday", "Weekdag", "Jour", "Wochentag"};
 inline constexpr E BeforeSlot1 = {"From 00:00", "Vanaf 00:00", "Dès 00:00", "Ab 00:00"};
 inline constexpr E SlotN = {"Time slot %1", "Tijdslot %1", "Plage %1", "Zeitfenster %1"};
-inline constexpr E FromTime = {"from %1: %2", "vanaf %1: %2", "dès %1 : %2", "ab %1: %2"};
+inline constexpr E FromTime = {"%2 from %1", "%2 vanaf %1", "%2 dès %1", "%2 ab %1"};
 inline constexpr E NotInPeriod = {"no samples in the period", "geen metingen in de periode",
                                   "aucune mesure dans la période", "keine Messwerte im Zeitraum"};
 inline constexpr E Summary = {"Summary of the period", "Samenvatting van de periode",
@@ -144,6 +144,7 @@ inline constexpr E Method4 = {
     "SHA256SUMS"};
 inline constexpr E DayFigures = {"The day", "De dag", "La journée", "Der Tag"};
 inline constexpr E Events = {"Events", "Gebeurtenissen", "Événements", "Ereignisse"};
+inline constexpr E Event = {"Event", "Gebeurtenis", "Événement", "Ereignis"};
 inline constexpr E NoEvents = {"no events", "geen gebeurtenissen", "aucun événement",
                                "keine Ereignisse"};
 inline constexpr E Continued = {"(continued)", "(vervolg)", "(suite)", "(Fortsetzung)"};
@@ -168,6 +169,11 @@ inline constexpr E Overlapping = {
     "%1 mesures tombaient sur des minutes déjà enregistrées (horloge reculée) et sont omises.",
     "%1 Messwerte fielen auf schon protokollierte Minuten (Uhr zurückgestellt) und sind "
     "weggelassen."};
+inline constexpr E Outside = {
+    "%1 samples fell outside the day (after midnight) and are left out.",
+    "%1 metingen vielen buiten de dag (na middernacht) en zijn weggelaten.",
+    "%1 mesures tombaient hors de la journée (après minuit) et sont omises.",
+    "%1 Messwerte fielen außerhalb des Tages (nach Mitternacht) und sind weggelassen."};
 inline constexpr E IllegalRecords = {"Unreadable event records", "Onleesbare gebeurtenisrecords",
                                      "Événements illisibles", "Unlesbare Ereignisse"};
 

@@ -55,7 +55,7 @@ std::unique_ptr<QChart> MakeReportChart(const ReportDay& day, int language) {
     auto chart = std::make_unique<QChart>();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(4, 4, 18, 4)); // room for the last time label
     chart->legend()->setAlignment(Qt::AlignBottom);
     QFont small = chart->legend()->font();
     small.setPointSizeF(8);

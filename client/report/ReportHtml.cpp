@@ -17,10 +17,15 @@ namespace {
 const QString Grey = QStringLiteral("#5a5a5a");
 const QString Rule = QStringLiteral("#b8b8b8");
 const QString HeadFill = QStringLiteral("#e8edf3");
-const QString TotalFill = QStringLiteral("#f3f3f3");
+const QString TotalFill = QStringLiteral("#e3e7ec");
 
 QString Esc(const QString& s) {
     return s.toHtmlEscaped();
+}
+
+// Every other row of a long table lightly shaded, for the eye to follow it.
+QString Stripe(int row) {
+    return row % 2 ? QStringLiteral(" bgcolor=\"#f2f4f7\"") : QString();
 }
 
 QString Iso(const QDate& d) {
@@ -40,11 +45,11 @@ struct Html {
     QString Heading(const QString& text) const {
         return QStringLiteral("<p style=\"font-size:%1pt; font-weight:bold; color:#1f3f6f; "
                               "margin-top:%2pt; margin-bottom:3pt\">%3</p>")
-            .arg(Pt(1.3), Pt(1.0), Esc(text));
+            .arg(Pt(1.3), Pt(1.4), Esc(text));
     }
     QString TableStart(const QString& width = QStringLiteral("100%")) const {
         return QStringLiteral("<table width=\"%1\" cellspacing=\"0\" cellpadding=\"2.5\" "
-                              "border=\"0.4\" style=\"border-collapse:collapse; "
+                              "border=\"0\" style=\"border-collapse:collapse; "
                               "border-color:%2; font-size:%3pt\">")
             .arg(width, Rule, Pt(0.95));
     }
@@ -64,15 +69,14 @@ struct Html {
             .arg(Grey, Esc(key), value);
     }
 
-    QString Span(const ReportDay& day, const LevelWindow& w) const {
-        (void)day;
+    static QString Span(const LevelWindow& w) {
         return ClockText(w.startWall) + QStringLiteral("–") + ClockText(w.endWall);
     }
     QString HighestText(const ReportDay& day, int window, bool withDate) const {
         if (window < 0)
             return QStringLiteral("–");
         const LevelWindow& w = day.Windows(EvidenceWindow)[size_t(window)];
-        QString when = Span(day, w);
+        QString when = Span(w);
         if (withDate)
             when = locale.toString(day.date, QStringLiteral("d MMM")) + QLatin1Char(' ') + when;
         return QStringLiteral("<b>%1</b> <span style=\"color:%2\">(%3)</span>")
@@ -85,16 +89,17 @@ struct Html {
         if (withDate)
             when = Tr(R::From).arg(locale.toString(day->date, QStringLiteral("d MMM")) +
                                    QLatin1Char(' ') + day->TimeText(first));
-        return Esc(DurationText(run, report.language)) +
+        return Esc(DurationText(run)) +
                QStringLiteral(" <span style=\"color:%1\">(%2)</span>").arg(Grey, Esc(when));
     }
     QString SanctionText(int count, qint64 seconds) const {
         if (count == 0)
             return QStringLiteral("0");
         const qint64 m = seconds / 60, s = seconds % 60;
-        return QStringLiteral("%1 <span style=\"color:%2\">(%3:%4)</span>")
-            .arg(Number(count), Grey, Number(m))
-            .arg(s, 2, 10, QLatin1Char('0'));
+        const QString total =
+            m > 0 ? QStringLiteral("%1 min %2 s").arg(m).arg(s) : QStringLiteral("%1 s").arg(s);
+        return QStringLiteral("%1 <span style=\"color:%2\">(%3)</span>")
+            .arg(Number(count), Grey, total);
     }
     QString OverText(int over) const {
         return over > 0 ? QStringLiteral("<b><span style=\"color:#b00000\">%1</span></b>")
@@ -105,102 +110,121 @@ struct Html {
 
 QString LimitsTable(const Html& h) {
     const Report& r = h.report;
-    // The limits of each weekday of the period, as read with its samples.
+    // The limits of each weekday of the period, as read with its samples; the
+    // weekdays across, the slots down.
     std::map<int, const DayLimits*> byWeekday; // 1 Monday .. 7 Sunday
     for (const ReportDay& d : r.days)
         if (d.limitsKnown && !byWeekday.count(d.date.dayOfWeek()))
             byWeekday[d.date.dayOfWeek()] = &d.limits;
-    const QString right = QStringLiteral("right");
-    QString html = h.TableStart();
-    html += h.HeadRow({h.Tr(R::Weekday), h.Tr(R::BeforeSlot1), h.Tr(R::SlotN).arg(1),
-                       h.Tr(R::SlotN).arg(2), h.Tr(R::SlotN).arg(3)});
+    std::vector<int> weekdays;
     const int first = int(h.locale.firstDayOfWeek());
-    for (int i = 0; i < 7; ++i) {
-        const int weekday = (first - 1 + i) % 7 + 1;
-        html += QStringLiteral("<tr>") +
-                Html::Cell(Esc(h.locale.dayName(weekday, QLocale::LongFormat)));
-        const auto it = byWeekday.find(weekday);
-        if (it == byWeekday.end()) {
-            html += QStringLiteral("<td colspan=\"4\" style=\"color:%1\">%2</td></tr>")
-                        .arg(Grey, Esc(h.Tr(R::NotInPeriod)));
-            continue;
+    for (int i = 0; i < 7; ++i)
+        weekdays.push_back((first - 1 + i) % 7 + 1);
+    QStringList head{QString()};
+    for (int w : weekdays)
+        head << h.locale.dayName(w, QLocale::LongFormat);
+    QString html = h.TableStart();
+    html += h.HeadRow(head);
+    bool missing = false;
+    for (int row = 0; row < 4; ++row) {
+        html +=
+            QStringLiteral("<tr>") +
+            Html::Cell(Esc(row == 0 ? h.Tr(R::BeforeSlot1) : h.Tr(R::SlotN).arg(row)), {},
+                       QStringLiteral(" width=\"12%\" style=\"color:%1\"").arg(Grey) + Stripe(row));
+        for (int w : weekdays) {
+            const auto it = byWeekday.find(w);
+            if (it == byWeekday.end()) {
+                missing = true;
+                html += Html::Cell(QStringLiteral("–"), {}, Stripe(row));
+                continue;
+            }
+            const DayLimits& l = *it->second;
+            if (row == 0) {
+                html +=
+                    Html::Cell(QStringLiteral("<b>%1</b>").arg(l.threshold - l.previousAttenuation),
+                               {}, Stripe(row));
+                continue;
+            }
+            const size_t k = size_t(row - 1);
+            html += Html::Cell(
+                h.Tr(R::FromTime)
+                    .arg(Esc(ClockText(l.slotStart[k])),
+                         QStringLiteral("<b>%1</b>").arg(l.threshold - l.attenuation[k])),
+                {}, Stripe(row));
         }
-        const DayLimits& l = *it->second;
-        html += Html::Cell(QString::number(l.threshold - l.previousAttenuation));
-        for (int k = 0; k < 3; ++k)
-            html +=
-                Html::Cell(Esc(h.Tr(R::FromTime)
-                                   .arg(ClockText(l.slotStart[size_t(k)]),
-                                        QString::number(l.threshold - l.attenuation[size_t(k)]))));
         html += QStringLiteral("</tr>");
     }
-    (void)right;
-    return html + QStringLiteral("</table>");
+    html += QStringLiteral("</table>");
+    if (missing)
+        html += QStringLiteral("<p style=\"color:%1; font-size:%2pt; margin-top:1pt\">– %3</p>")
+                    .arg(Grey, h.Pt(0.9), Esc(h.Tr(R::NotInPeriod)));
+    return html;
 }
 
 QString SummaryTable(const Html& h) {
     const Report& r = h.report;
-    const QString right = QStringLiteral("right");
-    QString html = h.TableStart();
-    const QStringList aligns{{},    right, right, right, right, right,
-                             right, right, right, right, right};
-    html +=
-        h.HeadRow({h.Tr(R::Date), h.Tr(R::Logged), h.Tr(R::NotLogged), h.Tr(R::HighestLaeq),
-                   h.Tr(R::WindowsOver), h.Tr(R::MinutesOver), h.Tr(R::LongestRun),
-                   h.Tr(R::Sanctions), h.Tr(R::CoverOpenings), h.Tr(R::PowerUps), h.Tr(R::Errors)},
-                  aligns);
+    // Date, then ten figures: widths so that no heading breaks inside a word.
+    const QStringList widths{"11%", "7%", "8%", "14%", "9%", "9%", "12%", "8%", "8%", "7%", "7%"};
+    const QStringList heads{h.Tr(R::Date),        h.Tr(R::Logged),      h.Tr(R::NotLogged),
+                            h.Tr(R::HighestLaeq), h.Tr(R::WindowsOver), h.Tr(R::MinutesOver),
+                            h.Tr(R::LongestRun),  h.Tr(R::Sanctions),   h.Tr(R::CoverOpenings),
+                            h.Tr(R::PowerUps),    h.Tr(R::Errors)};
+    QString html = h.TableStart() + QStringLiteral("<thead><tr>");
+    for (int i = 0; i < heads.size(); ++i)
+        html += QStringLiteral("<td width=\"%1\" bgcolor=\"%2\" align=\"%3\"><b>%4</b></td>")
+                    .arg(widths[i], HeadFill,
+                         i == 0 ? QStringLiteral("left") : QStringLiteral("right"), Esc(heads[i]));
+    html += QStringLiteral("</tr></thead>");
+    auto row = [](const QStringList& cells, const QString& extra) {
+        QString tr = QStringLiteral("<tr>");
+        for (int i = 0; i < cells.size(); ++i)
+            tr += Html::Cell(cells[i], i == 0 ? QStringLiteral("left") : QStringLiteral("right"),
+                             extra);
+        return tr + QStringLiteral("</tr>");
+    };
     size_t next = 0;
-    for (QDate d = r.from; d.isValid() && d <= r.to; d = d.addDays(1)) {
-        const QString date = Esc(TocText(d, h.locale));
+    int line = 0;
+    for (QDate d = r.from; d.isValid() && d <= r.to; d = d.addDays(1), ++line) {
+        const QString date = Esc(h.locale.toString(d, QStringLiteral("ddd d MMM yyyy")));
+        const QString stripe = Stripe(line);
         if (next >= r.days.size() || r.days[next].date != d) {
-            html += QStringLiteral("<tr>") + Html::Cell(date) +
-                    QStringLiteral("<td colspan=\"10\" style=\"color:%1\">%2</td></tr>")
-                        .arg(Grey, Esc(h.Tr(R::NoLog)));
+            html += QStringLiteral("<tr>") + Html::Cell(date, QStringLiteral("left"), stripe) +
+                    QStringLiteral("<td colspan=\"10\" style=\"color:%1\"%2>%3</td></tr>")
+                        .arg(Grey, stripe, Esc(h.Tr(R::NoLog)));
             continue;
         }
         const ReportDay& day = r.days[next++];
         const DayFigures& f = day.figures;
-        html += QStringLiteral("<tr>") + Html::Cell(date) +
-                Html::Cell(Esc(DurationText(f.logged, r.language)), right) +
-                Html::Cell(Esc(DurationText(f.NotLogged(), r.language)), right) +
-                Html::Cell(h.HighestText(day, f.highest, false), right) +
-                Html::Cell(h.OverText(f.windowsOver), right) +
-                Html::Cell(h.OverText(f.overMinutes), right) +
-                Html::Cell(h.RunText(f.longestRun, &day, f.longestRunFirst, false), right) +
-                Html::Cell(h.SanctionText(f.sanctions, f.sanctionSeconds), right) +
-                Html::Cell(h.Number(f.coverOpenings), right) +
-                Html::Cell(h.Number(f.powerUps), right) + Html::Cell(h.Number(f.errors), right) +
-                QStringLiteral("</tr>");
+        html +=
+            row({date, Esc(DurationText(f.logged)), Esc(DurationText(f.NotLogged())),
+                 h.HighestText(day, f.highest, false), h.OverText(f.windowsOver),
+                 h.OverText(f.overMinutes), h.RunText(f.longestRun, &day, f.longestRunFirst, false),
+                 h.SanctionText(f.sanctions, f.sanctionSeconds), h.Number(f.coverOpenings),
+                 h.Number(f.powerUps), h.Number(f.errors)},
+                stripe);
     }
     const RangeFigures& t = r.figures;
-    const QString fill = QStringLiteral(" bgcolor=\"%1\"").arg(TotalFill);
     const ReportDay* highestDay = t.highest.Valid() ? &r.days[size_t(t.highest.day)] : nullptr;
     const ReportDay* runDay =
         t.longestRunFirst.Valid() ? &r.days[size_t(t.longestRunFirst.day)] : nullptr;
     html +=
-        QStringLiteral("<tr>") +
-        Html::Cell(QStringLiteral("<b>%1</b>").arg(Esc(h.Tr(R::Total))), {}, fill) +
-        Html::Cell(Esc(DurationText(t.logged, r.language)), right, fill) +
-        Html::Cell(Esc(DurationText(t.NotLogged(), r.language)), right, fill) +
-        Html::Cell(highestDay ? h.HighestText(*highestDay, t.highest.index, true)
-                              : QStringLiteral("–"),
-                   right, fill) +
-        Html::Cell(h.OverText(t.windowsOver), right, fill) +
-        Html::Cell(h.OverText(t.overMinutes), right, fill) +
-        Html::Cell(h.RunText(t.longestRun, runDay, t.longestRunFirst.index, true), right, fill) +
-        Html::Cell(h.SanctionText(t.sanctions, t.sanctionSeconds), right, fill) +
-        Html::Cell(h.Number(t.coverOpenings), right, fill) +
-        Html::Cell(h.Number(t.powerUps), right, fill) +
-        Html::Cell(h.Number(t.errors), right, fill) + QStringLiteral("</tr>");
+        row({QStringLiteral("<b>%1</b>").arg(Esc(h.Tr(R::Total))),
+             QStringLiteral("<b>%1</b>").arg(Esc(DurationText(t.logged))),
+             Esc(DurationText(t.NotLogged())),
+             highestDay ? h.HighestText(*highestDay, t.highest.index, true) : QStringLiteral("–"),
+             h.OverText(t.windowsOver), h.OverText(t.overMinutes),
+             h.RunText(t.longestRun, runDay, t.longestRunFirst.index, true),
+             h.SanctionText(t.sanctions, t.sanctionSeconds), h.Number(t.coverOpenings),
+             h.Number(t.powerUps), h.Number(t.errors)},
+            QStringLiteral(" bgcolor=\"%1\"").arg(TotalFill));
     return html + QStringLiteral("</table>");
 }
 
 QString DayFiguresTable(const Html& h, const ReportDay& day) {
     const DayFigures& f = day.figures;
-    const int lang = h.report.language;
     QString html = h.TableStart();
-    html += h.KeyValue(h.Tr(R::Logged), Esc(DurationText(f.logged, lang)));
-    html += h.KeyValue(h.Tr(R::NotLogged), Esc(DurationText(f.NotLogged(), lang)));
+    html += h.KeyValue(h.Tr(R::Logged), Esc(DurationText(f.logged)));
+    html += h.KeyValue(h.Tr(R::NotLogged), Esc(DurationText(f.NotLogged())));
     html += h.KeyValue(h.Tr(R::HighestLaeq), h.HighestText(day, f.highest, false));
     int complete = 0;
     for (const LevelWindow& w : day.Windows(EvidenceWindow))
@@ -220,6 +244,8 @@ QString DayFiguresTable(const Html& h, const ReportDay& day) {
     QString notes;
     if (f.minutes != 24 * 60)
         notes += QStringLiteral("<p>%1</p>").arg(Esc(h.Tr(R::ClockChange).arg(f.minutes)));
+    if (f.outside > 0)
+        notes += QStringLiteral("<p>%1</p>").arg(Esc(h.Tr(R::Outside).arg(f.outside)));
     if (f.overlapping > 0)
         notes += QStringLiteral("<p>%1</p>").arg(Esc(h.Tr(R::Overlapping).arg(f.overlapping)));
     if (!notes.isEmpty())
@@ -253,32 +279,44 @@ QString EventsTable(const Html& h, const ReportDay& day, int pairs) {
     std::vector<Row> rows;
     for (const EventLine& l : day.list.lines) {
         const auto m = timed.match(l.text);
-        rows.push_back(m.hasMatch() ? Row{m.captured(1), m.captured(2), Colour(l.colour), l.bold}
+        // Times as hh:mm like everywhere else in the report.
+        const QString time = m.captured(1).rightJustified(
+            m.captured(1).indexOf(':') == 1 ? m.captured(1).size() + 1 : m.captured(1).size(),
+            QLatin1Char('0'));
+        rows.push_back(m.hasMatch() ? Row{time, m.captured(2), Colour(l.colour), l.bold}
                                     : Row{QString(), l.text, Colour(l.colour), l.bold});
     }
     if (rows.empty())
         return QStringLiteral("<p style=\"color:%1\">%2</p>").arg(Grey, Esc(h.Tr(R::NoEvents)));
     pairs = std::max(1, pairs);
     const int perColumn = int((rows.size() + size_t(pairs) - 1) / size_t(pairs));
+    // Each pair of columns: the time wide enough for h:mm:ss, the rest for the text.
+    const double share = 100.0 / pairs;
+    const QString timeWidth = QString::number(share * 0.26, 'f', 1) + QLatin1Char('%');
+    const QString textWidth = QString::number(share * 0.74, 'f', 1) + QLatin1Char('%');
     QString html = h.TableStart();
-    QStringList head;
+    html += QStringLiteral("<thead><tr>");
     for (int p = 0; p < pairs; ++p)
-        head << h.Tr(R::AxisTime) << h.Tr(R::Events);
-    html += h.HeadRow(head);
+        html +=
+            QStringLiteral("<td width=\"%1\" bgcolor=\"%2\"><b>%3</b></td>"
+                           "<td width=\"%4\" bgcolor=\"%2\"><b>%5</b></td>")
+                .arg(timeWidth, HeadFill, Esc(h.Tr(R::AxisTime)), textWidth, Esc(h.Tr(R::Event)));
+    html += QStringLiteral("</tr></thead>");
     for (int r = 0; r < perColumn; ++r) {
         html += QStringLiteral("<tr>");
         for (int p = 0; p < pairs; ++p) {
             const size_t k = size_t(p * perColumn + r);
+            const QString stripe = Stripe(r);
             if (k >= rows.size()) {
-                html += QStringLiteral("<td></td><td></td>");
+                html += QStringLiteral("<td%1></td><td%1></td>").arg(stripe);
                 continue;
             }
             const Row& row = rows[k];
             const QString text =
                 row.bold ? QStringLiteral("<b>%1</b>").arg(Esc(row.text)) : Esc(row.text);
-            html += QStringLiteral("<td width=\"1%\" style=\"color:%1\">%2</td>"
-                                   "<td style=\"color:%3\">%4</td>")
-                        .arg(Grey, Esc(row.time), row.colour, text);
+            html += QStringLiteral("<td style=\"color:%1\"%5>%2</td>"
+                                   "<td style=\"color:%3\"%5>%4</td>")
+                        .arg(Grey, Esc(row.time), row.colour, text, stripe);
         }
         html += QStringLiteral("</tr>");
     }
@@ -287,8 +325,7 @@ QString EventsTable(const Html& h, const ReportDay& day, int pairs) {
 
 } // namespace
 
-QString DurationText(int minutes, int language) {
-    (void)language;
+QString DurationText(int minutes) {
     if (minutes < 60)
         return QStringLiteral("%1 min").arg(minutes);
     return QStringLiteral("%1 h %2 min")
@@ -360,12 +397,17 @@ QString ReportCoverHtml(const Report& report, const QLocale& locale, const Repor
     html += h.Heading(h.Tr(R::Limits)) + LimitsTable(h);
     html += h.Heading(h.Tr(R::Summary)) + SummaryTable(h);
     html += h.Heading(h.Tr(R::HowMade));
-    html += QStringLiteral("<div style=\"font-size:%1pt; color:#303030\">").arg(h.Pt(0.95));
-    for (const LanguageEntry* e : {&R::Method1, &R::Method2, &R::Method3})
-        html += QStringLiteral("<p style=\"margin-bottom:2pt\">%1</p>").arg(Esc(h.Tr(*e)));
-    html += QStringLiteral("<p>%1</p>")
-                .arg(Esc(h.Tr(R::Method4).arg(QString::fromUtf8(report.zone.id()))));
-    html += QStringLiteral("</div></body></html>");
+    auto paragraph = [&](const QString& text) {
+        return QStringLiteral("<p style=\"margin-top:0; margin-bottom:3pt\">%1</p>").arg(Esc(text));
+    };
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+                           "style=\"font-size:%1pt; color:#303030\"><tr>"
+                           "<td width=\"49%\" valign=\"top\">%2%3</td><td width=\"2%\"></td>"
+                           "<td width=\"49%\" valign=\"top\">%4%5</td></tr></table>")
+                .arg(h.Pt(0.95), paragraph(h.Tr(R::Method1)), paragraph(h.Tr(R::Method2)),
+                     paragraph(h.Tr(R::Method3)),
+                     paragraph(h.Tr(R::Method4).arg(QString::fromUtf8(report.zone.id()))));
+    html += QStringLiteral("</body></html>");
     return html;
 }
 
@@ -381,7 +423,11 @@ QString ReportDayHtml(const Report& report, int dayIndex, const QLocale& locale,
                                "<td width=\"66%\" valign=\"top\">%2%3</td></tr></table>")
                     .arg(figures, h.Heading(h.Tr(R::Events)), EventsTable(h, day, 3));
     } else {
-        html += figures + h.Heading(h.Tr(R::Events)) + EventsTable(h, day, 4);
+        html += QStringLiteral(
+                    "<table width=\"50%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>%1</td>"
+                    "</tr></table>")
+                    .arg(figures) +
+                h.Heading(h.Tr(R::Events)) + EventsTable(h, day, 4);
     }
     return html + QStringLiteral("</body></html>");
 }

@@ -30,6 +30,6 @@ QString ReportHeaderLeft(const Report& report);
 QString ReportHeaderRight(const Report& report);
 
 // "2 h 05 min", "45 min".
-QString DurationText(int minutes, int language);
+QString DurationText(int minutes);
 
 } // namespace lmt::client

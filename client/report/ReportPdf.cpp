@@ -29,7 +29,7 @@ constexpr double MarginMm = 11;
 constexpr double HeaderMm = 9; // title line and rule
 constexpr double FooterMm = 7;
 constexpr double DayTitleMm = 9;
-constexpr double ChartShare = 0.5; // of the space under the day's title
+constexpr double ChartShare = 0.56; // of the space under the day's title
 // The chart is laid out at screen size (96 per inch) and scaled onto the
 // page, so its fonts come out at their point sizes.
 constexpr double ChartLogicalPerMm = 96 / 25.4;
