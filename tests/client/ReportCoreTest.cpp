@@ -18,6 +18,13 @@ using namespace lmt::test::report;
 
 namespace {
 
+// A report of the given days only, for their CSV lines.
+Report Of(std::vector<ReportDay> days) {
+    Report r;
+    r.days = std::move(days);
+    return r;
+}
+
 const LevelWindow* WindowAt(const ReportDay& day, int length, int startWall, int nth = 0) {
     for (const LevelWindow& w : day.Windows(length))
         if (w.startWall == startWall && nth-- == 0)
@@ -70,7 +77,7 @@ TEST(ReportLaeq, IncompleteWindowsNeverCountAsComplete) {
     EXPECT_EQ(day.Windows(15)[size_t(day.figures.highest)].startWall, 10 * 60);
     EXPECT_EQ(day.figures.windowsOver, 0);
     EXPECT_EQ(day.figures.overMinutes, 7);
-    const QByteArray csv = ReportLaeq15Csv(Report{.from = day.date, .to = day.date, .days = {day}});
+    const QByteArray csv = ReportLaeq15Csv(Of({day}));
     EXPECT_EQ(csv, "date,start,end,laeq_dba,logged_minutes,complete,limit_dba,minutes_over_limit\n"
                    "2025-03-04,10:00,10:15,96.0,15,1,100,0\n"
                    "2025-03-04,10:15,10:30,110.0,7,0,100,7\n");
@@ -101,7 +108,7 @@ TEST(ReportLimits, OverTheLimitAcrossASlotChangeAndMidnight) {
     EXPECT_TRUE(w->Over());
     EXPECT_EQ(WindowAt(morning, 15, 7 * 60 + 45)->limit, 97);
     EXPECT_EQ(
-        ReportMinutesCsv(Report{.days = {morning}}).split('\n').mid(10, 3),
+        ReportMinutesCsv(Of({morning})).split('\n').mid(10, 3),
         (QList<QByteArray>{"2025-03-04,08:04,95.0,101.0,97,0", "2025-03-04,08:05,95.0,101.0,94,1",
                            "2025-03-04,08:06,95.0,101.0,94,1"}));
 }

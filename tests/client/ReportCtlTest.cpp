@@ -103,7 +103,7 @@ TEST_F(ReportChain, OnlyThePdfAndAGivenName) {
     const CtlResult r = Ctl({"report", days.back().first, days.back().first, "--out", out.path(),
                              "--pdf", "--name", "last night"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{"SHA256SUMS", "last night.pdf"}));
 }
 

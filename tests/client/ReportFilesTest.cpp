@@ -21,16 +21,16 @@ using namespace lmt::test::report;
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QString out;
 };
 
-Run Tool(const QString& folder, const QString& program, const QStringList& args) {
+ToolRun Tool(const QString& folder, const QString& program, const QStringList& args) {
     QProcess p;
     p.setWorkingDirectory(folder);
     p.start(program, args);
-    Run r;
+    ToolRun r;
     if (!p.waitForStarted(5000) || !p.waitForFinished(20000))
         return r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -75,7 +75,7 @@ TEST(ReportFiles, TheChecksumListPassesSha256sumAndCatchesAChange) {
                                                   "# Period: 2025-03-03 to 2025-03-04",
                                                   "# Exported: 2025-03-10T14:03:00+01:00"}));
 
-    const Run check = Tool(dir.path(), "sha256sum", {"--strict", "-c", "SHA256SUMS"});
+    const ToolRun check = Tool(dir.path(), "sha256sum", {"--strict", "-c", "SHA256SUMS"});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
     EXPECT_EQ(check.out.count(QStringLiteral(": OK")), 3) << check.out.toStdString();
 
@@ -86,7 +86,7 @@ TEST(ReportFiles, TheChecksumListPassesSha256sumAndCatchesAChange) {
     csv.seek(csv.size() - 2);
     csv.write("7"); // the last minute's over_limit changed
     csv.close();
-    const Run tampered = Tool(dir.path(), "sha256sum", {"-c", "SHA256SUMS"});
+    const ToolRun tampered = Tool(dir.path(), "sha256sum", {"-c", "SHA256SUMS"});
     EXPECT_EQ(tampered.exitCode, 1) << tampered.out.toStdString();
     EXPECT_TRUE(tampered.out.contains(base + "-minutes.csv: FAILED"));
 }
@@ -98,20 +98,20 @@ TEST(ReportFiles, ThePdfReadsBackWithThePeriodAndTheSerialOnEveryPage) {
                          QLocale(QLocale::English, QLocale::UnitedKingdom));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.files, (QStringList{"venue.pdf", "SHA256SUMS"}));
-    const Run info = Tool(dir.path(), "pdfinfo", {"venue.pdf"});
+    const ToolRun info = Tool(dir.path(), "pdfinfo", {"venue.pdf"});
     ASSERT_EQ(info.exitCode, 0) << "pdfinfo (poppler-utils): " << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
         << info.out.toStdString(); // the cover and a page per day
     for (int page = 1; page <= 3; ++page) {
-        const Run text = Tool(dir.path(), "pdftotext",
-                              {"-f", QString::number(page), "-l", QString::number(page), "-layout",
-                               "venue.pdf", "-"});
+        const ToolRun text = Tool(dir.path(), "pdftotext",
+                                  {"-f", QString::number(page), "-l", QString::number(page),
+                                   "-layout", "venue.pdf", "-"});
         ASSERT_EQ(text.exitCode, 0) << text.out.toStdString();
         EXPECT_TRUE(text.out.contains(QStringLiteral("serial number 123456"))) << page;
         EXPECT_TRUE(text.out.contains(QStringLiteral("2025-03-03 – 2025-03-04"))) << page;
         EXPECT_TRUE(text.out.contains(QStringLiteral("Page %1 of 3").arg(page))) << page;
     }
-    const Run cover = Tool(dir.path(), "pdftotext", {"-l", "1", "venue.pdf", "-"});
+    const ToolRun cover = Tool(dir.path(), "pdftotext", {"-l", "1", "venue.pdf", "-"});
     for (const char* expected : {"Cafe De Gouden Leeuw", "V2.1 bld 7", "30 June 2026",
                                  "Highest LAeq,15min", "Summary of the period"})
         EXPECT_TRUE(cover.out.contains(QString::fromUtf8(expected))) << expected;

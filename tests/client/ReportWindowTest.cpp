@@ -107,7 +107,7 @@ TEST(ReportWindow, FromTheMenuReadsEachDayOnceWritesTheFilesAndOpensTheFolder) {
     ASSERT_TRUE(WaitForSignal(&rig.Report(), &ReportDialog::ReportFinished, 10000));
     EXPECT_TRUE(written);
     EXPECT_EQ(days.back(), 2);
-    EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files),
+    EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{"SHA256SUMS", "lmt9-123456-2025-03-07-2025-03-09-laeq15.csv",
                            "lmt9-123456-2025-03-07-2025-03-09-minutes.csv",
                            "lmt9-123456-2025-03-07-2025-03-09.pdf"}));
@@ -149,6 +149,9 @@ TEST(ReportWindow, CancelStopsTheReadsAndWritesNothing) {
     EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList());
     EXPECT_TRUE(rig.prompts.Log().isEmpty());
+    // Stopped before the first day's events were asked for.
+    for (int address : rig.Reads().keys())
+        EXPECT_LT(address, 0x4000) << address;
 }
 
 TEST(ReportWindow, FromTheEventLogWithItsDaysAndBack) {
