@@ -64,6 +64,11 @@ struct Html {
                         const QString& extra = {}) {
         return QStringLiteral("<td align=\"%1\"%2>%3</td>").arg(align, extra, text);
     }
+    QString KeyCells(const QString& key, const QString& value) const {
+        return QStringLiteral(
+                   "<td width=\"17%\" style=\"color:%1\">%2</td><td width=\"32%\">%3</td>")
+            .arg(Grey, Esc(key), value);
+    }
     QString KeyValue(const QString& key, const QString& value) const {
         return QStringLiteral("<tr><td width=\"42%\" style=\"color:%1\">%2</td><td>%3</td></tr>")
             .arg(Grey, Esc(key), value);
@@ -358,11 +363,11 @@ QString ReportCoverHtml(const Report& report, const QLocale& locale, const Repor
     // The limiter and the period beside the owner.
     const QString unknown =
         QStringLiteral("<span style=\"color:%1\">%2</span>").arg(Grey, Esc(h.Tr(R::Unknown)));
-    QString limiter = h.TableStart();
-    limiter += h.KeyValue(h.Tr(R::Serial),
+    QStringList limiter;
+    limiter << h.KeyCells(h.Tr(R::Serial),
                           dev.serial ? QStringLiteral("<b>%1</b>").arg(*dev.serial) : unknown);
-    limiter +=
-        h.KeyValue(h.Tr(R::Firmware), dev.firmware ? Esc(FirmwareText(*dev.firmware)) : unknown);
+    limiter << h.KeyCells(h.Tr(R::Firmware),
+                          dev.firmware ? Esc(FirmwareText(*dev.firmware)) : unknown);
     QString graduation = unknown;
     if (dev.graduation) {
         const auto& g = *dev.graduation;
@@ -371,28 +376,28 @@ QString ReportCoverHtml(const Report& report, const QLocale& locale, const Repor
                      : until.isValid() ? Esc(LongDateText(until, locale))
                                        : unknown;
     }
-    limiter += h.KeyValue(h.Tr(R::GraduatedUntil), graduation);
-    limiter += h.KeyValue(h.Tr(R::Period), QStringLiteral("<b>%1</b>")
+    limiter << h.KeyCells(h.Tr(R::GraduatedUntil), graduation);
+    limiter << h.KeyCells(h.Tr(R::Period), QStringLiteral("<b>%1</b>")
                                                .arg(Esc(h.Tr(R::PeriodDays)
                                                             .arg(LongDateText(report.from, locale),
                                                                  LongDateText(report.to, locale))
                                                             .arg(report.figures.calendarDays)
                                                             .arg(report.figures.loggedDays))));
-    limiter += h.KeyValue(h.Tr(R::Exported), Esc(ExportTimeText(report.exportedAt)));
-    limiter += QStringLiteral("</table>");
-
-    QString owner = h.TableStart();
+    limiter << h.KeyCells(h.Tr(R::Exported), Esc(ExportTimeText(report.exportedAt)));
     const LanguageEntry* ownerKeys[] = {&R::OwnerName, &R::OwnerAddress, &R::OwnerZip,
                                         &R::OwnerPlace, &R::OwnerTelephone};
+    // The limiter beside the owner: one table of four columns.
+    QString facts = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2.5\" "
+                                   "style=\"font-size:%1pt\"><tr>"
+                                   "<td colspan=\"2\" width=\"49%\">%2</td><td width=\"2%\"></td>"
+                                   "<td colspan=\"2\" width=\"49%\">%3</td></tr>")
+                        .arg(h.Pt(0.95), h.Heading(h.Tr(R::Limiter)), h.Heading(h.Tr(R::Owner)));
     for (int i = 0; i < OwnerFieldCount; ++i)
-        owner +=
-            h.KeyValue(h.Tr(*ownerKeys[i]), dev.owner ? Esc((*dev.owner)[size_t(i)]) : unknown);
-    owner += QStringLiteral("</table>");
-
-    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-                           "<td width=\"49%\" valign=\"top\">%1%2</td><td width=\"2%\"></td>"
-                           "<td width=\"49%\" valign=\"top\">%3%4</td></tr></table>")
-                .arg(h.Heading(h.Tr(R::Limiter)), limiter, h.Heading(h.Tr(R::Owner)), owner);
+        facts +=
+            QStringLiteral("<tr>%1<td></td>%2</tr>")
+                .arg(limiter[i], h.KeyCells(h.Tr(*ownerKeys[i]),
+                                            dev.owner ? Esc((*dev.owner)[size_t(i)]) : unknown));
+    html += facts + QStringLiteral("</table>");
 
     html += h.Heading(h.Tr(R::Limits)) + LimitsTable(h);
     html += h.Heading(h.Tr(R::Summary)) + SummaryTable(h);
@@ -411,25 +416,20 @@ QString ReportCoverHtml(const Report& report, const QLocale& locale, const Repor
     return html;
 }
 
-QString ReportDayHtml(const Report& report, int dayIndex, const QLocale& locale, bool sideBySide,
-                      const ReportHtmlStyle& style) {
+QString ReportDayFiguresHtml(const Report& report, int dayIndex, const QLocale& locale,
+                             const ReportHtmlStyle& style) {
     const Html h{report, locale, style};
     const ReportDay& day = report.days.at(size_t(dayIndex));
-    QString html = QStringLiteral("<html><body style=\"font-size:%1pt\">").arg(h.Pt(1));
-    const QString figures = h.Heading(h.Tr(R::DayFigures)) + DayFiguresTable(h, day);
-    if (sideBySide) {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-                               "<td width=\"32%\" valign=\"top\">%1</td><td width=\"2%\"></td>"
-                               "<td width=\"66%\" valign=\"top\">%2%3</td></tr></table>")
-                    .arg(figures, h.Heading(h.Tr(R::Events)), EventsTable(h, day, 3));
-    } else {
-        html += QStringLiteral(
-                    "<table width=\"50%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>%1</td>"
-                    "</tr></table>")
-                    .arg(figures) +
-                h.Heading(h.Tr(R::Events)) + EventsTable(h, day, 4);
-    }
-    return html + QStringLiteral("</body></html>");
+    return QStringLiteral("<html><body style=\"font-size:%1pt\">%2%3</body></html>")
+        .arg(h.Pt(1), h.Heading(h.Tr(R::DayFigures)), DayFiguresTable(h, day));
+}
+
+QString ReportDayEventsHtml(const Report& report, int dayIndex, const QLocale& locale, int pairs,
+                            const ReportHtmlStyle& style) {
+    const Html h{report, locale, style};
+    const ReportDay& day = report.days.at(size_t(dayIndex));
+    return QStringLiteral("<html><body style=\"font-size:%1pt\">%2%3</body></html>")
+        .arg(h.Pt(1), h.Heading(h.Tr(R::Events)), EventsTable(h, day, pairs));
 }
 
 } // namespace lmt::client

@@ -20,10 +20,12 @@ struct ReportHtmlStyle {
 QString ReportCoverHtml(const Report& report, const QLocale& locale,
                         const ReportHtmlStyle& style = {});
 
-// Below a day's chart: its figures and its events. `sideBySide` puts them in
-// two columns; otherwise one after the other (a day too long for its page).
-QString ReportDayHtml(const Report& report, int dayIndex, const QLocale& locale, bool sideBySide,
-                      const ReportHtmlStyle& style = {});
+// Below a day's chart: its figures, and beside them its events in `pairs`
+// columns of time and text.
+QString ReportDayFiguresHtml(const Report& report, int dayIndex, const QLocale& locale,
+                             const ReportHtmlStyle& style = {});
+QString ReportDayEventsHtml(const Report& report, int dayIndex, const QLocale& locale, int pairs,
+                            const ReportHtmlStyle& style = {});
 
 // The header line of every page: title, serial number, period.
 QString ReportHeaderLeft(const Report& report);

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -29,10 +30,12 @@ constexpr double MarginMm = 11;
 constexpr double HeaderMm = 9; // title line and rule
 constexpr double FooterMm = 7;
 constexpr double DayTitleMm = 9;
-constexpr double ChartShare = 0.56; // of the space under the day's title
+constexpr double ChartShare = 0.56;   // of the space under the day's title
+constexpr double FiguresShare = 0.31; // of the width under the chart
 // The chart is laid out at screen size (96 per inch) and scaled onto the
 // page, so its fonts come out at their point sizes.
-constexpr double ChartLogicalPerMm = 96 / 25.4;
+constexpr double LayoutDpi = 96;
+constexpr double ChartLogicalPerMm = LayoutDpi / 25.4;
 const QString FontFamily = QStringLiteral("DejaVu Sans");
 
 double Mm(double mm) {
@@ -46,26 +49,37 @@ QFont Font(double points, bool bold = false) {
     return f;
 }
 
-// A rich text laid out for the PDF, cut into slices of one height.
+// A rich text laid out for the PDF, cut into slices of one height. It is laid
+// out at screen resolution (96 per inch) and scaled onto the page: the pixel
+// sizes of the HTML (cell padding, rules) then come out as they do on screen,
+// and the layout does not ask the PDF engine for the metrics of every glyph.
 struct Flow {
+    QImage layoutDevice{1, 1, QImage::Format_RGB32};
     std::unique_ptr<QTextDocument> doc;
     double height = 0; // of one slice, device pixels
     int slices = 1;
+    double scale = 1; // device pixels per layout pixel
 
-    Flow(const QString& html, QPaintDevice& device, double width, double sliceHeight)
-        : doc(std::make_unique<QTextDocument>()), height(sliceHeight) {
-        doc->documentLayout()->setPaintDevice(&device);
+    Flow(const QString& html, const QPaintDevice& device, double width, double sliceHeight)
+        : doc(std::make_unique<QTextDocument>()), height(sliceHeight),
+          scale(device.logicalDpiX() / LayoutDpi) {
+        layoutDevice.setDotsPerMeterX(qRound(LayoutDpi / 0.0254));
+        layoutDevice.setDotsPerMeterY(qRound(LayoutDpi / 0.0254));
+        doc->documentLayout()->setPaintDevice(&layoutDevice);
         doc->setDefaultFont(Font(8));
         doc->setDocumentMargin(0);
         doc->setHtml(html);
-        doc->setPageSize(QSizeF(width, sliceHeight));
+        doc->setPageSize(QSizeF(width / scale, sliceHeight / scale));
         slices = std::max(1, doc->pageCount());
     }
     void Draw(QPainter& p, const QPointF& at, int slice) const {
         p.save();
-        p.translate(at.x(), at.y() - slice * height);
+        p.translate(at.x(), at.y());
+        p.scale(scale, scale);
+        const double h = height / scale;
+        p.translate(0, -slice * h);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, slice * height, doc->pageSize().width(), height);
+        context.clip = QRectF(0, slice * h, doc->pageSize().width(), h);
         p.setClipRect(context.clip);
         doc->documentLayout()->draw(&p, context);
         p.restore();
@@ -93,22 +107,27 @@ public:
         const double below = content_.height() - Mm(DayTitleMm);
         const double chartHeight = below * ChartShare;
         const double tableHeight = below - chartHeight - Mm(3);
+        const double figuresWidth = content_.width() * FiguresShare;
+        const double eventsLeft = figuresWidth + Mm(6);
         for (int d = 0; d < int(report_.days.size()); ++d) {
-            auto flow = std::make_shared<Flow>(ReportDayHtml(report_, d, locale_, true), writer_,
-                                               content_.width(), tableHeight);
-            if (flow->slices > 1)
-                flow = std::make_shared<Flow>(ReportDayHtml(report_, d, locale_, false), writer_,
-                                              content_.width(), tableHeight);
-            for (int s = 0; s < flow->slices; ++s) {
-                pages_.push_back([this, flow, s, d, chartHeight](QPainter& p) {
-                    DrawDayTitle(p, d, s > 0);
-                    const QRectF chart(content_.left(), content_.top() + Mm(DayTitleMm),
-                                       content_.width(), chartHeight);
-                    if (s == 0)
-                        DrawChart(p, d, chart);
-                    const double top = s == 0 ? chart.bottom() + Mm(3) : chart.top();
-                    flow->Draw(p, QPointF(content_.left(), top), s);
-                });
+            auto figures = std::make_shared<Flow>(ReportDayFiguresHtml(report_, d, locale_),
+                                                  writer_, figuresWidth, tableHeight);
+            auto events =
+                std::make_shared<Flow>(ReportDayEventsHtml(report_, d, locale_, 3), writer_,
+                                       content_.width() - eventsLeft, tableHeight);
+            for (int s = 0; s < events->slices; ++s) {
+                pages_.push_back(
+                    [this, figures, events, s, d, chartHeight, eventsLeft](QPainter& p) {
+                        DrawDayTitle(p, d, s > 0);
+                        const QRectF chart(content_.left(), content_.top() + Mm(DayTitleMm),
+                                           content_.width(), chartHeight);
+                        if (s == 0)
+                            DrawChart(p, d, chart);
+                        const double top = s == 0 ? chart.bottom() + Mm(3) : chart.top();
+                        if (s == 0)
+                            figures->Draw(p, QPointF(content_.left(), top), 0);
+                        events->Draw(p, QPointF(content_.left() + eventsLeft, top), s);
+                    });
             }
         }
     }

@@ -7,6 +7,8 @@
 #include <features/EventLogDialog.h>
 #include <features/ReportDialog.h>
 
+#include <support/Screenshots.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -96,6 +98,8 @@ TEST(ReportWindow, FromTheMenuReadsEachDayOnceWritesTheFilesAndOpensTheFolder) {
               QStringLiteral("Sun 9 March 2025"));
     EXPECT_EQ(rig.Find<QLineEdit>(&rig.Report(), "ReportName")->placeholderText(),
               QStringLiteral("lmt9-123456-2025-03-07-2025-03-09"));
+    test::Screenshots shots(QStringLiteral("lmtclient"));
+    EXPECT_TRUE(shots.Save(rig.Report(), QStringLiteral("report")));
 
     rig.prompts.Script(Prompts::Yes); // "Open the folder?"
     bool written = false;
@@ -132,10 +136,13 @@ TEST(ReportWindow, CancelStopsTheReadsAndWritesNothing) {
     ASSERT_TRUE(rig.OpenFromMenu());
     std::optional<bool> finished;
     QObject::connect(&rig.Report(), &ReportDialog::ReportFinished, [&](bool ok) { finished = ok; });
-    // Cancel as soon as the first day is being read.
+    // Cancel as soon as the first day is being read (the picture shows it).
+    test::Screenshots shots(QStringLiteral("lmtclient"));
     QObject::connect(&rig.Report().Loader(), &ReportLoader::Progress, [&](int day, int, int) {
-        if (day == 1)
-            rig.Find<QPushButton>(&rig.Report(), "ReportCancel")->click();
+        if (day != 1)
+            return;
+        EXPECT_TRUE(shots.Save(rig.Report(), QStringLiteral("report-reading")));
+        rig.Find<QPushButton>(&rig.Report(), "ReportCancel")->click();
     });
     rig.Find<QPushButton>(&rig.Report(), "ReportCreate")->click();
     ASSERT_TRUE(WaitForSignal(&rig.Report(), &ReportDialog::ReportFinished, 10000,
