@@ -136,19 +136,13 @@ std::unique_ptr<QChart> MakeReportChart(const ReportDay& day, int language) {
     }
 
     // LAeq,15min as steps: complete windows in a row make one line; an
-    // incomplete window is drawn apart, dashed.
+    // incomplete window is drawn apart, dashed. The complete ones go first so
+    // that the legend reads alike on every day's page.
     bool firstLaeq = true, firstIncomplete = true;
     QLineSeries* steps = nullptr;
     for (const LevelWindow& w : day.Windows(EvidenceWindow)) {
         if (w.logged == 0 || !w.complete) {
             steps = nullptr;
-            if (w.logged > 0) {
-                QLineSeries* s = add.Add(tr(txt::report::ChartIncomplete), IncompleteColour, 1.6,
-                                         Qt::DashLine, firstIncomplete);
-                firstIncomplete = false;
-                s->append(Hours(w.first), w.laeq);
-                s->append(Hours(w.first + w.minutes), w.laeq);
-            }
             continue;
         }
         if (!steps) {
@@ -157,6 +151,15 @@ std::unique_ptr<QChart> MakeReportChart(const ReportDay& day, int language) {
         }
         steps->append(Hours(w.first), w.laeq);
         steps->append(Hours(w.first + w.minutes), w.laeq);
+    }
+    for (const LevelWindow& w : day.Windows(EvidenceWindow)) {
+        if (w.logged == 0 || w.complete)
+            continue;
+        QLineSeries* s = add.Add(tr(txt::report::ChartIncomplete), IncompleteColour, 1.6,
+                                 Qt::DashLine, firstIncomplete);
+        firstIncomplete = false;
+        s->append(Hours(w.first), w.laeq);
+        s->append(Hours(w.first + w.minutes), w.laeq);
     }
 
     // The limit over the whole day.

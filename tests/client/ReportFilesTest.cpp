@@ -1,15 +1,22 @@
 // The evidence report's files as a recipient gets them: the checksum list
 // that sha256sum -c checks, the PDF that pdftotext reads, and a failed write
-// that leaves nothing behind.
+// that leaves nothing behind; and the day chart's legend.
 
+#include <report/ReportChart.h>
 #include <report/ReportFiles.h>
 
 #include <core/Report.h>
 
 #include "ReportSample.h"
 
+#include <QChart>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -115,6 +122,31 @@ TEST(ReportFiles, ThePdfReadsBackWithThePeriodAndTheSerialOnEveryPage) {
     for (const char* expected : {"Cafe De Gouden Leeuw", "V2.1 bld 7", "30 June 2026",
                                  "Highest LAeq,15min", "Summary of the period"})
         EXPECT_TRUE(cover.out.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST(ReportChart, TheLegendReadsAlikeWhicheverWindowComesFirst) {
+    // Logged from 10:08: the window from 10:00 has 7 of 15 minutes and is
+    // incomplete, the next ones are complete; and the other way round.
+    const ReportDay incompleteFirst =
+        DayMaker(QDate(2025, 3, 4), 10 * 60 + 8, Levels(37, 90)).Build();
+    const ReportDay completeFirst = DayMaker(QDate(2025, 3, 4), 10 * 60, Levels(37, 90)).Build();
+    const QStringList expected = {"Peak (1 min)", "Average (1 min)", "LAeq,15min",
+                                  "LAeq,15min incomplete", "Limit"};
+    for (const ReportDay* day : {&incompleteFirst, &completeFirst}) {
+        // Drawn as the PDF draws it: the legend settles its markers when laid out.
+        QGraphicsScene scene; // owns the chart
+        QChart* chart = MakeReportChart(*day, 0).release();
+        scene.addItem(chart);
+        chart->resize(900, 400);
+        QImage page(900, 400, QImage::Format_RGB32);
+        QPainter painter(&page);
+        scene.render(&painter);
+        QStringList legend;
+        for (QLegendMarker* m : chart->legend()->markers())
+            if (m->isVisible())
+                legend << m->label();
+        EXPECT_EQ(legend, expected);
+    }
 }
 
 TEST(ReportFiles, AFailedWriteLeavesNoFileOfTheReport) {
