@@ -123,6 +123,21 @@ TEST_F(ReportChain, ADateThatIsNotLoggedIsAUsageErrorListingTheDays) {
     EXPECT_TRUE(QDir(out.path()).isEmpty());
 }
 
+TEST_F(ReportChain, AFolderThatCannotBeMadeFailsInOneLine) {
+    const auto days = Days();
+    ASSERT_FALSE(days.isEmpty());
+    QTemporaryDir out;
+    QFile file(out.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder = file.fileName() + QStringLiteral("/week");
+    const CtlResult r = Ctl({"report", days.back().first, days.back().first, "--out", folder});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err.split(QLatin1Char('\n')).last(),
+              QStringLiteral("lmtctl: cannot make the folder ") + folder);
+}
+
 TEST(CtlReportUsage, OptionsBelongToTheReport) {
     if (!QFile::exists(lmt::test::ProgramPath("lmtctl")))
         GTEST_SKIP() << "lmtctl not built";
