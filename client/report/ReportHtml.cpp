@@ -275,14 +275,18 @@ QString Colour(LineColour c) {
 
 // The event list's lines as time and text: a line without a time (the error
 // code under an error) follows its event.
-QString EventsTable(const Html& h, const ReportDay& day, int pairs) {
+QString EventsTable(const Html& h, const ReportDay& day, int pairs, int first, int count) {
     static const QRegularExpression timed(QStringLiteral("^(\\d{1,2}:\\d{2}(?::\\d{2})?) (.*)$"));
     struct Row {
         QString time, text, colour;
         bool bold;
     };
     std::vector<Row> rows;
-    for (const EventLine& l : day.list.lines) {
+    const int lines = int(day.list.lines.size());
+    first = std::clamp(first, 0, lines);
+    const int end = count < 0 ? lines : std::min(lines, first + count);
+    for (int i = first; i < end; ++i) {
+        const EventLine& l = day.list.lines[size_t(i)];
         const auto m = timed.match(l.text);
         // Times as hh:mm like everywhere else in the report.
         const QString time = m.captured(1).rightJustified(
@@ -425,11 +429,11 @@ QString ReportDayFiguresHtml(const Report& report, int dayIndex, const QLocale& 
 }
 
 QString ReportDayEventsHtml(const Report& report, int dayIndex, const QLocale& locale, int pairs,
-                            const ReportHtmlStyle& style) {
+                            int first, int count, const ReportHtmlStyle& style) {
     const Html h{report, locale, style};
     const ReportDay& day = report.days.at(size_t(dayIndex));
     return QStringLiteral("<html><body style=\"font-size:%1pt\">%2%3</body></html>")
-        .arg(h.Pt(1), h.Heading(h.Tr(R::Events)), EventsTable(h, day, pairs));
+        .arg(h.Pt(1), h.Heading(h.Tr(R::Events)), EventsTable(h, day, pairs, first, count));
 }
 
 } // namespace lmt::client

@@ -21,11 +21,14 @@ QString ReportCoverHtml(const Report& report, const QLocale& locale,
                         const ReportHtmlStyle& style = {});
 
 // Below a day's chart: its figures, and beside them its events in `pairs`
-// columns of time and text.
+// columns of time and text, filled down one column after the other. The
+// events are the lines [first, first + count) of the day's list (count -1:
+// to its end), so that a day with more than its page holds goes on over
+// further pages in its order.
 QString ReportDayFiguresHtml(const Report& report, int dayIndex, const QLocale& locale,
                              const ReportHtmlStyle& style = {});
 QString ReportDayEventsHtml(const Report& report, int dayIndex, const QLocale& locale, int pairs,
-                            const ReportHtmlStyle& style = {});
+                            int first = 0, int count = -1, const ReportHtmlStyle& style = {});
 
 // The header line of every page: title, serial number, period.
 QString ReportHeaderLeft(const Report& report);

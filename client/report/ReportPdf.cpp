@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace lmt::client {
@@ -32,6 +33,8 @@ constexpr double FooterMm = 7;
 constexpr double DayTitleMm = 9;
 constexpr double ChartShare = 0.56;   // of the space under the day's title
 constexpr double FiguresShare = 0.31; // of the width under the chart
+constexpr int OpeningPairs = 3;       // event columns beside the day's figures
+constexpr int ContinuedPairs = 4;     // on the day's further pages, the whole width
 // The chart is laid out at screen size (96 per inch) and scaled onto the
 // page, so its fonts come out at their point sizes.
 constexpr double LayoutDpi = 96;
@@ -102,8 +105,10 @@ public:
         for (int s = 0; s < cover->slices; ++s)
             pages_.push_back(
                 [this, cover, s](QPainter& p) { cover->Draw(p, content_.topLeft(), s); });
-        // A page per day: title, chart, figures and events; a day whose events
-        // do not fit goes on over further pages.
+        // A page per day: title, chart, figures and events. A day whose events
+        // do not fit goes on over further pages, the whole page under the
+        // title for its events; each page takes the next events in their
+        // order, so reading down the columns page after page gives the day.
         const double below = content_.height() - Mm(DayTitleMm);
         const double chartHeight = below * ChartShare;
         const double tableHeight = below - chartHeight - Mm(3);
@@ -112,23 +117,30 @@ public:
         for (int d = 0; d < int(report_.days.size()); ++d) {
             auto figures = std::make_shared<Flow>(ReportDayFiguresHtml(report_, d, locale_),
                                                   writer_, figuresWidth, tableHeight);
-            auto events =
-                std::make_shared<Flow>(ReportDayEventsHtml(report_, d, locale_, 3), writer_,
-                                       content_.width() - eventsLeft, tableHeight);
-            for (int s = 0; s < events->slices; ++s) {
+            const int lines = int(report_.days[size_t(d)].list.lines.size());
+            int first = 0;
+            do {
+                const bool opening = first == 0;
+                const EventsPlace place =
+                    opening ? EventsPlace{eventsLeft, content_.width() - eventsLeft, tableHeight,
+                                          OpeningPairs}
+                            : EventsPlace{0, content_.width(), below, ContinuedPairs};
+                auto [events, taken] = FitEvents(d, first, lines - first, place);
                 pages_.push_back(
-                    [this, figures, events, s, d, chartHeight, eventsLeft](QPainter& p) {
-                        DrawDayTitle(p, d, s > 0);
+                    [this, figures, events, d, opening, chartHeight, place](QPainter& p) {
+                        DrawDayTitle(p, d, !opening);
                         const QRectF chart(content_.left(), content_.top() + Mm(DayTitleMm),
                                            content_.width(), chartHeight);
-                        if (s == 0)
+                        double top = chart.top();
+                        if (opening) {
                             DrawChart(p, d, chart);
-                        const double top = s == 0 ? chart.bottom() + Mm(3) : chart.top();
-                        if (s == 0)
+                            top = chart.bottom() + Mm(3);
                             figures->Draw(p, QPointF(content_.left(), top), 0);
-                        events->Draw(p, QPointF(content_.left() + eventsLeft, top), s);
+                        }
+                        events->Draw(p, QPointF(content_.left() + place.left, top), 0);
                     });
-            }
+                first += taken;
+            } while (first < lines);
         }
     }
 
@@ -145,6 +157,37 @@ public:
 
 private:
     QString Tr(const LanguageEntry& e) const { return SetLanguage(e, report_.language); }
+
+    // Where a page's events go: from the content's left, wide and high, in
+    // how many columns of time and text.
+    struct EventsPlace {
+        double left, width, height;
+        int pairs;
+    };
+
+    // The most of the `count` events from `first` on that fit the place (at
+    // least one, so that a page always moves on), laid out.
+    std::pair<std::shared_ptr<Flow>, int> FitEvents(int day, int first, int count,
+                                                    const EventsPlace& place) {
+        auto layout = [&](int n) {
+            return std::make_shared<Flow>(
+                ReportDayEventsHtml(report_, day, locale_, place.pairs, first, n), writer_,
+                place.width, place.height);
+        };
+        auto flow = layout(count);
+        if (flow->slices == 1 || count <= 1)
+            return {flow, std::max(count, 1)};
+        // The most that fit: at least 1, fewer than count.
+        int low = 1, high = count - 1;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (layout(middle)->slices == 1)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return {layout(low), low};
+    }
 
     void DrawFrame(QPainter& p, int page, int pages) {
         const QRectF page_(0, 0, writer_.width(), writer_.height());

@@ -45,8 +45,9 @@ ToolRun Tool(const QString& folder, const QString& program, const QStringList& a
     return r;
 }
 
-// Monday 3 and Tuesday 4 March 2025 of limiter 123456, an evening each.
-Report TwoDays() {
+// Monday 3 and Tuesday 4 March 2025 of limiter 123456, an evening each;
+// Monday with as many cover openings as asked from 00:00, one a minute.
+Report TwoDays(int coverOpenings = 0) {
     ReportInput input;
     input.from = QDate(2025, 3, 3);
     input.to = QDate(2025, 3, 4);
@@ -61,6 +62,8 @@ Report TwoDays() {
         for (int m = 0; m < 240; ++m)
             levels.push_back(85 + (m % 40) / 3.0);
         DayMaker maker(d, 20 * 60, levels);
+        for (int m = 0; m < coverOpenings && d == input.from; ++m)
+            maker.part.events.push_back(Event(d, EventKind::CoverOpened, m));
         maker.day.parts = {maker.part};
         input.days.push_back(maker.day);
     }
@@ -122,6 +125,43 @@ TEST(ReportFiles, ThePdfReadsBackWithThePeriodAndTheSerialOnEveryPage) {
     for (const char* expected : {"Cafe De Gouden Leeuw", "V2.1 bld 7", "30 June 2026",
                                  "Highest LAeq,15min", "Summary of the period"})
         EXPECT_TRUE(cover.out.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST(ReportFiles, EventsBeyondTheDaysPageGoOnOverItsNextPagesInTheirOrder) {
+    // 64 events, the most one day of the log holds: more than fit beside the
+    // day's figures. Reading the pages in turn, each down its columns, must
+    // give the events in the order of the day.
+    QTemporaryDir dir;
+    const ReportFilesResult r =
+        WriteReportFiles(TwoDays(64), dir.path(), {.pdf = true, .csv = false, .name = "busy"},
+                         QLocale(QLocale::English, QLocale::UnitedKingdom));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int pages =
+        pagesLine.match(Tool(dir.path(), "pdfinfo", {"busy.pdf"}).out).captured(1).toInt();
+    ASSERT_GE(pages, 4); // the cover, Monday over two pages or more, Tuesday
+    const QRegularExpression opened(QStringLiteral("(\\d\\d:\\d\\d)\\s+Cover opened\\b"));
+    QStringList monday;
+    int mondayPages = 0;
+    for (int page = 2; page <= pages; ++page) {
+        const ToolRun text = Tool(
+            dir.path(), "pdftotext",
+            {"-f", QString::number(page), "-l", QString::number(page), "-layout", "busy.pdf", "-"});
+        ASSERT_EQ(text.exitCode, 0);
+        if (!text.out.contains(QStringLiteral("Monday 3 March 2025")))
+            continue;
+        ++mondayPages;
+        QStringList times; // across the rows of the page's columns: sorted
+        for (const auto& m : opened.globalMatch(text.out))
+            times << m.captured(1);
+        times.sort();
+        monday += times;
+    }
+    EXPECT_GE(mondayPages, 2);
+    QStringList expected;
+    for (int m = 0; m < 64; ++m)
+        expected << QTime(m / 60, m % 60).toString(QStringLiteral("hh:mm"));
+    EXPECT_EQ(monday, expected);
 }
 
 TEST(ReportChart, TheLegendReadsAlikeWhicheverWindowComesFirst) {
