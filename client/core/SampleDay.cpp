@@ -79,6 +79,7 @@ void SampleStore::Reset(uint32_t first, int count) {
     first_ = first % uint32_t(RingLength);
     stored_ = 0;
     samples_.assign(size_t(std::clamp(count, 0, MaxSamplesPerDay)), Sample{});
+    bytes_.assign(samples_.size(), {});
 }
 
 int SampleStore::Take(const MemoryBlock& block) {
@@ -95,6 +96,7 @@ int SampleStore::Take(const MemoryBlock& block) {
             continue;
         samples_[size_t(relative)] = {SampleLevel(uint8_t(block.bytes[i])),
                                       SampleLevel(uint8_t(block.bytes[i + 1])), true};
+        bytes_[size_t(relative)] = {uint8_t(block.bytes[i]), uint8_t(block.bytes[i + 1])};
         ++taken;
     }
     stored_ += taken;

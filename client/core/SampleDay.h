@@ -70,11 +70,15 @@ public:
     int Stored() const { return stored_; }
     int Count() const { return int(samples_.size()); }
     const std::vector<Sample>& Samples() const { return samples_; }
+    // The level bytes as read (average, peak), by the same places: the
+    // evidence report keeps the limiter's half decibels.
+    const std::vector<std::array<uint8_t, 2>>& Bytes() const { return bytes_; }
 
 private:
     uint32_t first_ = 0;
     int stored_ = 0;
     std::vector<Sample> samples_;
+    std::vector<std::array<uint8_t, 2>> bytes_;
 };
 
 // A point of the graph: x is minute / 60 hours.

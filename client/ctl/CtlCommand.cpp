@@ -2,6 +2,7 @@
 
 #include <ctl/CtlClockCommands.h>
 #include <ctl/CtlLogCommands.h>
+#include <ctl/CtlReportCommands.h>
 #include <ctl/CtlSettingsCommands.h>
 
 #include <MemoryMap.h>
@@ -101,6 +102,8 @@ std::optional<Command> ParseCommand(const QStringList& words, QString* error) {
         return ParseClockCommand(words, error);
     if (IsLogVerb(verb))
         return ParseLogCommand(words, error);
+    if (IsReportVerb(verb))
+        return ParseReportCommand(words, error);
     Fail(error, verb.isEmpty() ? QStringLiteral("no command given")
                                : QStringLiteral("unknown command '%1'").arg(verb));
     return std::nullopt;

@@ -27,17 +27,22 @@ struct Command {
         Owner,
         Days,
         Events,
-        Samples
+        Samples,
+        Report
     };
     Kind kind = Kind::Status;
     uint8_t area = 0;
     int32_t address = 0;
-    int count = 0;         // read
-    QByteArray bytes;      // write
-    QStringList files;     // the settings-file commands
-    bool activate = false; // load-settings --activate
-    QDate date;            // events, samples
-    bool csv = false;      // samples --csv
+    int count = 0;                             // read
+    QByteArray bytes;                          // write
+    QStringList files;                         // the settings-file commands
+    bool activate = false;                     // load-settings --activate
+    QDate date;                                // events, samples; report: FROM
+    bool csv = false;                          // samples --csv
+    QDate lastDate;                            // report: TO
+    QString outDir;                            // report --out
+    bool reportPdf = false, reportCsv = false; // report: the files chosen
+    QString reportName;                        // report --name
 };
 
 inline constexpr int MaxReadCount = 65536;

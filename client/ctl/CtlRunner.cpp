@@ -2,6 +2,7 @@
 
 #include <ctl/CtlClockCommands.h>
 #include <ctl/CtlLogCommands.h>
+#include <ctl/CtlReportCommands.h>
 #include <ctl/CtlSettingsCommands.h>
 
 #include <core/ClientTexts.h>
@@ -118,13 +119,13 @@ void CtlRunner::Enter(Phase phase) {
     timeout_.start(options_.timeoutMs);
 }
 
-void CtlRunner::Fail(const QString& error) {
+void CtlRunner::Fail(const QString& error, int exitCode) {
     if (done_)
         return;
     done_ = true;
     timeout_.stop();
     error_ = error;
-    exitCode_ = 1;
+    exitCode_ = exitCode;
     core_.Disconnect();
     Q_EMIT Finished(exitCode_);
 }
@@ -248,6 +249,9 @@ void CtlRunner::RunCommand() {
     case Command::Kind::Samples:
         RunLogCommand();
         return;
+    case Command::Kind::Report:
+        RunReportCommand();
+        return;
     }
 }
 
@@ -305,6 +309,27 @@ void CtlRunner::RunLogCommand() {
         std::make_unique<LogCommand>(core_, command_, options_.timeoutMs, SystemClock::Instance());
     connect(log_.get(), &LogCommand::Done, this, &CtlRunner::CommandDone);
     log_->Start();
+}
+
+void CtlRunner::RunReportCommand() {
+    if (!core_.LimiterPresent()) {
+        Fail(QStringLiteral("the display unit keeps no log"));
+        return;
+    }
+    // The command watches its own answers.
+    timeout_.stop();
+    report_ = std::make_unique<ReportCommand>(core_, command_, options_.timeoutMs,
+                                              SystemClock::Instance());
+    connect(report_.get(), &ReportCommand::Progress, this, &CtlRunner::Progress);
+    connect(report_.get(), &ReportCommand::Done, this,
+            [this](int code, const QStringList& output, const QString& error) {
+                output_ << output;
+                if (code == 0)
+                    Succeed();
+                else
+                    Fail(error, code);
+            });
+    report_->Start();
 }
 
 void CtlRunner::CheckInfo() {

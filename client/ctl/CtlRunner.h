@@ -26,6 +26,7 @@ struct Options {
 
 class ClockCommand;
 class LogCommand;
+class ReportCommand;
 class SettingsCommand;
 
 // Runs one lmtctl command on a client core: connect, log in (with the
@@ -45,6 +46,8 @@ public:
 
 Q_SIGNALS:
     void Finished(int exitCode);
+    // A line on how a long command gets on (the report's days).
+    void Progress(const QString& line);
 
 private:
     enum class Phase { Connecting, LoggingIn, Rights, Device, Command, Syncing, Verifying };
@@ -57,7 +60,7 @@ private:
     };
 
     void Enter(Phase phase);
-    void Fail(const QString& error);
+    void Fail(const QString& error, int exitCode = 1);
     void Succeed();
     // The end of a command that watches its own answers (settings, clock, log).
     void CommandDone(bool ok, const QStringList& output, const QString& error);
@@ -76,6 +79,7 @@ private:
     void RunSettingsCommand();
     void RunClockCommand();
     void RunLogCommand();
+    void RunReportCommand();
 
     ClientCore& core_;
     Options options_;
@@ -108,6 +112,9 @@ private:
 
     // days, events, samples
     std::unique_ptr<LogCommand> log_;
+
+    // report
+    std::unique_ptr<ReportCommand> report_;
 };
 
 } // namespace lmt::client::ctl

@@ -2,14 +2,18 @@
 #include <ctl/CtlRunner.h>
 #include <ctl/CtlSettingsCommands.h>
 
+#include <core/Report.h>
+
 #include <CommandLine.h>
 #include <Language.h>
 #include <Prompts.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -40,6 +44,13 @@ const char* const Commands =
     "  events DATE               the event list of a day (DATE as YYYY-MM-DD)\n"
     "  samples DATE [--csv]      the samples of a day in the export format, or as CSV\n"
     "                            (minute,time,average_dba,peak_dba,limit_dba)\n"
+    "  report FROM TO --out DIR [--pdf] [--csv] [--name NAME]\n"
+    "                            the evidence report of the logged days FROM to TO\n"
+    "                            (YYYY-MM-DD): NAME.pdf, NAME-minutes.csv,\n"
+    "                            NAME-laeq15.csv (both kinds unless one is chosen) and\n"
+    "                            SHA256SUMS in DIR; NAME is lmt9-SERIAL-FROM-TO unless\n"
+    "                            given; progress on standard error, the files written\n"
+    "                            on standard output\n"
     "Numbers are decimal, or hexadecimal as 0x1F or $1F.\n"
     "The password: --password shows in the process list; --password-file FILE\n"
     "(its first line) or the environment variable LMTCTL_PASSWORD do not.\n"
@@ -75,7 +86,13 @@ int main(int argc, char** argv) {
         QStringLiteral("LMT9.ini (the installer identity of load-settings and set-clock)"));
     line.AddFlag(QStringLiteral("activate"),
                  QStringLiteral("load-settings: make the limiter take the new settings over."));
-    line.AddFlag(QStringLiteral("csv"), QStringLiteral("samples: comma-separated values."));
+    line.AddFlag(QStringLiteral("csv"),
+                 QStringLiteral("samples: comma-separated values; report: the CSV files."));
+    line.AddFlag(QStringLiteral("pdf"), QStringLiteral("report: the PDF."));
+    line.AddValue(QStringLiteral("out"), QStringLiteral("DIR"),
+                  QStringLiteral("report: the folder of the files (made when missing)."));
+    line.AddValue(QStringLiteral("name"), QStringLiteral("NAME"),
+                  QStringLiteral("report: the files' name (default lmt9-SERIAL-FROM-TO)."));
     line.AddPositional(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."),
                        QStringLiteral("COMMAND [ARGUMENT...]"));
     line.SetTrailer(QString::fromLatin1(Commands));
@@ -111,14 +128,43 @@ int main(int argc, char** argv) {
             return line.UsageError(QStringLiteral("--activate belongs to load-settings"));
         command->activate = true;
     }
-    if (line.IsSet(QStringLiteral("csv"))) {
+    const bool report = command->kind == ctl::Command::Kind::Report;
+    if (line.IsSet(QStringLiteral("csv")) && !report) {
         if (command->kind != ctl::Command::Kind::Samples)
-            return line.UsageError(QStringLiteral("--csv belongs to samples"));
+            return line.UsageError(QStringLiteral("--csv belongs to samples and report"));
         command->csv = true;
+    }
+    for (const char* option : {"pdf", "out", "name"})
+        if (line.IsSet(QString::fromLatin1(option)) && !report)
+            return line.UsageError(QStringLiteral("--%1 belongs to report").arg(option));
+    if (report) {
+        command->outDir = line.Value(QStringLiteral("out"));
+        if (command->outDir.isEmpty())
+            return line.UsageError(QStringLiteral("report needs --out DIR"));
+        const bool pdf = line.IsSet(QStringLiteral("pdf"));
+        const bool csv = line.IsSet(QStringLiteral("csv"));
+        command->reportPdf = pdf || !csv;
+        command->reportCsv = csv || !pdf;
+        command->reportName = line.Value(QStringLiteral("name"));
+        if (line.IsSet(QStringLiteral("name")) &&
+            !lmt::client::ValidReportName(command->reportName))
+            return line.UsageError(
+                QStringLiteral("--name must be a plain file name (no folder, none of / \\ : * ? "
+                               "\" < > |), not '%1'")
+                    .arg(command->reportName));
     }
     options.configDir = line.ConfigDir();
 
-    QCoreApplication app(argc, argv);
+    // The report's PDF draws its charts with QtCharts, which wants a
+    // QApplication; it draws offscreen, so lmtctl needs no display.
+    std::unique_ptr<QCoreApplication> application;
+    if (report && command->reportPdf) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QLoggingCategory::setFilterRules(QStringLiteral("lmt.*.debug=false\nlmt.*.info=false"));
     lmt::ProgramLanguage language;
     SilentPrompts prompts;
@@ -128,6 +174,10 @@ int main(int argc, char** argv) {
     coreOptions.statusPollMs = 0; // lmtctl asks for the server status itself, when it needs it
     ClientCore core(language, prompts, coreOptions);
     ctl::CtlRunner runner(core, options, *command);
+    QObject::connect(&runner, &ctl::CtlRunner::Progress, &app, [](const QString& text) {
+        std::fprintf(stderr, "lmtctl: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
     QObject::connect(&runner, &ctl::CtlRunner::Finished, &app, [&](int code) {
         for (const QString& text : runner.Output())
             std::printf("%s\n", text.toLocal8Bit().constData());

@@ -8,6 +8,7 @@
 #include <core/ClientTexts.h>
 #include <core/LogTexts.h>
 #include <core/OwnerInformation.h>
+#include <core/ReportTexts.h>
 
 #include <MemoryMap.h>
 
@@ -100,6 +101,8 @@ EventLogDialog::EventLogDialog(FeatureContext& context, SampleGraphWindow& graph
     showSamples_->setObjectName(QStringLiteral("ShowSamples"));
     printEvents_ = new QPushButton(dataPanel_);
     printEvents_->setObjectName(QStringLiteral("PrintEvents"));
+    report_ = new QPushButton(dataPanel_);
+    report_->setObjectName(QStringLiteral("ReportButton"));
     startCaption_ = new QLabel(dataPanel_);
     startCaption_->setObjectName(QStringLiteral("StartAdresLabel"));
     start_ = new QLabel(dataPanel_);
@@ -120,6 +123,7 @@ EventLogDialog::EventLogDialog(FeatureContext& context, SampleGraphWindow& graph
     grid->addWidget(stop_, 2, 3);
     grid->addWidget(showSamples_, 3, 0, 1, 2);
     grid->addWidget(printEvents_, 3, 2, 1, 2);
+    grid->addWidget(report_, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(this);
@@ -131,6 +135,7 @@ EventLogDialog::EventLogDialog(FeatureContext& context, SampleGraphWindow& graph
     Caption(available, txt::eventlog::AvailableData);
     Caption(showSamples_, txt::eventlog::ShowGraph);
     Caption(printEvents_, txt::eventlog::PrintEvents);
+    Caption(report_, txt::report::MenuItem);
     Caption(startCaption_, txt::eventlog::StartAddress);
     Caption(stopCaption_, txt::eventlog::StopAddress);
     captions_.Add([this](const QString& text) { tocBox_->setPlaceholderText(text); },
@@ -144,6 +149,10 @@ EventLogDialog::EventLogDialog(FeatureContext& context, SampleGraphWindow& graph
     connect(tocBox_, &QComboBox::activated, this, &EventLogDialog::TOCBoxSelect);
     connect(showSamples_, &QPushButton::clicked, this, &EventLogDialog::ShowSamplesClick);
     connect(printEvents_, &QPushButton::clicked, this, &EventLogDialog::PrintEventsClick);
+    connect(report_, &QPushButton::clicked, this, [this] {
+        if (!days_.empty() && !loader_.Running())
+            Q_EMIT ReportRequested();
+    });
     connect(&graph_, &SampleGraphWindow::ReadingChanged, this, &EventLogDialog::OnGraphReading);
     connect(&graph_, &SampleGraphWindow::Closed, this, &EventLogDialog::OnGraphClosed);
     connect(&ownerReader_, &BlockReader::BlockArrived, this, [this](const MemoryBlock& b) {
@@ -184,6 +193,7 @@ void EventLogDialog::showEvent(QShowEvent* event) {
     SetButtons(false);
     tocBox_->clear();
     tocBox_->setEnabled(false);
+    report_->setEnabled(false);
     dataPanel_->setEnabled(false);
     loader_.LoadToc();
 }
@@ -203,6 +213,7 @@ void EventLogDialog::OnLoaded(LogLoader::What what, BlockReader::Result result) 
         tocBox_->setCurrentIndex(-1);
         dataPanel_->setEnabled(true);
         tocBox_->setEnabled(true);
+        report_->setEnabled(!days_.empty());
         return;
     }
     if (what == LogLoader::What::Events) {

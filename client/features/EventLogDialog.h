@@ -53,6 +53,8 @@ public:
 Q_SIGNALS:
     // A print ran to its end: printed (or written), or not (cancelled, failed).
     void PrintFinished(bool printed);
+    // "Report...": the evidence report of the listed days.
+    void ReportRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +89,7 @@ private:
     QTextEdit* events_;
     QPushButton* showSamples_;
     QPushButton* printEvents_;
+    QPushButton* report_;
     QLabel* startCaption_;
     QLabel* start_;
     QLabel* stopCaption_;

@@ -16,6 +16,7 @@
 #include <features/LimiterLanguageMenu.h>
 #include <features/LiveView.h>
 #include <features/OwnersDialog.h>
+#include <features/ReportDialog.h>
 #include <features/SampleGraphWindow.h>
 #include <features/ServerPasswordDialog.h>
 #include <features/ServiceDialog.h>
@@ -26,6 +27,7 @@
 #include <features/UploadHistoryDialog.h>
 
 #include <core/ClientTexts.h>
+#include <core/ReportTexts.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -147,6 +149,10 @@ MainWindow::MainWindow(Services services)
     sampleGraph_->SetLocale(services_.locale);
     eventLog_ = std::make_unique<EventLogDialog>(context_, *sampleGraph_);
     eventLog_->SetLocale(services_.locale);
+    report_ = std::make_unique<ReportDialog>(context_);
+    report_->SetLocale(services_.locale);
+    connect(eventLog_.get(), &EventLogDialog::ReportRequested, this,
+            [this] { report_->OpenFromEventLog(eventLog_.get(), eventLog_->Days()); });
     service_ = std::make_unique<ServiceDialog>(context_);
     displayUnit_ = std::make_unique<DisplayDialog>(context_);
     autoInstall_ = std::make_unique<AutoInstallDialog>(context_, services_.installTimes);
@@ -274,6 +280,8 @@ void MainWindow::BuildMenus() {
             [this] { systemStatus_->SysStatusClick(); });
     connect(Action(lmtMenu_, "Readsampledata1", txt::ReadSampleData), &QAction::triggered, this,
             [this] { eventLog_->GetSampleDataClick(); });
+    connect(Action(lmtMenu_, "Report1", txt::report::MenuItem), &QAction::triggered, this,
+            [this] { report_->ReportClick(); });
     resetStatus_ = Action(lmtMenu_, "ResetLMTstatus1", txt::ResetLmtStatus);
     connect(resetStatus_, &QAction::triggered, this, [this] { service_->ResetLimiterStatus(); });
     resetStatus_->setVisible(false);

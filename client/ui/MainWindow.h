@@ -37,6 +37,7 @@ class InstallerIdentityDialog;
 class OwnersDialog;
 class UploadHistoryDialog;
 class EventLogDialog;
+class ReportDialog;
 class SampleGraphWindow;
 class ServiceDialog;
 class DisplayDialog;
@@ -98,6 +99,7 @@ public:
     DaylightSavingDialog& DaylightSaving() const { return *dst_; }
     ClockDialog& LimiterClock() const { return *clock_; }
     EventLogDialog& EventLog() const { return *eventLog_; }
+    ReportDialog& ReportWindow() const { return *report_; }
     SampleGraphWindow& SampleGraph() const { return *sampleGraph_; }
     ServiceDialog& Service() const { return *service_; }
     DisplayDialog& DisplayUnit() const { return *displayUnit_; }
@@ -161,6 +163,7 @@ private:
     std::unique_ptr<ClockDialog> clock_;
     std::unique_ptr<SampleGraphWindow> sampleGraph_;
     std::unique_ptr<EventLogDialog> eventLog_;
+    std::unique_ptr<ReportDialog> report_;
     std::unique_ptr<ServiceDialog> service_;
     std::unique_ptr<DisplayDialog> displayUnit_;
     std::unique_ptr<AutoInstallDialog> autoInstall_;

@@ -37,6 +37,7 @@
 #include <features/GraduationDialog.h>
 #include <features/InstallerIdentityDialog.h>
 #include <features/OwnersDialog.h>
+#include <features/ReportDialog.h>
 #include <features/SampleGraphWindow.h>
 #include <features/ServerPasswordDialog.h>
 #include <features/ServiceDialog.h>
@@ -522,6 +523,14 @@ const Window Windows[] = {
      {},
      true,
      "sample-graph"},
+    // The days are written again in the new language.
+    {"report",
+     [](SweepRig& rig) -> QWidget* {
+         ReportDialog& report = rig.main->ReportWindow();
+         rig.MenuAction("Report1")->trigger();
+         return WaitForSignal(&report, &ReportDialog::DaysListed, 5000) ? &report : nullptr;
+     },
+     Hide},
     {"upload-history",
      [](SweepRig& rig) -> QWidget* {
          rig.MenuAction("Uploadhistory1")->trigger();
