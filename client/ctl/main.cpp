@@ -1,10 +1,10 @@
 // lmtctl: the client core without windows, for scripts, backups and checks.
+#include <ctl/CtlPrompts.h>
 #include <ctl/CtlRunner.h>
 #include <ctl/CtlSettingsCommands.h>
 
 #include <CommandLine.h>
 #include <Language.h>
-#include <Prompts.h>
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -44,14 +44,6 @@ const char* const Commands =
     "The password: --password shows in the process list; --password-file FILE\n"
     "(its first line) or the environment variable LMTCTL_PASSWORD do not.\n"
     "Exit status: 0 done, 1 failed (one line on standard error), 2 usage.\n";
-
-// Boxes the core would show go nowhere: lmtctl reports with its own line.
-class SilentPrompts : public lmt::Prompts {
-public:
-    Button Ask(Kind, const QString&, const QString&, Buttons, Button defaultButton) override {
-        return defaultButton;
-    }
-};
 
 } // namespace
 
@@ -121,7 +113,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("lmt.*.debug=false\nlmt.*.info=false"));
     lmt::ProgramLanguage language;
-    SilentPrompts prompts;
+    ctl::CtlPrompts prompts;
     ClientCore::Options coreOptions;
     coreOptions.netPort = options.netPort;
     coreOptions.connectTimeoutMs = options.timeoutMs;
