@@ -181,6 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"status"},
                    "refused: the server refused the login"},
+        FailureRow{"LoginRefusedOverAndOver",
+                   [](CtlRig& r) {
+                       r.server.answerLogin = false;
+                       QObject::connect(&r.server, &lmt::test::FakeServer::LineReceived, &r.server,
+                                        [&r](const QString& line) {
+                                            if (line == QLatin1String("LOGIN"))
+                                                r.server.Send("You must login first!");
+                                        });
+                   },
+                   {"status"},
+                   "refused: the server did not accept the login after 3 tries"},
         FailureRow{"NoServer",
                    [](CtlRig& r) {
                        ClientCore::Options closed = CtlCoreOptions();
