@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
     options.configDir = line.ConfigDir();
 
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("lmt.*.debug=false\nlmt.*.info=false"));
+    // The error line is what a script reads: the cores' log lines stay quiet.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("lmt.*.debug=false\nlmt.*.info=false\nlmt.*.warning=false"));
     lmt::ProgramLanguage language;
     ctl::CtlPrompts prompts;
     ClientCore::Options coreOptions;

@@ -252,6 +252,24 @@ TEST(CtlProgram, PasswordFromAFileOrTheEnvironment) {
     }
 }
 
+// A failure is one line on standard error, whatever the core noted on the way.
+TEST(CtlProgram, AFailureIsOneLineOnStandardError) {
+    CtlRig rig;
+    rig.server.answerLogin = false;
+    QObject::connect(&rig.server, &lmt::test::FakeServer::LineReceived, &rig.server,
+                     [&rig](const QString& line) {
+                         if (line == QLatin1String("LOGIN"))
+                             rig.server.Send("You must login first!");
+                     });
+    QProcess ctl;
+    ctl.start(lmt::test::ProgramPath("lmtctl"),
+              {"--host", "127.0.0.1", "--net-port", QString::number(rig.server.Port()), "status"});
+    ASSERT_TRUE(WaitForSignal(&ctl, &QProcess::finished, 10000));
+    EXPECT_EQ(ctl.exitCode(), 1);
+    EXPECT_EQ(ctl.readAllStandardError(),
+              "lmtctl: refused: the server did not accept the login after 3 tries\n");
+}
+
 TEST(CtlCommand, PasswordFileTakesItsFirstLine) {
     struct Row {
         QByteArray text;
