@@ -275,6 +275,28 @@ TEST(CtlSettings, LoadSettingsWithALostAnswerSaysWhatReachedTheLimiter) {
     EXPECT_EQ(rig.Count(0x81), 0);
 }
 
+// A server whose queue never empties (FDS lines that keep coming) does not keep
+// a load alive: it ends within the time-out, saying what is in doubt.
+TEST(CtlSettings, LoadSettingsWithAServerThatStaysBusyEndsInTime) {
+    CtlRig rig;
+    rig.server.onFrame = [&rig, answer = rig.server.onFrame](const LimiterMessage& m) {
+        answer(m);
+        rig.server.Send("FDS: $09 $0A ");
+    };
+    QObject::connect(&rig.fds, &QTimer::timeout, &rig.server,
+                     [&rig] { rig.server.Send("FDS: $09 $0A "); });
+    rig.fds.start(200);
+    rig.WriteFile("in.lmt", lmt::test::SampleSettingsBytes());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(rig.Run({"load-settings", rig.Path("in.lmt"), "--activate"}), 1);
+    EXPECT_LT(clock.elapsed(), 3 * rig.options.timeoutMs);
+    EXPECT_EQ(rig.runner->Error(),
+              QStringLiteral("time-out waiting for the server to send the writes: the settings "
+                             "read back as written, but the configuration-valid marker and the "
+                             "activation may not have reached the limiter"));
+}
+
 // The server going away while the change is recorded is what ended the load.
 TEST(CtlSettings, LoadSettingsSaysTheConnectionClosed) {
     CtlRig rig;
