@@ -29,6 +29,14 @@ int BlockReader::Outstanding() const {
                              [](const Request& r) { return !r.done; }));
 }
 
+std::vector<mem::Span> BlockReader::Missing() const {
+    std::vector<mem::Span> missing;
+    for (const Request& r : requests_)
+        if (!r.done)
+            missing.push_back(r.span);
+    return missing;
+}
+
 void BlockReader::Listen(const mem::Span& span) {
     const auto wire = mem::ToWire(span);
     if (!wire)

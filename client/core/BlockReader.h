@@ -35,6 +35,8 @@ public:
     void Stop();
     bool Running() const { return running_; }
     int Outstanding() const;
+    // The blocks whose answer has not come (yet), in request order.
+    std::vector<mem::Span> Missing() const;
     ReadingData& Reading() { return reading_; }
 
 Q_SIGNALS:

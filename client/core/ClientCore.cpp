@@ -65,6 +65,12 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
         // Our side closed the socket: run what a close by the server runs.
         OnClosedByPeer();
     });
+    connect(&session_, &ClientSession::LoginGivenUp, this, [this, refused] {
+        refused(QStringLiteral("the server did not accept the login after %1 tries")
+                    .arg(ClientSession::MaxLoginTries));
+        // Our side closed the socket: run what a close by the server runs.
+        OnClosedByPeer();
+    });
     connect(&session_, &ClientSession::LoginRejected, this,
             [refused] { refused(QStringLiteral("the server refused the login")); });
     connect(&session_, &ClientSession::MaximumClients, this, [this] {

@@ -64,6 +64,7 @@ void ClientSession::Close() {
     buffer_.clear();
     discarding_ = false;
     statusLinesLeft_ = 0;
+    loginTries_ = 0;
     if (!socket_)
         return;
     QTcpSocket* s = socket_;
@@ -217,6 +218,18 @@ void ClientSession::HandleStatusLine(const QString& line) {
     }
 }
 
+bool ClientSession::Login() {
+    if (loginTries_ >= MaxLoginTries) {
+        qCWarning(lcSession) << "login refused" << loginTries_ << "times; giving up";
+        Close();
+        Q_EMIT LoginGivenUp();
+        return false;
+    }
+    ++loginTries_;
+    WriteLine("LOGIN");
+    return true;
+}
+
 void ClientSession::HandleLine(const QString& line) {
     if (line == QLatin1String("Server status")) {
         status_ = ServerStatus{};
@@ -224,8 +237,8 @@ void ClientSession::HandleLine(const QString& line) {
     } else if (line == QLatin1String("STATUS")) {
         WriteLine(ClientVersionLine);
     } else if (line == QLatin1String(ServerGreeting)) {
-        WriteLine("LOGIN");
-        Q_EMIT GreetingReceived();
+        if (Login())
+            Q_EMIT GreetingReceived();
     } else if (line == QLatin1String("SHOWBOX: PASSWORD")) {
         Q_EMIT PasswordWindow(true);
     } else if (line == QLatin1String("DESTROY: PASSWORD")) {
@@ -241,8 +254,8 @@ void ClientSession::HandleLine(const QString& line) {
         Close();
         Q_EMIT FarewellReceived();
     } else if (line == QLatin1String("You must login first!")) {
-        WriteLine("LOGIN");
-        Q_EMIT LoginRetry();
+        if (Login())
+            Q_EMIT LoginRetry();
     } else if (line == QLatin1String("You didn't login. Goodbye....")) {
         Q_EMIT LoginRejected();
     } else if (line.startsWith(QLatin1String("FDS: "))) {

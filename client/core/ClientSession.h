@@ -43,6 +43,10 @@ class ClientSession : public QObject {
 public:
     static constexpr int LineLimit = 500;       // ordinary lines
     static constexpr int StatusLineLimit = 200; // the lines of the status block
+    // "LOGIN" lines per connection. lmtserver hangs up after three failed
+    // lines; a server that goes on answering "You must login first!" is not
+    // one to talk to.
+    static constexpr int MaxLoginTries = 3;
 
     explicit ClientSession(ReceiveSlots& receiveSlots, QObject* parent = nullptr);
     ~ClientSession() override;
@@ -70,6 +74,7 @@ Q_SIGNALS:
 
     void GreetingReceived();        // "LOGIN" has been written
     void LoginRetry();              // "You must login first!": "LOGIN" written again
+    void LoginGivenUp();            // MaxLoginTries were refused: the socket is closed
     void LoginAccepted();           // "Welcome!"
     void FarewellReceived();        // "See you later....": the socket is closed
     void LoginRejected();           // "You didn't login. Goodbye...."
@@ -83,6 +88,8 @@ Q_SIGNALS:
 private:
     void OnReadyRead();
     void OnDisconnected();
+    // Writes "LOGIN", or gives up (closes) after MaxLoginTries; true when written.
+    bool Login();
     void HandleLine(const QString& line);
     void HandleStatusLine(const QString& line);
     void HandleFrameLine(const QString& line);
@@ -96,6 +103,7 @@ private:
     bool discarding_ = false; // inside an over-long line, dropping up to its LF
     bool reading_ = false;    // inside OnReadyRead (guards re-entry from nested loops)
     int statusLinesLeft_ = 0; // lines of the status block still due
+    int loginTries_ = 0;      // "LOGIN" lines written on this connection
     ServerStatus status_;
 };
 

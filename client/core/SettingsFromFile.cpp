@@ -53,6 +53,13 @@ void SettingsFromFile::Start(const SettingsFile& file, int watchdogMs) {
     ++run_;
     differing_.reset();
     readBack_.clear();
+    written_.clear();
+    fault_ = CheckSettingsFile(file);
+    if (fault_) {
+        qCWarning(lcFromFile) << "file refused:" << SettingsFileFaultText(file, *fault_, English);
+        Q_EMIT Finished(Outcome::Refused);
+        return;
+    }
     written_ = {ConfigMarkerWrite(mem::settings::ConfigWriting)};
     const std::vector<MemoryBlock> blocks = SettingsFileWrites(file);
     written_.insert(written_.end(), blocks.begin(), blocks.end());
@@ -66,8 +73,12 @@ void SettingsFromFile::Start(const SettingsFile& file, int watchdogMs) {
         if (!self || self->run_ != run || self->phase_ != Phase::Recording)
             return;
         if (!recorded) {
-            qCWarning(lcFromFile) << "the upload history could not be recorded";
-            self->Finish(Outcome::NotRecorded);
+            // The history goes with the connection or the limiter: then that is
+            // what ended the load, not the history.
+            const bool gone = !self->core_.SocketConnected() || !self->core_.LimiterPresent();
+            qCWarning(lcFromFile) << "the upload history could not be recorded"
+                                  << (gone ? "(connection or limiter gone)" : "");
+            self->Finish(gone ? Outcome::Lost : Outcome::NotRecorded);
             return;
         }
         self->phase_ = Phase::ReadingBack;
@@ -75,17 +86,39 @@ void SettingsFromFile::Start(const SettingsFile& file, int watchdogMs) {
     });
 }
 
+bool SettingsFromFile::ReadBackAsWritten(const MemoryBlock& b) const {
+    for (int i = 0; i < b.Count(); ++i) {
+        const auto it = readBack_.constFind(Key(b.area, b.address + i));
+        if (it == readBack_.constEnd() || *it != uint8_t(b.bytes[i]))
+            return false;
+    }
+    return true;
+}
+
+std::vector<MemoryBlock> SettingsFromFile::Confirmed() const {
+    std::vector<MemoryBlock> blocks;
+    for (const MemoryBlock& b : written_)
+        if (ReadBackAsWritten(b))
+            blocks.push_back(b);
+    return blocks;
+}
+
+std::vector<MemoryBlock> SettingsFromFile::Unconfirmed() const {
+    std::vector<MemoryBlock> blocks;
+    for (const MemoryBlock& b : written_)
+        if (!ReadBackAsWritten(b))
+            blocks.push_back(b);
+    return blocks;
+}
+
 void SettingsFromFile::Verify() {
     for (const MemoryBlock& b : written_) {
-        for (int i = 0; i < b.Count(); ++i) {
-            const auto it = readBack_.constFind(Key(b.area, b.address + i));
-            if (it == readBack_.constEnd() || *it != uint8_t(b.bytes[i])) {
-                differing_ = b;
-                qCWarning(lcFromFile) << "block at" << b.area << Qt::hex << b.address
-                                      << "did not read back as written";
-                Finish(Outcome::Mismatch);
-                return;
-            }
+        if (!ReadBackAsWritten(b)) {
+            differing_ = b;
+            qCWarning(lcFromFile) << "block at" << b.area << Qt::hex << b.address
+                                  << "did not read back as written";
+            Finish(Outcome::Mismatch);
+            return;
         }
     }
     const MemoryBlock valid = ConfigMarkerWrite(mem::settings::ConfigValid);

@@ -53,4 +53,27 @@ inline constexpr E GraduationBlock = {"graduation date", "ijkdatum", "date d'ét
                                       "Eichdatum"};
 inline constexpr E AtAddress = {"address", "adres", "adresse", "Adresse"};
 
+// A value of a settings file that the windows could not have stored.
+// %1 the field, %2 its value, %3 and %4 the range.
+inline constexpr E OutsideRange = {"%1: %2 is outside %3 to %4", "%1: %2 ligt buiten %3 tot %4",
+                                   "%1 : %2 est hors de %3 à %4",
+                                   "%1: %2 liegt außerhalb von %3 bis %4"};
+// %1 the day, %2 the slot's number.
+inline constexpr E TimeSlotOf = {"%1, time slot %2", "%1, tijdslot %2", "%1, plage horaire %2",
+                                 "%1, Zeitfenster %2"};
+inline constexpr E NotATime = {"%1: %2 is not a time of day", "%1: %2 is geen tijdstip",
+                               "%1 : %2 n'est pas une heure", "%1: %2 ist keine Uhrzeit"};
+inline constexpr E SlotsNotInOrder = {"%1: the time slots do not start one after another",
+                                      "%1: de tijdsloten beginnen niet na elkaar",
+                                      "%1 : les plages horaires ne se suivent pas",
+                                      "%1: die Zeitfenster beginnen nicht nacheinander"};
+inline constexpr E NotADate = {"%1: %2 is not a date", "%1: %2 is geen datum",
+                               "%1 : %2 n'est pas une date", "%1: %2 ist kein Datum"};
+// %2 the start, %3 the end.
+inline constexpr E EndsBeforeStart = {
+    "%1: ends on %3 before it starts on %2", "%1: eindigt op %3 voordat het begint op %2",
+    "%1 : se termine le %3 avant de commencer le %2", "%1: endet am %3, bevor er am %2 beginnt"};
+inline constexpr E StartOf = {"start", "begin", "début", "Beginn"};
+inline constexpr E EndOf = {"end", "einde", "fin", "Ende"};
+
 } // namespace lmt::client::txt::settings

@@ -78,14 +78,17 @@ LogCommand::LogCommand(ClientCore& core, const Command& command, int timeoutMs, 
 
 void LogCommand::Start() {
     timeout_.start();
-    loader_.LoadToc();
+    loader_.LoadToc(timeout_.interval());
 }
 
 void LogCommand::OnLoaded(LogLoader::What what, BlockReader::Result result) {
     if (finished_)
         return;
     if (result != BlockReader::Result::Complete) {
-        Finish(false, QStringLiteral("the limiter went away while its log was read"));
+        // Aborted: the reads' watchdog, which runs for the time-out, got its No.
+        Finish(false, result == BlockReader::Result::Aborted
+                          ? QStringLiteral("time-out waiting for the limiter's log")
+                          : QStringLiteral("the limiter went away while its log was read"));
         return;
     }
     timeout_.start();
@@ -108,7 +111,7 @@ void LogCommand::OnLoaded(LogLoader::What what, BlockReader::Result result) {
             return;
         }
         day_ = *it;
-        loader_.LoadEvents(day_);
+        loader_.LoadEvents(day_, timeout_.interval());
         return;
     }
     case LogLoader::What::Events: {
@@ -120,7 +123,7 @@ void LogCommand::OnLoaded(LogLoader::What what, BlockReader::Result result) {
             return;
         }
         periods_ = list.periods;
-        loader_.LoadSamples(day_, periods_);
+        loader_.LoadSamples(day_, periods_, timeout_.interval());
         return;
     }
     case LogLoader::What::Samples: {

@@ -3,6 +3,7 @@
 #include <core/ClientCore.h>
 #include <core/ClientSettings.h>
 #include <core/DeviceInfo.h>
+#include <core/SettingsFileCheck.h>
 #include <core/SettingsTexts.h>
 
 #include <Clock.h>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <algorithm>
 #include <vector>
 
 namespace lmt::client::ctl {
@@ -192,6 +194,81 @@ int RunOfflineSettingsCommand(const Command& command, QStringList& output, QStri
 
 // ---- On the limiter ------------------------------------------------------------------------
 
+namespace {
+// The record numbers as ranges: "1-5, 9".
+QString Ranges(const std::vector<int>& numbers) {
+    QStringList parts;
+    for (size_t i = 0; i < numbers.size();) {
+        size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        parts << (i == j ? QString::number(numbers[i])
+                         : QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Blocks of the settings file in a few words: "system settings, time-slot
+// times (Sunday, Monday), daylight-saving records 3-32, graduation date".
+QString BlockList(const std::vector<MemoryBlock>& blocks) {
+    namespace T = txt::settings;
+    bool marker = false, settings = false, graduation = false;
+    std::vector<int> times, attenuations, records;
+    QStringList others;
+    for (const MemoryBlock& b : blocks) {
+        const bool external = b.area == mem::Area::External;
+        if (external && b.address == mem::settings::ConfigMarker.address && b.Count() == 1)
+            marker = true;
+        else if (external && mem::Settings.Contains(b.address))
+            settings = true;
+        else if (external && mem::SlotTimes.IndexOf(b.address) >= 0)
+            times.push_back(mem::SlotTimes.IndexOf(b.address));
+        else if (external && mem::SlotAttenuations.IndexOf(b.address) >= 0)
+            attenuations.push_back(mem::SlotAttenuations.IndexOf(b.address));
+        else if (external && mem::DaylightSaving.IndexOf(b.address) >= 0)
+            records.push_back(mem::DaylightSaving.IndexOf(b.address) + 1);
+        else if (b.area == mem::Area::Internal && mem::GraduationDate.Contains(b.address))
+            graduation = true;
+        else
+            others << BlockName(b, English);
+    }
+    auto days = [](const LanguageEntry& block, const std::vector<int>& list) {
+        if (int(list.size()) == DaysPerWeek)
+            return En(block);
+        QStringList names;
+        for (int d : list)
+            names << En(*txt::settings::Days[d]);
+        return En(block) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+               QLatin1Char(')');
+    };
+    QStringList parts;
+    if (marker)
+        parts << QStringLiteral("configuration marker");
+    if (settings)
+        parts << En(T::SettingsBlock);
+    if (!times.empty())
+        parts << days(T::SlotTimesBlock, times);
+    if (!attenuations.empty())
+        parts << days(T::SlotAttenuationsBlock, attenuations);
+    if (!records.empty())
+        parts << En(T::DaylightSavingRecord) +
+                     (records.size() > 1 ? QStringLiteral("s ") : QStringLiteral(" ")) +
+                     Ranges(records);
+    if (graduation)
+        parts << En(T::GraduationBlock);
+    parts << others;
+    return parts.join(QStringLiteral(", "));
+}
+
+std::vector<MemoryBlock> Blocks(const std::vector<mem::Span>& spans) {
+    std::vector<MemoryBlock> blocks;
+    for (const mem::Span& s : spans)
+        blocks.push_back({s.area, s.address, QByteArray()});
+    return blocks;
+}
+} // namespace
+
 SettingsCommand::SettingsCommand(ClientCore& core, Command command, QString configDir,
                                  int timeoutMs, QObject* parent)
     : QObject(parent), core_(core), command_(std::move(command)), configDir_(std::move(configDir)),
@@ -200,27 +277,25 @@ SettingsCommand::SettingsCommand(ClientCore& core, Command command, QString conf
           const ClientSettings settings(QDir(configDir_).filePath(QStringLiteral("LMT9.ini")));
           history_.StoreInstallerInfo(marks, settings.Installer(), std::move(done));
       }) {
+    // Every wait of the transfers is bounded by --timeout: the reads' no-data
+    // watchdog (whose "Do you want to wait?" lmtctl answers No), the history's
+    // load and, here, the server sending the last writes.
+    history_.SetLoadTimeout(timeoutMs_);
     quiet_.setSingleShot(true);
     connect(&quiet_, &QTimer::timeout, this, [this] {
-        Finish(false, syncing_
-                          ? QStringLiteral("time-out waiting for the server to send the writes")
-                          : QStringLiteral("time-out waiting for the device's answers"));
-    });
-    // Every answer shows the limiter is still there.
-    connect(&core_, &ClientCore::MemoryAnswerArrived, this, [this] {
-        if (!done_ && quiet_.isActive())
-            quiet_.start(timeoutMs_);
+        // Everything read back as written; only what followed is in doubt.
+        Finish(false,
+               QStringLiteral("time-out waiting for the server to send the writes: the "
+                              "settings read back as written, but the configuration-valid "
+                              "marker%1 may not have reached the limiter")
+                   .arg(command_.activate ? QStringLiteral(" and the activation") : QString()));
     });
     connect(&core_, &ClientCore::FreeSlotsChanged, this, [this](int free, int total) {
-        if (done_)
-            return;
-        if (quiet_.isActive())
-            quiet_.start(timeoutMs_);
-        if (syncing_ && free >= total)
+        if (!done_ && syncing_ && free >= total)
             Finish(true);
     });
     connect(&core_, &ClientCore::ServerStatusArrived, this, [this] {
-        if (syncing_ && !core_.ServerBusy())
+        if (!done_ && syncing_ && !core_.ServerBusy())
             Finish(true);
     });
     connect(&toFile_, &SettingsToFile::Finished, this, &SettingsCommand::Saved);
@@ -232,24 +307,40 @@ SettingsCommand::~SettingsCommand() = default;
 bool SettingsCommand::Prepare(QString* error) {
     if (command_.kind != Command::Kind::LoadSettings)
         return true;
-    const auto file = ReadFile(command_.files.value(0), error);
+    const QString path = command_.files.value(0);
+    const auto file = ReadFile(path, error);
     if (!file)
         return false;
+    // Refused before the server is even asked.
+    if (const auto fault = CheckSettingsFile(*file)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + SettingsFileFaultText(*file, *fault, English);
+        return false;
+    }
     file_ = *file;
     return true;
 }
 
 void SettingsCommand::Start() {
-    quiet_.start(timeoutMs_);
     if (command_.kind == Command::Kind::SaveSettings)
-        toFile_.Start();
+        toFile_.Start(timeoutMs_);
     else
-        fromFile_.Start(file_);
+        fromFile_.Start(file_, timeoutMs_);
+}
+
+QString SettingsCommand::Gone() const {
+    if (!core_.SocketConnected())
+        return QStringLiteral("the server closed the connection");
+    if (!core_.LimiterPresent())
+        return QStringLiteral("the device stopped answering");
+    return QStringLiteral("no answer for %1 ms").arg(timeoutMs_);
 }
 
 void SettingsCommand::Saved(BlockReader::Result result) {
     if (result != BlockReader::Result::Complete) {
-        Finish(false, QStringLiteral("the device stopped answering; no file was written"));
+        Finish(false, Gone() + QStringLiteral("; not read: ") +
+                          BlockList(Blocks(toFile_.Reader().Missing())) +
+                          QStringLiteral("; no file was written"));
         return;
     }
     QString error;
@@ -262,6 +353,24 @@ void SettingsCommand::Saved(BlockReader::Result result) {
     Finish(true);
 }
 
+QString SettingsCommand::LoadState() const {
+    const std::vector<MemoryBlock> confirmed = fromFile_.Confirmed();
+    const std::vector<MemoryBlock> unconfirmed = fromFile_.Unconfirmed();
+    const bool markerKept =
+        std::any_of(confirmed.begin(), confirmed.end(), [](const MemoryBlock& b) {
+            return b.address == mem::settings::ConfigMarker.address && b.Count() == 1;
+        });
+    QString text;
+    if (confirmed.empty())
+        text = QStringLiteral("no write was read back");
+    else
+        text = QStringLiteral("read back as written: ") + BlockList(confirmed);
+    if (!confirmed.empty() && !unconfirmed.empty())
+        text += QStringLiteral("; not confirmed: ") + BlockList(unconfirmed);
+    return text + (markerKept ? QStringLiteral("; the configuration stays marked invalid")
+                              : QStringLiteral("; the configuration may be marked invalid"));
+}
+
 void SettingsCommand::Loaded(SettingsFromFile::Outcome outcome) {
     switch (outcome) {
     case SettingsFromFile::Outcome::Loaded:
@@ -272,13 +381,19 @@ void SettingsCommand::Loaded(SettingsFromFile::Outcome outcome) {
                           .arg(BlockName(*fromFile_.Differing(), English)));
         return;
     case SettingsFromFile::Outcome::NotRecorded:
-        Finish(false, QStringLiteral("the change could not be recorded in the upload history; "
-                                     "the configuration stays marked invalid"));
+        Finish(false, QStringLiteral("the upload history could not be read (no answer for %1 ms), "
+                                     "so the change is not recorded; ")
+                              .arg(timeoutMs_) +
+                          LoadState());
         return;
     case SettingsFromFile::Outcome::Aborted:
     case SettingsFromFile::Outcome::Lost:
-        Finish(false, QStringLiteral("the device stopped answering before the settings were "
-                                     "checked; the configuration stays marked invalid"));
+        Finish(false, Gone() + QStringLiteral(" before the settings were checked; ") + LoadState());
+        return;
+    case SettingsFromFile::Outcome::Refused:
+        // Prepare refuses such a file before connecting.
+        Finish(false, command_.files.value(0) + QStringLiteral(": ") +
+                          SettingsFileFaultText(file_, *fromFile_.Fault(), English));
         return;
     }
     output_ << QStringLiteral("Loaded: ") + command_.files.value(0);

@@ -40,6 +40,8 @@ QStringList DiffSettingsLines(const SettingsFile& first, const SettingsFile& sec
 // the same transfers as the client's "To file" and "From file". load-settings
 // records the change with the installer identity of LMT9.ini in configDir and
 // fails, naming the block, when the limiter did not keep what was written.
+// Every wait ends after the time-out; a transfer that stops says what was not
+// read, or which writes reached the limiter.
 class SettingsCommand : public QObject {
     Q_OBJECT
 public:
@@ -59,13 +61,17 @@ private:
     void Saved(BlockReader::Result result);
     void Loaded(SettingsFromFile::Outcome outcome);
     void WaitForServer();
+    // Why a transfer stopped: the connection, the device, or the time-out.
+    QString Gone() const;
+    // Which writes of a load that stopped reached the limiter.
+    QString LoadState() const;
     void Finish(bool ok, const QString& error = {});
 
     ClientCore& core_;
     Command command_;
     QString configDir_;
     int timeoutMs_;
-    QTimer quiet_; // no answer for timeoutMs_
+    QTimer quiet_; // the server has not sent the last writes within timeoutMs_
     SettingsFile file_;
     UploadHistory history_;
     SettingsToFile toFile_;

@@ -1,4 +1,5 @@
 // lmtctl: the client core without windows, for scripts, backups and checks.
+#include <ctl/CtlPrompts.h>
 #include <ctl/CtlRunner.h>
 #include <ctl/CtlSettingsCommands.h>
 
@@ -6,7 +7,6 @@
 
 #include <CommandLine.h>
 #include <Language.h>
-#include <Prompts.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -55,14 +55,6 @@ const char* const Commands =
     "The password: --password shows in the process list; --password-file FILE\n"
     "(its first line) or the environment variable LMTCTL_PASSWORD do not.\n"
     "Exit status: 0 done, 1 failed (one line on standard error), 2 usage.\n";
-
-// Boxes the core would show go nowhere: lmtctl reports with its own line.
-class SilentPrompts : public lmt::Prompts {
-public:
-    Button Ask(Kind, const QString&, const QString&, Buttons, Button defaultButton) override {
-        return defaultButton;
-    }
-};
 
 } // namespace
 
@@ -165,9 +157,11 @@ int main(int argc, char** argv) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication& app = *application;
-    QLoggingCategory::setFilterRules(QStringLiteral("lmt.*.debug=false\nlmt.*.info=false"));
+    // The error line is what a script reads: the cores' log lines stay quiet.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("lmt.*.debug=false\nlmt.*.info=false\nlmt.*.warning=false"));
     lmt::ProgramLanguage language;
-    SilentPrompts prompts;
+    ctl::CtlPrompts prompts;
     ClientCore::Options coreOptions;
     coreOptions.netPort = options.netPort;
     coreOptions.connectTimeoutMs = options.timeoutMs;

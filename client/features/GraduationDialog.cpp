@@ -4,6 +4,7 @@
 #include <features/WindowTexts.h>
 
 #include <core/ClientTexts.h>
+#include <core/SettingsFileCheck.h>
 
 #include <ReadableText.h>
 
@@ -20,7 +21,7 @@ namespace {
 QCalendarWidget* Calendar(QWidget* parent, const char* name) {
     auto* c = new QCalendarWidget(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->setDateRange(QDate(2004, 1, 1), QDate(2031, 12, 31));
+    c->setDateRange(FirstGraduationDate(), LastGraduationDate());
     c->setFirstDayOfWeek(Qt::Sunday);
     c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     c->setEnabled(false);

@@ -94,6 +94,7 @@ void SettingsFileCommands::LoadSettingsFromFile() {
         Q_EMIT Finished();
         return;
     }
+    file_ = read.file;
     fromFile_.Start(read.file);
 }
 
@@ -116,6 +117,12 @@ void SettingsFileCommands::FromFileFinished(SettingsFromFile::Outcome outcome) {
         break;
     case SettingsFromFile::Outcome::NotRecorded:
         break; // recording the change has told the user
+    case SettingsFromFile::Outcome::Refused:
+        // A value the windows could not have stored: the limiter is not touched.
+        ctx_.prompts.Warning(ctx_.Text(txt::settingsfile::Failure),
+                             ctx_.Text(txt::settingsfile::InvalidFile) + QLatin1Char('\r') +
+                                 SettingsFileFaultText(file_, *fromFile_.Fault(), ctx_.Language()));
+        break;
     }
     Q_EMIT Finished();
 }

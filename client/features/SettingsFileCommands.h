@@ -55,6 +55,7 @@ private:
     FileChooser* chooser_ = &dialogs_;
     SettingsToFile toFile_;
     SettingsFromFile fromFile_;
+    SettingsFile file_; // the file being loaded
     QString path_;
 };
 

@@ -181,6 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"status"},
                    "refused: the server refused the login"},
+        FailureRow{"LoginRefusedOverAndOver",
+                   [](CtlRig& r) {
+                       r.server.answerLogin = false;
+                       QObject::connect(&r.server, &lmt::test::FakeServer::LineReceived, &r.server,
+                                        [&r](const QString& line) {
+                                            if (line == QLatin1String("LOGIN"))
+                                                r.server.Send("You must login first!");
+                                        });
+                   },
+                   {"status"},
+                   "refused: the server did not accept the login after 3 tries"},
         FailureRow{"NoServer",
                    [](CtlRig& r) {
                        ClientCore::Options closed = CtlCoreOptions();
@@ -239,6 +250,24 @@ TEST(CtlProgram, PasswordFromAFileOrTheEnvironment) {
             EXPECT_EQ(ctl.readAllStandardOutput(), "01 02 03\n");
         }
     }
+}
+
+// A failure is one line on standard error, whatever the core noted on the way.
+TEST(CtlProgram, AFailureIsOneLineOnStandardError) {
+    CtlRig rig;
+    rig.server.answerLogin = false;
+    QObject::connect(&rig.server, &lmt::test::FakeServer::LineReceived, &rig.server,
+                     [&rig](const QString& line) {
+                         if (line == QLatin1String("LOGIN"))
+                             rig.server.Send("You must login first!");
+                     });
+    QProcess ctl;
+    ctl.start(lmt::test::ProgramPath("lmtctl"),
+              {"--host", "127.0.0.1", "--net-port", QString::number(rig.server.Port()), "status"});
+    ASSERT_TRUE(WaitForSignal(&ctl, &QProcess::finished, 10000));
+    EXPECT_EQ(ctl.exitCode(), 1);
+    EXPECT_EQ(ctl.readAllStandardError(),
+              "lmtctl: refused: the server did not accept the login after 3 tries\n");
 }
 
 TEST(CtlCommand, PasswordFileTakesItsFirstLine) {

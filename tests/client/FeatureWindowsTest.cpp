@@ -171,10 +171,11 @@ TEST(CommunicationsDialog, EmptyNetworkAddressIsStoredAsDotsAndConnectFails) {
 
 TEST(CommunicationsDialog, SearchOffersEveryAnswerInTurn) {
     CommRig rig;
-    // Two servers answer the broadcast (here: sent to 127.0.0.1).
+    // Two servers answer the broadcast (here: sent to 127.0.0.1); the second
+    // from another address, as each address is offered once.
     QUdpSocket responder, second;
     ASSERT_TRUE(responder.bind(QHostAddress::LocalHost, rig.server.Port()));
-    ASSERT_TRUE(second.bind(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(second.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     QObject::connect(&responder, &QUdpSocket::readyRead, [&] {
         while (responder.hasPendingDatagrams()) {
             const QNetworkDatagram d = responder.receiveDatagram(512);
@@ -206,8 +207,10 @@ TEST(CommunicationsDialog, SearchOffersEveryAnswerInTurn) {
     rig.prompts.Script(Prompts::Yes);
     ASSERT_TRUE(search());
     EXPECT_EQ(rig.prompts.Log().size(), 2);
+    EXPECT_EQ(rig.prompts.Log()[1].text,
+              QStringLiteral("LMT9 server found at 127.0.0.2\rUse this server?"));
     EXPECT_TRUE(rig.Find<QRadioButton>(&rig.comm(), "Network")->isChecked());
-    EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(rig.comm().AddressWithoutBlanks(), QStringLiteral("127.0.0.2"));
 }
 
 // --- About window --------------------------------------------------------------------

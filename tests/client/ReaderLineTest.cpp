@@ -147,6 +147,31 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Negotiating..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A server that answers every "LOGIN" with "You must login first!" gets three
+// tries, then the client gives up and closes.
+TEST(ReaderLines, EndlessLoginRefusalsEndAfterThreeTries) {
+    ClientRig rig;
+    rig.server.answerLogin = false;
+    int logins = 0;
+    QObject::connect(&rig.server, &lmt::test::FakeServer::LineReceived, &rig.server,
+                     [&](const QString& l) {
+                         if (l == QLatin1String("LOGIN")) {
+                             ++logins;
+                             rig.server.Send("You must login first!");
+                         }
+                     });
+    QString reason;
+    QObject::connect(rig.core.get(), &ClientCore::Refused,
+                     [&reason](const QString& r) { reason = r; });
+    rig.core->Connect(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(WaitForSignal(&rig.server, &lmt::test::FakeServer::ConnectionClosed, 5000));
+    EXPECT_EQ(logins, ClientSession::MaxLoginTries);
+    EXPECT_EQ(reason, QStringLiteral("the server did not accept the login after 3 tries"));
+    EXPECT_FALSE(rig.core->SocketConnected());
+    EXPECT_EQ(rig.core->Panel(StatusPanel::Connection), QStringLiteral("Failed to connect"));
+    EXPECT_TRUE(rig.core->Menus().connect);
+}
+
 struct PanelRow {
     const char* name;
     std::vector<QByteArray> lines;

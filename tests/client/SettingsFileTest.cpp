@@ -4,6 +4,7 @@
 #include "SettingsSample.h"
 
 #include <core/SettingsFile.h>
+#include <core/SettingsFileCheck.h>
 #include <core/SystemSettings.h>
 #include <core/TimeSlots.h>
 
@@ -11,6 +12,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,89 @@ TEST(SettingsFile, BlocksAreNamedForTheUser) {
               QStringLiteral("system settings (address 0x3)"));
     EXPECT_EQ(BlockName({0, 32, QByteArray(3, 0)}, English),
               QStringLiteral("graduation date (address 0x20)"));
+}
+
+// A file is loaded only with values the windows could have stored; the first
+// value that they could not is named with its field.
+TEST(SettingsFile, ValuesTheWindowsCannotStoreAreRefusedByName) {
+    using F = FileSetting;
+    const struct {
+        const char* name;
+        std::function<void(SettingsFile&)> change;
+        const char* fault; // nullptr: the file is taken
+    } rows[] = {
+        {"sample", [](SettingsFile&) {}, nullptr},
+        {"range ends",
+         [](SettingsFile& f) {
+             f.settings = {70, 228, 112, 92, 2, 180, 60};
+             f.week[0] = {{0, 0, 30, 12, 0, 0, 23, 59, 1}};
+             f.graduation = {31, 12, 31};
+         },
+         nullptr},
+        {"graduation off",
+         [](SettingsFile& f) {
+             f.graduation = {255, 255, 255};
+         },
+         nullptr},
+        {"unused record", [](SettingsFile& f) { f.daylightSaving[3] = {}; }, nullptr},
+        {"threshold 255", [](SettingsFile& f) { f.settings[size_t(F::Threshold)] = 255; },
+         "Threshold: 255 dBA is outside 70 dBA to 120 dBA"},
+        {"threshold 69", [](SettingsFile& f) { f.settings[size_t(F::Threshold)] = 69; },
+         "Threshold: 69 dBA is outside 70 dBA to 120 dBA"},
+        {"output level", [](SettingsFile& f) { f.settings[size_t(F::OutputLevel)] = 91; },
+         "Output level: -50.5 dB is outside -50.0 dB to 18.0 dB"},
+        {"microphone", [](SettingsFile& f) { f.settings[size_t(F::MicCorrection)] = 229; },
+         "Microphone correction: 18.5 dB is outside -40.0 dB to 18.0 dB"},
+        {"maximum attenuation",
+         [](SettingsFile& f) { f.settings[size_t(F::MaxAttenuation)] = 193; },
+         "Maximum attenuation: 0.5 dB is outside -50.0 dB to 0.0 dB"},
+        {"sanction duration", [](SettingsFile& f) { f.settings[size_t(F::SanctionDuration)] = 4; },
+         "Sanction duration: 4 s is outside 5 s to 180 s"},
+        {"time before sanction",
+         [](SettingsFile& f) { f.settings[size_t(F::TimeBeforeSanction)] = 241; },
+         "Time before sanction: 120.5 s is outside 1.0 s to 120.0 s"},
+        {"power-up mute", [](SettingsFile& f) { f.settings[size_t(F::PowerUpMute)] = 1; },
+         "Power-up mute: 0.5 s is outside 1.0 s to 30.0 s"},
+        {"slot 255:255", [](SettingsFile& f) { f.week[2].SetTime(1, 255, 255); },
+         "Tuesday, time slot 2: 255:255 is not a time of day"},
+        {"slot 24:00", [](SettingsFile& f) { f.week[0].SetTime(2, 24, 0); },
+         "Sunday, time slot 3: 24:00 is not a time of day"},
+        {"attenuation", [](SettingsFile& f) { f.week[6].SetAttenuation(0, 255); },
+         "Saturday, time slot 1: -255 dB is outside 0 dB to -30 dB"},
+        {"slots out of order", [](SettingsFile& f) { f.week[1].SetTime(1, 8, 0); },
+         "Monday: the time slots do not start one after another"},
+        {"month 13", [](SettingsFile& f) { f.daylightSaving[0].startMonth = 13; },
+         "daylight-saving record 1, start: 2025-13-30 is not a date"},
+        {"30 February",
+         [](SettingsFile& f) {
+             f.daylightSaving[31].endMonth = 2;
+             f.daylightSaving[31].endDay = 30;
+         },
+         "daylight-saving record 32, end: 2056-02-30 is not a date"},
+        {"end before start",
+         [](SettingsFile& f) { f.daylightSaving[0] = {25, 10, 26, 2, 3, 30, 3}; },
+         "daylight-saving record 1: ends on 2025-03-30 before it starts on 2025-10-26"},
+        {"graduation 13/40",
+         [](SettingsFile& f) {
+             f.graduation = {25, 13, 40};
+         },
+         "graduation date: 2025-13-40 is not a date"},
+        {"graduation 2032",
+         [](SettingsFile& f) {
+             f.graduation = {32, 1, 1};
+         },
+         "graduation date: 2032-01-01 is outside 2004-01-01 to 2031-12-31"},
+    };
+    for (const auto& r : rows) {
+        SettingsFile f = lmt::test::SampleSettingsFile();
+        r.change(f);
+        const auto fault = CheckSettingsFile(f);
+        ASSERT_EQ(fault.has_value(), r.fault != nullptr) << r.name;
+        if (fault) {
+            EXPECT_EQ(SettingsFileFaultText(f, *fault, English), QString::fromUtf8(r.fault))
+                << r.name;
+        }
+    }
 }
 
 } // namespace

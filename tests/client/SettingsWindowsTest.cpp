@@ -391,6 +391,23 @@ TEST(SettingsFiles, ADamagedOrShortFileWritesNothing) {
     }
 }
 
+TEST(SettingsFiles, AFileWithAValueOutOfRangeWritesNothing) {
+    FileRig rig;
+    ASSERT_TRUE(rig.Ready());
+    SettingsFile file = lmt::test::SampleSettingsFile();
+    file.graduation = {26, 13, 40};
+    rig.WriteFile(file.ToBytes());
+    ASSERT_TRUE(rig.Run("Loaddata1"));
+    ASSERT_EQ(rig.prompts.Log().size(), 1);
+    EXPECT_EQ(rig.prompts.Log()[0].caption, QStringLiteral("Failure."));
+    EXPECT_EQ(rig.prompts.Log()[0].text,
+              QStringLiteral("Invalid configuration file!\rgraduation date: 2026-13-40 is not a "
+                             "date"));
+    EXPECT_TRUE(rig.Sent().isEmpty());
+    EXPECT_TRUE(rig.main->isEnabled());
+    EXPECT_FALSE(rig.main->Busy().isVisible());
+}
+
 TEST(SettingsFiles, FromFileLoadsChecksAndActivates) {
     FileRig rig;
     rig.limiter.area1.clear(); // an erased limiter
