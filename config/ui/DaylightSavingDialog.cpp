@@ -24,6 +24,8 @@ DaylightSavingDialog::DaylightSavingDialog(ConfigImage& image, const ProgramLang
         grid->addWidget(labels_[i], i, 0);
         grid->addWidget(*boxes[i], i, 1);
     }
+    grid->setRowMinimumHeight(3, 6);
+    grid->addLayout(FinishButtons(true), 4, 0, 1, 2);
     connect(years_, &QComboBox::activated, this, &DaylightSavingDialog::ComboBox1Change);
     connect(starts_, &QComboBox::activated, this, &DaylightSavingDialog::MonthChange);
     connect(ends_, &QComboBox::activated, this, &DaylightSavingDialog::MonthChange);
@@ -47,6 +49,7 @@ void DaylightSavingDialog::Retranslate() {
     labels_[1]->setText(language_.Text(txt::StartMonth));
     labels_[2]->setText(language_.Text(txt::EndMonth));
     FillMonths();
+    RetranslateFinishButtons(language_);
     if (years_->currentIndex() >= 0)
         ComboBox1Change(years_->currentIndex());
     setFixedSize(sizeHint());
