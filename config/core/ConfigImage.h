@@ -57,12 +57,23 @@ struct DeviceInfo {
     bool operator==(const DeviceInfo&) const = default;
 };
 
+// The identification reply's four characters after the "V" (the firmware
+// version, "2.31") and the three after them (the type, "7RX"), as received;
+// empty until a limiter has identified itself.
+struct DeviceIdentity {
+    QString Firmware;
+    QString Model;
+
+    bool operator==(const DeviceIdentity&) const = default;
+};
+
 struct ConfigImage {
     std::array<DaySlots, DayCount> Days;
     std::array<BypassPeriod, BypassCount> Bypass;
     int DstBaseYear = 2000;
     std::array<DstRule, DstRuleCount> Dst;
     DeviceInfo Device;
+    DeviceIdentity Identity;
     QString OperatorName;
 };
 

@@ -29,6 +29,7 @@ ConfigTransfer::ConfigTransfer(CommandLink& link, ConfigImage& image, Prompts& p
 ReplyTargets ConfigTransfer::Targets() {
     ReplyTargets t;
     t.Device = &image_.Device;
+    t.Identity = &image_.Identity;
     t.Table = &table_;
     t.Clock = &limiterClock_;
     t.Advance = [this] { Q_EMIT ProgressAdvanced(); };
@@ -39,6 +40,7 @@ bool ConfigTransfer::Begin(Kind kind, const QString& port) {
     if (Running())
         return false;
     kind_ = kind;
+    port_ = port;
     qCInfo(lcTransfer) << (kind == Kind::Download ? "download from" : "upload to") << port;
     if (!OpenPort(link_, port, prompts_)) {
         Q_EMIT ProgressEnded();
@@ -59,8 +61,13 @@ void ConfigTransfer::Upload(const QString& port) {
         Exchange(Step::Identify, IdentifyCommand, ReplyKind::Identification, timeouts_.Identify);
 }
 
-void ConfigTransfer::Exchange(Step step, const char* command, ReplyKind reply, int timeoutMs) {
+void ConfigTransfer::SetStep(Step step) {
     step_ = step;
+    Q_EMIT StepChanged(step);
+}
+
+void ConfigTransfer::Exchange(Step step, const char* command, ReplyKind reply, int timeoutMs) {
+    SetStep(step);
     if (!link_.Write(command)) {
         Fail();
         return;
@@ -78,6 +85,7 @@ void ConfigTransfer::OnReply(bool ok) {
     }
     switch (step_) {
     case Step::Identify:
+        Q_EMIT Identified();
         if (kind_ == Kind::Download)
             Exchange(Step::ReadTable, ReadTableCommand, ReplyKind::Table, timeouts_.ReadTable);
         else
@@ -108,7 +116,7 @@ void ConfigTransfer::SendTable() {
         Fail();
         return;
     }
-    step_ = Step::SendTable;
+    SetStep(Step::SendTable);
     link_.SendPaced(command);
 }
 
@@ -119,7 +127,7 @@ void ConfigTransfer::OnSent(bool ok) {
         Fail();
         return;
     }
-    step_ = Step::TableAck;
+    SetStep(Step::TableAck);
     link_.AwaitReply(ReplyKind::Ack, Targets(), timeouts_.TableAck);
 }
 
@@ -131,7 +139,7 @@ void ConfigTransfer::SendDate() {
         return;
     }
     dateSent_ = now.date();
-    step_ = Step::DateAck;
+    SetStep(Step::DateAck);
     if (!link_.Write(command)) {
         Fail();
         return;

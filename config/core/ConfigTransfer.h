@@ -40,26 +40,36 @@ public:
     static constexpr int DownloadSteps = 253; // 63 + 183 + 7 received fields
     static constexpr int UploadSteps = 481;   // the characters of the write-table command
 
+    enum class Kind { Download, Upload };
+    // What a transfer is doing, for the windows to say.
+    enum class Step { Idle, Identify, ReadTable, ReadDate, SendTable, TableAck, DateAck };
+
     void SetTimeouts(const TransferTimeouts& t) { timeouts_ = t; }
 
     // Each ends with Finished(ok); a second start while one runs is ignored.
     void Download(const QString& port);
     void Upload(const QString& port);
     bool Running() const { return step_ != Step::Idle; }
+    // The kind of the running transfer, or of the last one once it has ended.
+    Kind CurrentKind() const { return kind_; }
+    const QString& CurrentPort() const { return port_; }
 
     // What the last replies held.
     const DeviceTable& Table() const { return table_; }
     const DeviceClock& LimiterClock() const { return limiterClock_; }
 
 Q_SIGNALS:
-    void ProgressStarted(int maximum);
+    void ProgressStarted(int maximum); // the port is open
     void ProgressAdvanced();
     void ProgressEnded();
+    void StepChanged(lmt::config::ConfigTransfer::Step step);
+    // The limiter answered the identification whole: the device information
+    // holds its type, firmware and last update.
+    void Identified();
     void Finished(bool ok);
 
 private:
-    enum class Step { Idle, Identify, ReadTable, ReadDate, SendTable, TableAck, DateAck };
-    enum class Kind { Download, Upload };
+    void SetStep(Step step);
 
     bool Begin(Kind kind, const QString& port);
     void Exchange(Step step, const char* command, ReplyKind reply, int timeoutMs);
@@ -78,6 +88,7 @@ private:
     const Clock& clock_;
     TransferTimeouts timeouts_;
     Kind kind_ = Kind::Download;
+    QString port_;
     Step step_ = Step::Idle;
     DeviceTable table_{};
     DeviceClock limiterClock_;

@@ -21,7 +21,8 @@ void PortTest::Start(const QString& port) {
     if (running_)
         return;
     running_ = true;
-    if (!OpenPort(link_, port, prompts_)) {
+    openFailed_ = !OpenPort(link_, port, prompts_);
+    if (openFailed_) {
         End(false);
         return;
     }

@@ -25,6 +25,8 @@ public:
     // Tests `port`; Finished follows (also after an open failure).
     void Start(const QString& port);
     bool Running() const { return running_; }
+    // The last test ended because its port could not be opened.
+    bool LastOpenFailed() const { return openFailed_; }
 
     // One read of two characters: 500 ms + 50 ms per character.
     int ReadWindowMs = 600;
@@ -41,6 +43,7 @@ private:
     Prompts& prompts_;
     const ProgramLanguage& language_;
     bool running_ = false;
+    bool openFailed_ = false;
 };
 
 } // namespace lmt::config

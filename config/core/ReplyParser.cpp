@@ -6,7 +6,8 @@ namespace lmt::config {
 
 namespace {
 constexpr int IdTextLength = 19;
-constexpr int IdSkipLength = 7; // 4 + 3 characters that are only counted into the sum
+constexpr int IdFirmwareLength = 4; // the version after the "V"
+constexpr int IdSkipLength = 7;     // firmware and type: kept for show, not checked
 constexpr int IdNameLength = 32;
 constexpr int IdDateFields = 3;
 constexpr char AckTail[] = "K2C";
@@ -133,6 +134,8 @@ ReplyParser::Outcome ReplyParser::Step(std::optional<char> c) {
         if (text_ != IdentificationText)
             return Abandon();
         count_ = 0;
+        if (t_.Identity)
+            *t_.Identity = {};
         state_ = State::IdSkip;
         return Outcome::Reading;
 
@@ -140,6 +143,9 @@ ReplyParser::Outcome ReplyParser::Step(std::optional<char> c) {
         if (c) {
             AdvanceAndBlink();
             sum_ += std::uint8_t(*c);
+            if (t_.Identity)
+                (count_ < IdFirmwareLength ? t_.Identity->Firmware : t_.Identity->Model) +=
+                    QLatin1Char(*c);
         }
         if (++count_ == IdSkipLength)
             state_ = State::IdStatus;

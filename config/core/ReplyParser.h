@@ -28,6 +28,7 @@ struct ReplyTargets {
     DeviceClock* Clock = nullptr;
     std::function<void()> Advance; // one step of the progress indicator
     std::function<void()> Blink;   // a field arrived (the RX indicator)
+    DeviceIdentity* Identity = nullptr;
 };
 
 class ReplyParser {

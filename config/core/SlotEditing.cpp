@@ -56,6 +56,12 @@ int UpDownPosition(const DaySlots& day, int upDown) {
     return upDown <= 3 ? Start(d, upDown) : -int(Att(d, upDown - 3));
 }
 
+QString DbText(int db, const ProgramLanguage& language) {
+    const QLocale locale = LocaleForLanguage(language.Index(), QLocale());
+    const QString number = locale.toString(db < 0 ? -db : db);
+    return (db < 0 ? QString(QChar(0x2212)) : QString()) + number + QStringLiteral(" dB");
+}
+
 QString QuarterText(int quarter) {
     return QStringLiteral("%1:%2")
         .arg(QuarterHour(quarter))

@@ -23,6 +23,11 @@ void ApplySlotChange(DaySlots& day, int upDown, bool up);
 // The up-down positions the window shows: Start1..Start3, then -Att1..-Att3.
 int UpDownPosition(const DaySlots& day, int upDown);
 
+// A level in whole dB as every window of the tool writes it: a real minus
+// sign, the number in the program language's digits, a blank and the unit
+// ("−5 dB", "0 dB").
+QString DbText(int db, const ProgramLanguage& language);
+
 // "7:00", "19:45", "0:15", "24:00": hours without leading zero.
 QString QuarterText(int quarter);
 

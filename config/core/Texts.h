@@ -123,6 +123,42 @@ inline constexpr LanguageEntry CloseAbout{"Close", "Sluiten", nullptr, nullptr};
 // Our own additions: the name the limiter keeps as "last updated by".
 inline constexpr LanguageEntry OperatorName{"Operator name (sent with every upload):", "Naam operator (wordt bij elke upload verstuurd):", nullptr, nullptr};
 
+// The main window's status panel. %1 is a type or a time.
+inline constexpr LanguageEntry StatusGroup{"Limiter", "Limiter", nullptr, nullptr};
+inline constexpr LanguageEntry PortLabel{"Port:", "Poort:", nullptr, nullptr};
+inline constexpr LanguageEntry LimiterLabel{"Limiter:", "Limiter:", nullptr, nullptr};
+inline constexpr LanguageEntry ModelLabel{"Type:", "Type:", nullptr, nullptr};
+inline constexpr LanguageEntry FirmwareLabel{"Firmware:", "Firmware:", nullptr, nullptr};
+inline constexpr LanguageEntry DownloadLabel{"Last download:", "Laatst opgehaald:", nullptr, nullptr};
+inline constexpr LanguageEntry UploadLabel{"Last upload:", "Laatst verstuurd:", nullptr, nullptr};
+inline constexpr LanguageEntry NotAsked{"Not asked yet", "Nog niet gevraagd", nullptr, nullptr};
+inline constexpr LanguageEntry Answers{"%1 answers (%2)", "%1 antwoordt (%2)", nullptr, nullptr};
+inline constexpr LanguageEntry NoAnswer{"No answer (%1)", "Geen antwoord (%1)", nullptr, nullptr};
+inline constexpr LanguageEntry PortNotOpened{"The port could not be opened (%1)", "De poort kon niet worden geopend (%1)", nullptr, nullptr};
+inline constexpr LanguageEntry Unknown{"Unknown until a download or upload", "Onbekend tot ophalen of versturen", nullptr, nullptr};
+inline constexpr LanguageEntry NotYet{"Not since the program started", "Nog niet sinds de start", nullptr, nullptr};
+inline constexpr LanguageEntry FailedAt{"Failed on %1", "Mislukt op %1", nullptr, nullptr};
+inline constexpr LanguageEntry TasksBar{"Tasks", "Taken", nullptr, nullptr};
+
+// Finishing a tool window: the editors write the whole configuration to the
+// limiter (the upload) or just close; the others close.
+inline constexpr LanguageEntry WriteToLmt{"Write to LMT", "Naar LMT schrijven", nullptr, nullptr};
+inline constexpr LanguageEntry CloseWindow{"Close", "Sluiten", nullptr, nullptr};
+
+// The time slot graph.
+inline constexpr LanguageEntry DayBefore{"Hatched: still the day before's last slot", "Gearceerd: nog het laatste slot van de dag ervoor", nullptr, nullptr};
+inline constexpr LanguageEntry ColourKey{"Colour: attenuation", "Kleur: demping", nullptr, nullptr};
+
+// The progress window: what runs, and its step. %1 is the port.
+inline constexpr LanguageEntry Downloading{"Downloading settings from %1", "Instellingen ophalen van %1", nullptr, nullptr};
+inline constexpr LanguageEntry Uploading{"Uploading settings to %1", "Instellingen versturen naar %1", nullptr, nullptr};
+inline constexpr LanguageEntry StepIdentify{"Reading the identification", "Identificatie lezen", nullptr, nullptr};
+inline constexpr LanguageEntry StepReadTable{"Reading time slots and bypass periods", "Tijdsloten en bypass periodes lezen", nullptr, nullptr};
+inline constexpr LanguageEntry StepReadDate{"Reading the limiter's clock", "Klok van de limiter lezen", nullptr, nullptr};
+inline constexpr LanguageEntry StepSendTable{"Sending the settings", "Instellingen versturen", nullptr, nullptr};
+inline constexpr LanguageEntry StepTableAck{"Waiting while the limiter stores them", "Wachten tot de limiter ze heeft opgeslagen", nullptr, nullptr};
+inline constexpr LanguageEntry StepDateAck{"Setting the limiter's clock", "Klok van de limiter instellen", nullptr, nullptr};
+
 inline constexpr LanguageEntry SaveFailed{"The file could not be saved: ", "Het bestand kon niet worden opgeslagen: ", nullptr, nullptr};
 
 // clang-format on

@@ -51,6 +51,8 @@ BypassDialog::BypassDialog(ConfigImage& image, const ProgramLanguage& language, 
         connect(starts_[size_t(p)], &CheckedDatePicker::CloseUp, this,
                 [this, p] { StartCloseUp(p); });
     }
+    grid->setRowMinimumHeight(11, 8);
+    grid->addLayout(FinishButtons(true), 12, 0, 1, 7);
     // An unticked period's dates are greyed, and still readable.
     KeepDisabledTextReadable(this);
     Retranslate();
@@ -63,6 +65,7 @@ void BypassDialog::Retranslate() {
         labels_[size_t(p)]->setText(language_.Text(txt::BypassPeriod) + QString::number(p + 1));
     for (size_t h = 0; h < headings_.size(); ++h)
         headings_[h]->setText(language_.Text(h % 2 ? txt::BypassTo : txt::BypassFrom));
+    RetranslateFinishButtons(language_);
     setFixedSize(sizeHint());
 }
 

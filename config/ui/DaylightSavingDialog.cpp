@@ -24,7 +24,9 @@ DaylightSavingDialog::DaylightSavingDialog(ConfigImage& image, const ProgramLang
         grid->addWidget(labels_[i], i, 0);
         grid->addWidget(*boxes[i], i, 1);
     }
-    connect(years_, &QComboBox::activated, this, &DaylightSavingDialog::ComboBox1Change);
+    grid->setRowMinimumHeight(3, 6);
+    grid->addLayout(FinishButtons(true), 4, 0, 1, 2);
+    connect(years_, &QComboBox::activated, this, &DaylightSavingDialog::ShowYear);
     connect(starts_, &QComboBox::activated, this, &DaylightSavingDialog::MonthChange);
     connect(ends_, &QComboBox::activated, this, &DaylightSavingDialog::MonthChange);
     Retranslate();
@@ -47,8 +49,9 @@ void DaylightSavingDialog::Retranslate() {
     labels_[1]->setText(language_.Text(txt::StartMonth));
     labels_[2]->setText(language_.Text(txt::EndMonth));
     FillMonths();
+    RetranslateFinishButtons(language_);
     if (years_->currentIndex() >= 0)
-        ComboBox1Change(years_->currentIndex());
+        ShowYear(years_->currentIndex());
     setFixedSize(sizeHint());
 }
 
@@ -56,7 +59,7 @@ void DaylightSavingDialog::showEvent(QShowEvent* event) {
     years_->clear();
     years_->addItems(DstYearEntries(image_.DstBaseYear));
     years_->setCurrentIndex(0);
-    ComboBox1Change(0);
+    ShowYear(0);
     ToolWindow::showEvent(event);
 }
 
@@ -66,7 +69,7 @@ void DaylightSavingDialog::Show(const DstChoice& c) {
     ends_->setEnabled(c.EndEnabled);
 }
 
-void DaylightSavingDialog::ComboBox1Change(int year) {
+void DaylightSavingDialog::ShowYear(int year) {
     if (year < 0 || year >= DstRuleCount)
         return;
     Show(DstShowRule(image_.Dst[size_t(year)]));

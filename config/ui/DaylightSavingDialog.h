@@ -24,7 +24,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ComboBox1Change(int year);
+    void ShowYear(int year);
     void MonthChange();
     void Show(const DstChoice& choice);
     void FillMonths();

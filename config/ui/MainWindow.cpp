@@ -5,6 +5,7 @@
 #include <ui/DaylightSavingDialog.h>
 #include <ui/PortDialog.h>
 #include <ui/ProgressWindow.h>
+#include <ui/StatusPanel.h>
 #include <ui/SystemInfoDialog.h>
 #include <ui/TimeSlotsDialog.h>
 
@@ -27,6 +28,8 @@
 #include <QMenuBar>
 #include <QNetworkAccessManager>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,7 +43,6 @@ namespace {
 // one is lit.
 constexpr int BlinkTickMs = 15;
 constexpr int ClientWidth = 592;
-constexpr int ClientHeight = 112;
 
 struct MenuText {
     const char* name;
@@ -90,12 +92,16 @@ MainWindow::MainWindow(MainWindowDeps deps)
     updateCheck_ = std::make_unique<UpdateCheck>(*new QNetworkAccessManager(this), *deps_.Messages);
 
     BuildMenu();
+    BuildTaskBar();
 
-    // The client area: the name the limiter will keep as "last updated by".
+    // The client area: what is known of the limiter on the port, and the name
+    // the limiter will keep as "last updated by".
     auto* central = new QWidget(this);
-    auto* row = new QVBoxLayout(central);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->addStretch(1);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(12, 8, 12, 8);
+    statusPanel_ = new StatusPanel(actions_.value(QStringLiteral("ConnectionPort")), central);
+    column->addWidget(statusPanel_);
+    column->addSpacing(4);
     operatorLabel_ = new QLabel(central);
     operatorLabel_->setObjectName(QStringLiteral("OperatorLabel"));
     operatorEdit_ = new QLineEdit(central);
@@ -103,16 +109,16 @@ MainWindow::MainWindow(MainWindowDeps deps)
     operatorEdit_->setMaxLength(OperatorNameLength);
     operatorEdit_->setText(image_.OperatorName);
     operatorLabel_->setBuddy(operatorEdit_);
-    row->addWidget(operatorLabel_);
-    row->addWidget(operatorEdit_);
-    row->addStretch(1);
+    column->addWidget(operatorLabel_);
+    column->addWidget(operatorEdit_);
     setCentralWidget(central);
     connect(operatorEdit_, &QLineEdit::textChanged, this,
             [this](const QString& name) { image_.OperatorName = name; });
     connect(operatorEdit_, &QLineEdit::editingFinished, this,
             [this] { settings_.WriteOperatorName(operatorEdit_->text()); });
+    statusPort_ = portName_;
 
-    // Status bar: an empty panel, then "TX" and "RX".
+    // Status bar: what runs, then "TX" and "RX".
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("MainStatusBar"));
     bar->setSizeGripEnabled(false);
@@ -123,14 +129,15 @@ MainWindow::MainWindow(MainWindowDeps deps)
         // The first panel takes what the two lamps leave; they keep room for their text.
         const int textRoom = panels_[i]->fontMetrics().horizontalAdvance(QStringLiteral("RX")) + 14;
         panels_[i]->setMinimumWidth(i == 0 ? 120 : std::max(widths[i], textRoom));
-        panels_[i]->setAlignment(Qt::AlignCenter);
+        panels_[i]->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        panels_[i]->setIndent(i == 0 ? 4 : 0);
         panels_[i]->setFrameShape(QFrame::Panel);
         panels_[i]->setFrameShadow(QFrame::Sunken);
         bar->addWidget(panels_[i], i == 0 ? 1 : 0);
     }
     setStatusBar(bar);
     timer1_.setInterval(BlinkTickMs);
-    connect(&timer1_, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+    connect(&timer1_, &QTimer::timeout, this, &MainWindow::BlinkLineLamps);
     connect(link_.get(), &CommandLink::TxBlink, this,
             [this](int ticks) { Blink(txBlink_, ticks); });
     connect(link_.get(), &CommandLink::RxBlink, this, [this] { Blink(rxBlink_, 10); });
@@ -151,24 +158,36 @@ MainWindow::MainWindow(MainWindowDeps deps)
             setEnabled(true);
             activateWindow();
             raise();
+            ShowStatus(); // the port may have changed
         });
+    // The editors' "Write to LMT": they have closed, the configuration goes out.
+    for (ToolWindow* editor : {static_cast<ToolWindow*>(timeSlots_),
+                               static_cast<ToolWindow*>(bypass_), static_cast<ToolWindow*>(dst_)})
+        connect(editor, &ToolWindow::WriteRequested, this,
+                [this] { actions_.value(QStringLiteral("ConnectionUpload"))->trigger(); });
 
     // Transfers: the progress window while they run, the main window disabled.
     connect(transfer_.get(), &ConfigTransfer::ProgressStarted, this, [this](int maximum) {
+        transferOpened_ = true;
+        ShowStatus(); // a new port: what was known of the old one goes first
         setEnabled(false);
         prog_->setEnabled(true);
+        const bool upload = transfer_->CurrentKind() == ConfigTransfer::Kind::Upload;
+        prog_->SetTask(language_.Text(upload ? txt::Uploading : txt::Downloading)
+                           .arg(transfer_->CurrentPort()));
         prog_->Start(maximum);
     });
+    connect(transfer_.get(), &ConfigTransfer::StepChanged, this, &MainWindow::OnTransferStep);
     connect(transfer_.get(), &ConfigTransfer::ProgressAdvanced, prog_, &ProgressWindow::Advance);
     connect(transfer_.get(), &ConfigTransfer::ProgressEnded, prog_, &QWidget::hide);
-    connect(transfer_.get(), &ConfigTransfer::Finished, this, [this] {
-        setEnabled(true);
-        activateWindow();
-        raise();
+    connect(transfer_.get(), &ConfigTransfer::Identified, this, [this] {
+        transferIdentified_ = true;
+        status_.Identified(image_.Identity);
     });
+    connect(transfer_.get(), &ConfigTransfer::Finished, this, &MainWindow::OnTransferFinished);
+    connect(portTest_.get(), &PortTest::Finished, this, &MainWindow::OnPortTested);
 
     AdjustFormLanguage();
-    setFixedSize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
 }
 
 MainWindow::~MainWindow() {
@@ -247,6 +266,35 @@ void MainWindow::BuildMenu() {
     connect(about, &QAction::triggered, this, [this] { OpenTool(about_); });
 }
 
+void MainWindow::BuildTaskBar() {
+    // The main tasks as buttons beside the menu: the same actions, so they
+    // follow the language and the menu's state.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("TaskBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    const char* const groups[][4] = {{"ConnectionDownload", "ConnectionUpload", nullptr},
+                                     {"ConfigTimeSlots", "ConfigBypass", "ConfigDST", nullptr},
+                                     {"ConfigSystem", nullptr}};
+    bool first = true;
+    for (const auto& group : groups) {
+        if (!first)
+            bar->addSeparator();
+        first = false;
+        for (const char* const* name = group; *name; ++name) {
+            QAction* action = actions_.value(QString::fromLatin1(*name));
+            bar->addAction(action);
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                button->setObjectName(QString::fromLatin1(*name) + QStringLiteral("Button"));
+                button->setAutoRaise(false); // a button that looks like one
+            }
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, bar);
+}
+
 void MainWindow::AdjustFormLanguage() {
     setWindowTitle(language_.Text(txt::MainCaption));
     for (const MenuText& m : MenuTexts) {
@@ -260,6 +308,8 @@ void MainWindow::AdjustFormLanguage() {
     actions_.value(QStringLiteral("LangEN"))->setChecked(language_.Index() == English);
     actions_.value(QStringLiteral("LangNL"))->setChecked(language_.Index() != English);
     operatorLabel_->setText(language_.Text(txt::OperatorName));
+    statusPanel_->Retranslate(language_);
+    ShowStatus();
     timeSlots_->Retranslate();
     bypass_->Retranslate();
     dst_->Retranslate();
@@ -267,6 +317,11 @@ void MainWindow::AdjustFormLanguage() {
     prog_->Retranslate();
     systemInfo_->Retranslate();
     about_->Retranslate();
+    // A fixed window that holds its texts in either language.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize room = sizeHint();
+    setFixedSize(std::max(room.width(), ClientWidth), room.height());
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -323,6 +378,81 @@ void MainWindow::FileSaveClick() {
         deps_.Messages->Error(QStringLiteral("Error"), language_.Text(txt::SaveFailed) + error);
 }
 
+QString MainWindow::StepText(ConfigTransfer::Step step) const {
+    switch (step) {
+    case ConfigTransfer::Step::Identify:
+        return language_.Text(txt::StepIdentify);
+    case ConfigTransfer::Step::ReadTable:
+        return language_.Text(txt::StepReadTable);
+    case ConfigTransfer::Step::ReadDate:
+        return language_.Text(txt::StepReadDate);
+    case ConfigTransfer::Step::SendTable:
+        return language_.Text(txt::StepSendTable);
+    case ConfigTransfer::Step::TableAck:
+        return language_.Text(txt::StepTableAck);
+    case ConfigTransfer::Step::DateAck:
+        return language_.Text(txt::StepDateAck);
+    case ConfigTransfer::Step::Idle:
+        break;
+    }
+    return {};
+}
+
+void MainWindow::OnTransferStep(ConfigTransfer::Step step) {
+    const QString text = StepText(step);
+    prog_->SetStep(text + QStringLiteral("\u2026"));
+    panels_[0]->setText(text);
+}
+
+void MainWindow::OnTransferFinished(bool ok) {
+    const QDateTime now = deps_.Time->Now();
+    ShowStatus(); // a new port: what was known of the old one goes
+    if (!transferOpened_)
+        status_.Reach = LimiterStatus::Contact::PortFailed;
+    else if (transferIdentified_)
+        status_.Reach = LimiterStatus::Contact::Answered;
+    else
+        status_.Reach = LimiterStatus::Contact::NoAnswer;
+    status_.ReachTime = now;
+    const auto result = ok ? LimiterStatus::Result::Done : LimiterStatus::Result::Failed;
+    if (transfer_->CurrentKind() == ConfigTransfer::Kind::Upload) {
+        status_.Upload = result;
+        status_.UploadTime = now;
+    } else {
+        status_.Download = result;
+        status_.DownloadTime = now;
+    }
+    transferOpened_ = false;
+    transferIdentified_ = false;
+    panels_[0]->clear();
+    setEnabled(true);
+    activateWindow();
+    raise();
+    ShowStatus();
+}
+
+void MainWindow::OnPortTested(bool found) {
+    ShowStatus(); // the test may have chosen another port
+    status_.Reach = found                         ? LimiterStatus::Contact::Answered
+                    : portTest_->LastOpenFailed() ? LimiterStatus::Contact::PortFailed
+                                                  : LimiterStatus::Contact::NoAnswer;
+    status_.ReachTime = deps_.Time->Now();
+    ShowStatus();
+}
+
+void MainWindow::ShowStatus() {
+    if (portName_ != statusPort_) {
+        // Another port: whether and what answers there is not known yet.
+        statusPort_ = portName_;
+        status_.Reach = LimiterStatus::Contact::NotAsked;
+        status_.ReachTime = {};
+        status_.Model.clear();
+        status_.Firmware.clear();
+    }
+    statusPanel_->Show(DescribeStatus(status_, portName_, language_,
+                                      LocaleForLanguage(language_.Index(), deps_.Locale)));
+}
+
 void MainWindow::SetLanguage(int index) {
     language_.Set(index);
     AdjustFormLanguage();
@@ -332,12 +462,12 @@ void MainWindow::SetLanguage(int index) {
 void MainWindow::Blink(int& counter, int ticks) {
     counter = ticks;
     if (!timer1_.isActive()) {
-        Timer1Timer();
+        BlinkLineLamps();
         timer1_.start();
     }
 }
 
-void MainWindow::Timer1Timer() {
+void MainWindow::BlinkLineLamps() {
     panels_[1]->setText(txBlink_ > 0 ? QStringLiteral("TX") : QString());
     panels_[2]->setText(rxBlink_ > 0 ? QStringLiteral("RX") : QString());
     if (txBlink_ > 0)

@@ -2,6 +2,8 @@
 
 #include <Language.h>
 #include <core/ConfigImage.h>
+#include <core/ConfigTransfer.h>
+#include <core/LimiterStatus.h>
 #include <core/Settings.h>
 
 #include <QMainWindow>
@@ -31,6 +33,7 @@ class BypassDialog;
 class PortDialog;
 class DaylightSavingDialog;
 class ProgressWindow;
+class StatusPanel;
 class SystemInfoDialog;
 class TimeSlotsDialog;
 class ToolWindow;
@@ -49,8 +52,9 @@ struct MainWindowDeps {
     std::function<QString()> ChooseSaveFile;
 };
 
-// The main window of lmtconfig: the menu, the TX/RX indicators, the operator
-// name, and the owner of the configuration image and all tool windows.
+// The main window of lmtconfig: the menu with buttons for its main tasks, what
+// is known of the limiter on the chosen port, the operator name, the TX/RX
+// indicators, and the owner of the configuration image and all tool windows.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -64,6 +68,7 @@ public:
     CommandLink& Link() { return *link_; }
     PortTest& PortTester() { return *portTest_; }
     UpdateCheck& Updates() { return *updateCheck_; }
+    const LimiterStatus& Status() const { return status_; }
 
     // Applies the current language to every window.
     void AdjustFormLanguage();
@@ -75,11 +80,17 @@ protected:
 private:
     QAction* AddAction(QMenu* menu, const char* name, const QKeySequence& shortcut = {});
     void BuildMenu();
+    void BuildTaskBar();
     void OpenTool(ToolWindow* tool);
+    void OnTransferStep(ConfigTransfer::Step step);
+    void OnTransferFinished(bool ok);
+    void OnPortTested(bool found);
+    void ShowStatus();
+    QString StepText(ConfigTransfer::Step step) const;
     void FileLoadClick();
     void FileSaveClick();
     void SetLanguage(int index);
-    void Timer1Timer();
+    void BlinkLineLamps();
     void Blink(int& counter, int ticks);
 
     MainWindowDeps deps_;
@@ -96,6 +107,11 @@ private:
     // Menu items by name: MenuFile, FileLoad, ..., LangEN, LangNL, About.
     QMap<QString, QAction*> actions_;
     QMap<QString, QMenu*> menus_;
+    StatusPanel* statusPanel_;
+    LimiterStatus status_;
+    QString statusPort_;          // the port status_ tells about
+    bool transferOpened_ = false; // the running transfer has its port open
+    bool transferIdentified_ = false;
     QLabel* operatorLabel_;
     QLineEdit* operatorEdit_;
     QLabel* panels_[3];

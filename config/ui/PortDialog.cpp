@@ -31,7 +31,9 @@ PortDialog::PortDialog(QString& portName, const Settings& settings, PortTest& te
     grid->addWidget(label_, 0, 0, 1, 2);
     grid->addWidget(combo_, 1, 0);
     grid->addWidget(button_, 1, 1);
-    connect(button_, &QPushButton::clicked, this, &PortDialog::Button1Click);
+    grid->setRowMinimumHeight(2, 6);
+    grid->addLayout(FinishButtons(false), 3, 0, 1, 2);
+    connect(button_, &QPushButton::clicked, this, &PortDialog::TestChosenPort);
     connect(&test_, &PortTest::Finished, this,
             [this] { button_->setEnabled(combo_->count() > 0); });
     Retranslate();
@@ -41,6 +43,7 @@ void PortDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::ComCaption));
     label_->setText(language_.Text(txt::SelectComport));
     button_->setText(language_.Text(txt::Test));
+    RetranslateFinishButtons(language_);
     setFixedSize(sizeHint());
 }
 
@@ -58,7 +61,7 @@ void PortDialog::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
 }
 
-void PortDialog::Button1Click() {
+void PortDialog::TestChosenPort() {
     if (test_.Running())
         return;
     portName_ = combo_->currentText();

@@ -34,7 +34,7 @@ protected:
     void FormClose() override;
 
 private:
-    void Button1Click();
+    void TestChosenPort();
 
     QString& portName_; // the port the transfers use
     const Settings& settings_;

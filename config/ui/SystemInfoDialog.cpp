@@ -4,13 +4,15 @@
 #include <core/Texts.h>
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace lmt::config {
 
 namespace {
 constexpr int FormWidth = 300;
-}
+constexpr int ButtonRowHeight = 36; // "Close" under the information
+} // namespace
 
 SystemInfoDialog::SystemInfoDialog(const ConfigImage& image, const ProgramLanguage& language,
                                    QWidget* mainWindow)
@@ -31,13 +33,19 @@ SystemInfoDialog::SystemInfoDialog(const ConfigImage& image, const ProgramLangua
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Label3"));
     status_->setGeometry(18, 92, FormWidth - 36, 20);
-    setFixedSize(FormWidth, 124);
+    // Only shows data: a "Close" at the bottom, placed for each height.
+    buttons_ = new QWidget(this);
+    QHBoxLayout* row = FinishButtons(false);
+    row->setContentsMargins(8, 0, 8, 0);
+    buttons_->setLayout(row);
+    setFixedSize(FormWidth, 124 + ButtonRowHeight);
     Retranslate();
 }
 
 void SystemInfoDialog::Retranslate() {
     setWindowTitle(language_.Text(txt::SystemCaption));
     group_->setTitle(language_.Text(txt::LastUpdatedBy));
+    RetranslateFinishButtons(language_);
 }
 
 void SystemInfoDialog::showEvent(QShowEvent* event) {
@@ -46,7 +54,8 @@ void SystemInfoDialog::showEvent(QShowEvent* event) {
     date_->setText(v.Date);
     status_->setText(v.Status);
     status_->setVisible(v.StatusVisible);
-    setFixedSize(FormWidth, v.Height);
+    buttons_->setGeometry(0, v.Height, FormWidth, ButtonRowHeight - 6);
+    setFixedSize(FormWidth, v.Height + ButtonRowHeight);
     ToolWindow::showEvent(event);
 }
 

@@ -29,6 +29,7 @@ private:
     QLabel* text_;   // Label1
     QLabel* date_;   // Label2
     QLabel* status_; // Label3
+    QWidget* buttons_;
 };
 
 } // namespace lmt::config

@@ -1,6 +1,6 @@
 #include <ui/TimeSlotsDialog.h>
 
-#include <ui/SlotBar.h>
+#include <ui/SlotChart.h>
 #include <ui/UpDownButtons.h>
 
 #include <core/SlotEditing.h>
@@ -8,30 +8,23 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace lmt::config {
-
-namespace {
-constexpr int FormWidth = 592;
-constexpr int FormHeight = 228;
-} // namespace
 
 TimeSlotsDialog::TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& language,
                                  QWidget* mainWindow)
     : ToolWindow(mainWindow), image_(image), language_(language) {
     setObjectName(QStringLiteral("TTimeSlots"));
-    setFixedSize(FormWidth, FormHeight);
 
     daySelector_ = new QGroupBox(this);
     daySelector_->setObjectName(QStringLiteral("DaySelector"));
-    daySelector_->setGeometry(8, 6, 116, 180);
     auto* dayLayout = new QVBoxLayout(daySelector_);
     dayLayout->setSpacing(2);
     dayButtons_ = new QButtonGroup(this);
@@ -41,6 +34,7 @@ TimeSlotsDialog::TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& lang
         dayButtons_->addButton(days_[size_t(d)], d);
         dayLayout->addWidget(days_[size_t(d)]);
     }
+    dayLayout->addStretch(1);
     connect(dayButtons_, &QButtonGroup::idClicked, this, &TimeSlotsDialog::DaySelectorClick);
 
     // Three rows: the start of a slot and its attenuation, each with its up-down.
@@ -48,57 +42,64 @@ TimeSlotsDialog::TimeSlotsDialog(ConfigImage& image, const ProgramLanguage& lang
         labels_[size_t(i)] = new QLabel(this);
         labels_[size_t(i)]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
     }
+    // Room for the widest value each edit shows.
+    const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("23:45")) + 16;
+    const int levelWidth = fontMetrics().horizontalAdvance(DbText(-MaxAttenuation, language_)) + 16;
     for (int i = 0; i < 6; ++i) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
         edit->setReadOnly(true);
         edit->setAlignment(Qt::AlignRight);
         edit->setFocusPolicy(Qt::NoFocus);
+        edit->setFixedWidth(i < 3 ? timeWidth : levelWidth);
         edits_[size_t(i)] = edit;
         auto* upDown = i < 3 ? new UpDownButtons(0, 96, this) : new UpDownButtons(-20, 0, this);
         upDown->setObjectName(QStringLiteral("UpDown%1").arg(i + 1));
+        upDown->setFixedSize(18, edit->sizeHint().height());
         connect(upDown, &UpDownButtons::Clicked, this,
                 [this, i](bool up) { UpDownClick(i + 1, up); });
         upDowns_[size_t(i)] = upDown;
     }
+    auto* slotGrid = new QGridLayout;
+    slotGrid->setHorizontalSpacing(0);
+    slotGrid->setVerticalSpacing(2);
+    slotGrid->setColumnMinimumWidth(2, 10); // between the time and the attenuation
+    // "Attenuation" heads its column, beside the first slot's label.
+    slotGrid->addWidget(labels_[3], 0, 3, 1, 2);
     for (int r = 0; r < 3; ++r) {
-        const int y = 10 + r * 56;
-        labels_[size_t(r)]->setGeometry(132, y, 70, 18);
-        edits_[size_t(r)]->setGeometry(132, y + 20, 50, 24);
-        upDowns_[size_t(r)]->setGeometry(182, y + 20, 16, 24);
-        edits_[size_t(r + 3)]->setGeometry(210, y + 20, 32, 24);
-        upDowns_[size_t(r + 3)]->setGeometry(242, y + 20, 16, 24);
+        slotGrid->addWidget(labels_[size_t(r)], 2 * r, 0, 1, 2);
+        slotGrid->addWidget(edits_[size_t(r)], 2 * r + 1, 0);
+        slotGrid->addWidget(upDowns_[size_t(r)], 2 * r + 1, 1);
+        slotGrid->addWidget(edits_[size_t(r + 3)], 2 * r + 1, 3);
+        slotGrid->addWidget(upDowns_[size_t(r + 3)], 2 * r + 1, 4);
+        if (r < 2)
+            slotGrid->setRowMinimumHeight(2 * r + 2, 26); // a little air between the slots
     }
-    labels_[3]->setGeometry(210, 10, 84, 18); // "Attenuation" above the first row
-    labels_[4]->setGeometry(8, 194, 150, 24); // "Copy this day to"
+    slotGrid->setRowStretch(6, 1);
+
+    chart_ = new SlotChart(language_, this);
+    chart_->setObjectName(QStringLiteral("SlotChart"));
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(daySelector_);
+    top->addLayout(slotGrid);
+    top->addWidget(chart_, 0, Qt::AlignTop);
+
     copyTo_ = new QComboBox(this);
     copyTo_->setObjectName(QStringLiteral("ComboBox1"));
-    copyTo_->setGeometry(160, 194, 170, 24);
+    copyTo_->setMinimumWidth(170);
+    connect(copyTo_, &QComboBox::activated, this, &TimeSlotsDialog::CopyTargetChosen);
+    QHBoxLayout* bottom = FinishButtons(true);
+    bottom->insertWidget(0, labels_[4]); // "Copy this day to"
+    bottom->insertWidget(1, copyTo_);
+    bottom->insertSpacing(2, 24);
 
-    // Hours under the graph, for reading it at a glance.
-    const QRect canvas = SlotCanvas();
-    for (int h = 0; h <= 24; h += 6) {
-        auto* hour = new QLabel(QStringLiteral("%1:00").arg(h), this);
-        QFont small = hour->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        hour->setFont(small);
-        const int x = canvas.left() + h * 4 * 3;
-        const int width = 40;
-        const int left = std::clamp(x - width / 2, canvas.left(), canvas.right() + 1 - width);
-        hour->setGeometry(left, canvas.bottom() + 3, width, 16);
-        hour->setAlignment(h == 0 ? Qt::AlignLeft : h == 24 ? Qt::AlignRight : Qt::AlignHCenter);
-    }
-    connect(copyTo_, &QComboBox::activated, this, &TimeSlotsDialog::ComboBox1Change);
-
-    canvas_ = new SlotCanvasWidget(this);
-    canvas_->setObjectName(QStringLiteral("Canv"));
-    canvas_->setGeometry(SlotCanvas());
-    const QColor green(0, 128, 0);
-    const QColor colours[4] = {green, Qt::yellow, Qt::red, green};
-    for (int b = 0; b < 4; ++b) {
-        bars_[size_t(b)] = new SlotBar(colours[b], b == 0, canvas_); // TS0 hatched
-        bars_[size_t(b)]->setObjectName(QStringLiteral("TS%1").arg(b));
-    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addSpacing(6);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed tool window, sized by its texts
     Retranslate();
     UpdateSlotGraph();
 }
@@ -117,7 +118,9 @@ void TimeSlotsDialog::Retranslate() {
         copyTo_->addItem(language_.Text(txt::DayNames[size_t(d)]));
     copyTo_->setPlaceholderText(language_.Text(txt::SelectADay));
     copyTo_->setCurrentIndex(-1);
-    UpdateSlotGraph(); // the hints
+    RetranslateFinishButtons(language_);
+    chart_->Retranslate();
+    UpdateSlotGraph(); // the hints and the numbers
 }
 
 void TimeSlotsDialog::showEvent(QShowEvent* event) {
@@ -143,7 +146,7 @@ void TimeSlotsDialog::UpDownClick(int upDown, bool up) {
     UpdateSlotGraph();
 }
 
-void TimeSlotsDialog::ComboBox1Change(int index) {
+void TimeSlotsDialog::CopyTargetChosen(int index) {
     if (index < 0 || index >= DayCount)
         return;
     // The chosen day is not shown, so the graph stays as it is.
@@ -152,17 +155,13 @@ void TimeSlotsDialog::ComboBox1Change(int index) {
 
 void TimeSlotsDialog::UpdateSlotGraph() {
     const DaySlots& day = image_.Days[size_t(day_)];
-    const QPoint origin = SlotCanvas().topLeft();
-    const auto rects = SlotBars(day);
-    for (int b = 0; b < 4; ++b) {
-        bars_[size_t(b)]->setGeometry(rects[size_t(b)].translated(-origin));
-        bars_[size_t(b)]->setToolTip(SlotHint(day, b, language_));
-    }
+    chart_->Show(day);
     const int starts[3] = {day.Start1, day.Start2, day.Start3};
     const int atts[3] = {day.Att1, day.Att2, day.Att3};
     for (int i = 0; i < 3; ++i) {
         edits_[size_t(i)]->setText(QuarterText(starts[i]));
-        edits_[size_t(i + 3)]->setText(QString::number(atts[i]));
+        // The attenuation as the level it leaves: "−5 dB".
+        edits_[size_t(i + 3)]->setText(DbText(-atts[i], language_));
     }
     for (int i = 0; i < 6; ++i)
         upDowns_[size_t(i)]->SetPosition(UpDownPosition(day, i + 1));

@@ -16,8 +16,7 @@ class QRadioButton;
 
 namespace lmt::config {
 
-class SlotBar;
-class SlotCanvasWidget;
+class SlotChart;
 class UpDownButtons;
 
 // The time slot window: one day at a time, three boundaries in quarter hours
@@ -37,7 +36,7 @@ protected:
 private:
     void DaySelectorClick(int day);
     void UpDownClick(int upDown, bool up);
-    void ComboBox1Change(int index);
+    void CopyTargetChosen(int index);
     void UpdateSlotGraph();
 
     ConfigImage& image_;
@@ -51,8 +50,7 @@ private:
     std::array<QLineEdit*, 6> edits_{};
     std::array<UpDownButtons*, 6> upDowns_{};
     QComboBox* copyTo_;
-    SlotCanvasWidget* canvas_;
-    std::array<SlotBar*, 4> bars_{};
+    SlotChart* chart_;
 };
 
 } // namespace lmt::config

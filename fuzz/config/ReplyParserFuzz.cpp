@@ -21,11 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DeviceInfo device;
     DeviceTable table{};
     DeviceClock clock;
+    DeviceIdentity identity;
     int advances = 0;
-    ReplyParser parser(kinds[data[0] % 4], {&device, &table, &clock, [&] { ++advances; }, {}});
+    ReplyParser parser(kinds[data[0] % 4],
+                       {&device, &table, &clock, [&] { ++advances; }, {}, &identity});
     for (size_t i = 1; i < size; ++i)
         parser.Step(data[i] == 0 ? std::nullopt : std::optional<char>(char(data[i])));
     Check(device.LastUpdatedBy.size() <= OperatorNameLength);
+    Check(identity.Firmware.size() <= 4 && identity.Model.size() <= 3);
     Check(advances <= int(size));
     return 0;
 }

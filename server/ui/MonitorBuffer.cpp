@@ -8,8 +8,12 @@ QString MonitorLineText(const QString& raw, bool serviceMode) {
     return serviceMode ? raw : ConvertLogText(raw);
 }
 
-void MonitorBuffer::Add(const QString& raw, bool serviceMode) {
-    pending_.push_back({raw, serviceMode});
+QString MonitorStamp(const QTime& at) {
+    return at.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral("  ");
+}
+
+void MonitorBuffer::Add(const QString& raw, bool serviceMode, const QTime& at) {
+    pending_.push_back({raw, serviceMode, at});
     while (int(pending_.size()) > maxLines_) {
         pending_.pop_front();
         ++dropped_;
@@ -28,6 +32,8 @@ QString MonitorBuffer::Take() {
         if (!first)
             out += QLatin1Char('\n');
         first = false;
+        if (e.at.isValid())
+            out += MonitorStamp(e.at);
         out += MonitorLineText(e.raw, e.serviceMode);
     }
     Clear();

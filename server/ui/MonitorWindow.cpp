@@ -1,5 +1,6 @@
 #include "MonitorWindow.h"
 
+#include "Clock.h"
 #include <ui/AppIcons.h>
 
 #include <QCloseEvent>
@@ -24,7 +25,8 @@ const QString kContinue = QStringLiteral("Continue");
 
 MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int maxLines,
                              QWidget* parent)
-    : QWidget(parent, Qt::Window), kind_(kind), hub_(hub), buffer_(maxLines) {
+    : QWidget(parent, Qt::Window), kind_(kind), hub_(hub), clock_(&SystemClock::Instance()),
+      buffer_(maxLines) {
     const bool network = kind == MonitorKind::Network;
     setObjectName(network ? QStringLiteral("NetworkMonitor") : QStringLiteral("DataMonitor"));
     setWindowTitle(network ? QStringLiteral("Network monitor") : QStringLiteral("Data monitor"));
@@ -58,6 +60,9 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     level_->setValue(std::clamp(level, 0, 2));
     level_->setToolTip(QStringLiteral("0 faults and connections, 1 normal, 2 detailed"));
 
+    close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_->setObjectName(QStringLiteral("CloseButton"));
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(clear_);
     buttons->addWidget(freeze_);
@@ -65,7 +70,10 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     // The slider with its three positions written under it.
     auto* levelBox = new QGridLayout;
     levelBox->setSpacing(0);
-    levelBox->addWidget(new QLabel(QStringLiteral("Level"), this), 0, 0, 2, 1);
+    auto* levelLabel = new QLabel(QStringLiteral("Detail"), this);
+    levelLabel->setObjectName(QStringLiteral("LevelLabel"));
+    levelLabel->setBuddy(level_);
+    levelBox->addWidget(levelLabel, 0, 0, 2, 1);
     levelBox->setColumnMinimumWidth(1, 8);
     levelBox->addWidget(level_, 0, 2, 1, 3);
     const Qt::Alignment marks[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
@@ -75,6 +83,8 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
         levelBox->addWidget(mark, 1, 2 + i, marks[i]);
     }
     buttons->addLayout(levelBox);
+    buttons->addSpacing(16);
+    buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(memo_, 1);
     layout->addLayout(buttons);
@@ -85,6 +95,7 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     connect(&batchTimer_, &QTimer::timeout, this, &MonitorWindow::Flush);
     connect(clear_, &QPushButton::clicked, this, &MonitorWindow::ClearText);
     connect(freeze_, &QPushButton::clicked, this, &MonitorWindow::ToggleFreeze);
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
     connect(level_, &QSlider::valueChanged, this, &MonitorWindow::LevelChanged);
     connect(&hub_, &MonitorHub::LineAdded, this, &MonitorWindow::AddLine);
 }
@@ -103,7 +114,7 @@ void MonitorWindow::AddLine(MonitorKind kind, int level, const QString& raw) {
     // lines from the hub either way); the data monitor always.
     if (kind_ == MonitorKind::Network && !isVisible())
         return;
-    buffer_.Add(raw, hub_.ServiceMode());
+    buffer_.Add(raw, hub_.ServiceMode(), clock_->Now().time());
     if (!batchTimer_.isActive())
         batchTimer_.start();
 }
@@ -121,12 +132,19 @@ void MonitorWindow::Flush() {
     Q_EMIT Flushed();
 }
 
-QStringList MonitorWindow::Lines() const {
+QStringList MonitorWindow::ShownLines() const {
     QStringList out;
     for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next())
         out << b.text();
     if (out.size() == 1 && out.first().isEmpty())
         out.clear();
+    return out;
+}
+
+QStringList MonitorWindow::Lines() const {
+    QStringList out = ShownLines();
+    for (QString& line : out)
+        line.remove(0, MonitorStampWidth);
     return out;
 }
 

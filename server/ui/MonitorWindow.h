@@ -6,6 +6,10 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace lmt {
+class Clock;
+}
+
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
@@ -16,8 +20,10 @@ namespace lmt::server {
 // the serial side) or the network monitor ("Network monitor", clients and
 // discovery). A line is shown when its level is at most the slider's
 // position; "Freeze" stops taking lines (lines meanwhile are lost) until
-// "Continue". Lines are appended in batches on a short timer and the window
-// keeps at most a bounded number, so a busy link never waits for the window.
+// "Continue". Every line shows the time it came, to the millisecond. Lines
+// are appended in batches on a short timer and the window keeps at most a
+// bounded number, so a busy link never waits for the window. "Close" closes it
+// as its close box does.
 class MonitorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +43,12 @@ public:
     void AddLine(MonitorKind kind, int level, const QString& raw);
     // Appends the waiting lines now (the batch timer does it otherwise).
     void Flush();
-    // The text shown, line by line (tests, screenshots).
+    // The lines as shown, time stamps included.
+    QStringList ShownLines() const;
+    // The lines' texts without their time stamps.
     QStringList Lines() const;
+    // Where the time stamps come from (the system clock unless set).
+    void SetClock(const Clock& clock) { clock_ = &clock; }
     int Pending() const { return buffer_.Size(); }
 
     void SetBatchInterval(int ms) { batchTimer_.setInterval(ms); }
@@ -62,7 +72,9 @@ private:
     QPlainTextEdit* memo_;
     QPushButton* clear_;
     QPushButton* freeze_;
+    QPushButton* close_;
     QSlider* level_;
+    const Clock* clock_;
     MonitorBuffer buffer_;
     QTimer batchTimer_;
     bool frozen_ = false;

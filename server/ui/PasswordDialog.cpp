@@ -6,6 +6,7 @@
 #include <ui/AppIcons.h>
 #include <ui/PasswordRules.h>
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace lmt::server {
 
@@ -26,6 +28,19 @@ public:
     bool operator<(const QListWidgetItem& other) const override {
         const int c = text().compare(other.text(), Qt::CaseInsensitive);
         return c != 0 ? c < 0 : text() < other.text();
+    }
+};
+
+// Draws each entry as one dot per character while masked; the entry itself
+// keeps its text (sorting, saving and deleting work on that).
+class MaskingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool masked = true;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        if (!masked)
+            return QStyledItemDelegate::displayText(value, locale);
+        return QString(value.toString().size(), QChar(0x25CF));
     }
 };
 
@@ -45,6 +60,7 @@ QListWidget* MakeList(const char* name, QWidget* parent) {
     list->setObjectName(QLatin1String(name));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSortingEnabled(true);
+    list->setItemDelegate(new MaskingDelegate(list));
     // Ten entries of up to twenty characters fit without scrolling.
     const QFontMetrics fm(list->font());
     list->setMinimumSize(fm.horizontalAdvance(QLatin1Char('W')) * 14, fm.height() * 11);
@@ -72,6 +88,8 @@ PasswordDialog::PasswordDialog(Server& server, Prompts& prompts, QWidget* parent
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("NewPassword"));
     edit_->setMaxLength(PasswordStore::MaxLength);
+    show_ = new QCheckBox(QStringLiteral("Show"), this);
+    show_->setObjectName(QStringLiteral("ShowPasswords"));
     addReadOnly_ = MakeButton(QStringLiteral("Add"), "AddReadOnly", this);
     deleteReadOnly_ = MakeButton(QStringLiteral("Delete"), "DeleteReadOnly", this);
     addReadWrite_ = MakeButton(QStringLiteral("Add"), "AddReadWrite", this);
@@ -81,7 +99,9 @@ PasswordDialog::PasswordDialog(Server& server, Prompts& prompts, QWidget* parent
     auto* newLabel = new QLabel(QStringLiteral("Enter new password:"), this);
     newLabel->setBuddy(edit_);
     grid->addWidget(newLabel, 0, 0, 1, 2);
-    grid->addWidget(edit_, 1, 0, 1, 4);
+    grid->addWidget(edit_, 1, 0, 1, 3);
+    // As wide as its text, so a click beside it does not toggle it.
+    grid->addWidget(show_, 1, 3, Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("Read only passwords:"), this), 2, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Read and write passwords:"), this), 2, 2, 1, 2);
     grid->addWidget(readOnly_, 3, 0, 1, 2);
@@ -98,6 +118,8 @@ PasswordDialog::PasswordDialog(Server& server, Prompts& prompts, QWidget* parent
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(edit_, &QLineEdit::textChanged, this, &PasswordDialog::UpdateAddButtons);
+    connect(show_, &QCheckBox::toggled, this, [this](bool shown) { SetMasked(!shown); });
+    SetMasked(true);
     connect(addReadOnly_, &QPushButton::clicked, this, [this] { Add(readOnly_); });
     connect(addReadWrite_, &QPushButton::clicked, this, [this] { Add(readWrite_); });
     connect(deleteReadOnly_, &QPushButton::clicked, this,
@@ -120,6 +142,18 @@ QStringList PasswordDialog::ReadWriteEntries() const {
     return Entries(readWrite_);
 }
 
+bool PasswordDialog::Masked() const {
+    return !show_->isChecked();
+}
+
+void PasswordDialog::SetMasked(bool masked) {
+    edit_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    for (QListWidget* list : {readOnly_, readWrite_}) {
+        static_cast<MaskingDelegate*>(list->itemDelegate())->masked = masked;
+        list->viewport()->update();
+    }
+}
+
 void PasswordDialog::showEvent(QShowEvent* event) {
     const PasswordStore& store = server_.Passwords();
     readOnly_->clear();
@@ -129,6 +163,8 @@ void PasswordDialog::showEvent(QShowEvent* event) {
     for (const QString& p : store.ReadWriteTexts())
         AddEntry(readWrite_, p);
     edit_->clear();
+    show_->setChecked(false); // masked at every opening
+    SetMasked(true);
     for (QPushButton* b : {addReadOnly_, deleteReadOnly_, addReadWrite_, deleteReadWrite_})
         b->setEnabled(false);
     QWidget::showEvent(event);

@@ -27,7 +27,7 @@ struct Fixture {
     QSignalSpy finished{&link, &CommandLink::ReplyFinished};
 
     Fixture() { line.Open(QStringLiteral("fake"), 300); }
-    ReplyTargets Targets() { return {&device, &table, &clock, {}, {}}; }
+    ReplyTargets Targets() { return {&device, &table, &clock, {}, {}, {}}; }
     // The result of the awaited reply, or nothing when none came in `ms`.
     std::optional<bool> Result(int ms) {
         if (finished.isEmpty() && !lmt::WaitForSignal(&link, &CommandLink::ReplyFinished, ms))

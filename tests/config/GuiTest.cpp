@@ -5,6 +5,8 @@
 #include <core/PortTest.h>
 #include <ui/CheckedDatePicker.h>
 #include <ui/MainWindow.h>
+#include <ui/ProgressWindow.h>
+#include <ui/SlotBar.h>
 #include <ui/UpDownButtons.h>
 
 #include <IniFile.h>
@@ -178,10 +180,18 @@ TEST(Gui, TimeSlotWindowFollowsItsButtonsAndGuards) {
 
     auto* upDown4 = qobject_cast<UpDownButtons*>(child("UpDown4"));
     upDown4->UpButton()->click(); // already 0 dB: refused
-    EXPECT_EQ(qobject_cast<QLineEdit*>(child("Edit4"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(child("Edit4"))->text(), QStringLiteral("0 dB"));
     upDown4->DownButton()->click();
-    EXPECT_EQ(qobject_cast<QLineEdit*>(child("Edit4"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(child("Edit4"))->text(), QString::fromUtf8("\u22121 dB"));
     EXPECT_EQ(upDown4->Position(), -1);
+
+    // The bars' colours follow their attenuation, whatever slot they are.
+    auto colour = [&](const char* bar) { return qobject_cast<SlotBar*>(child(bar))->Colour(); };
+    EXPECT_EQ(colour("TS2"), AttenuationColour(5));
+    EXPECT_NE(colour("TS1"), colour("TS2"));
+    g.form->Image().Days[0].Att3 = 5;
+    upDown4->UpButton()->click(); // redraws
+    EXPECT_EQ(colour("TS3"), colour("TS2"));
 }
 
 TEST(Gui, BypassWindowDates) {
@@ -267,8 +277,12 @@ TEST(Gui, DownloadShowsProgressAndFillsTheImage) {
     g.line.device.SetStatus(3);
     auto* progress = g.Find<QWidget>("TProg");
     bool progressSeen = false;
+    QStringList steps;
     QObject::connect(&g.form->Transfer(), &ConfigTransfer::ProgressAdvanced, [&] {
         progressSeen = progressSeen || (progress->isVisible() && !g.form->isEnabled());
+        const QString step = Find<QLabel>(progress, "StepLabel")->text();
+        if (steps.isEmpty() || steps.last() != step)
+            steps << step;
     });
     QSignalSpy finished(&g.form->Transfer(), &ConfigTransfer::Finished);
     g.Trigger("ConnectionDownload");
@@ -278,11 +292,17 @@ TEST(Gui, DownloadShowsProgressAndFillsTheImage) {
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(g.form->isEnabled());
     EXPECT_EQ(Find<QLabel>(progress, "Label1")->text(), QStringLiteral("100%"));
+    // The window said what ran, and each step of it.
+    EXPECT_EQ(Find<QLabel>(progress, "TaskLabel")->text(),
+              QStringLiteral("Downloading settings from COM1"));
+    EXPECT_EQ(steps, (QStringList{QString::fromUtf8("Reading the identification\u2026"),
+                                  QString::fromUtf8("Reading time slots and bypass periods\u2026"),
+                                  QString::fromUtf8("Reading the limiter's clock\u2026")}));
 
     g.Trigger("ConfigSystem");
     auto* info = g.Find<QWidget>("TSystemInfo");
     EXPECT_EQ(Find<QLabel>(info, "Label3")->text(), QStringLiteral("Errorcode: 3"));
-    EXPECT_EQ(info->height(), 124);
+    EXPECT_TRUE(Find<QLabel>(info, "Label3")->isVisible());
     EXPECT_EQ(Find<QLabel>(info, "Label1")->text().trimmed(), QStringLiteral("LUMOR Factory"));
 }
 
@@ -313,4 +333,89 @@ TEST(Gui, DestroyedWhileTheOperatorNameHasFocus) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
     edit->setText(QStringLiteral("Row 2"));
     g.form.reset(); // used to write through the destroyed settings and corrupt the heap
+}
+
+// The main window tells what the limiter on the port reported: its type and
+// firmware from the identification, and when the settings last came and went.
+TEST(Gui, MainWindowShowsWhatTheLimiterReported) {
+    Gui g("[LMT]\nInit=TRUE\n[Program]\nLanguage=English\nCommunication=ttyUSB0\n");
+    auto value = [&](const char* name) { return g.Find<QLabel>(name)->text(); };
+    EXPECT_EQ(value("PortValue"), QStringLiteral("ttyUSB0"));
+    EXPECT_EQ(value("LimiterValue"), QStringLiteral("Not asked yet"));
+    EXPECT_EQ(value("DownloadValue"), QStringLiteral("Not since the program started"));
+
+    g.line.device.SetModel(6);
+    QSignalSpy finished(&g.form->Transfer(), &ConfigTransfer::Finished);
+    g.Trigger("ConnectionDownload");
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(value("LimiterValue"), QStringLiteral("LMT6RX answers (09:05:07)"));
+    EXPECT_EQ(value("ModelValue"), QStringLiteral("LMT6RX"));
+    EXPECT_EQ(value("FirmwareValue"), QStringLiteral("V2.31"));
+    EXPECT_EQ(value("DownloadValue"), QStringLiteral("15 June 2025, 09:05:07"));
+    EXPECT_EQ(value("UploadValue"), QStringLiteral("Not since the program started"));
+
+    // A limiter that stays silent: no answer, the upload failed; the type
+    // stays what the port's limiter said last.
+    g.clock.AdvanceSecs(60);
+    ASSERT_TRUE(g.line.device.SetFaults(QStringLiteral("silent")));
+    finished.clear();
+    g.Trigger("ConnectionUpload");
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(value("LimiterValue"), QStringLiteral("No answer (09:06:07)"));
+    EXPECT_EQ(value("UploadValue"), QStringLiteral("Failed on 15 June 2025, 09:06:07"));
+    EXPECT_EQ(value("ModelValue"), QStringLiteral("LMT6RX"));
+
+    // Another port: nothing is known of a limiter there yet.
+    g.ports = {QStringLiteral("ttyS0")};
+    g.Trigger("ConnectionPort");
+    g.In<QPushButton>("TComForm", "CloseButton")->click();
+    EXPECT_EQ(value("PortValue"), QStringLiteral("ttyS0"));
+    EXPECT_EQ(value("LimiterValue"), QStringLiteral("Not asked yet"));
+    EXPECT_EQ(value("ModelValue"), QStringLiteral("Unknown until a download or upload"));
+}
+
+// Every tool window finishes by a visible button that runs the close box's
+// steps; the editors' "Write to LMT" closes the same way, then uploads.
+TEST(Gui, FinishingButtonsCloseAsTheCloseBoxDoes) {
+    Gui g;
+    struct Case {
+        const char* action;
+        const char* window;
+        bool write;
+    } cases[] = {{"ConfigTimeSlots", "TTimeSlots", true},
+                 {"ConfigBypass", "TBypass", true},
+                 {"ConfigDST", "TDSTForm", true},
+                 {"ConfigSystem", "TSystemInfo", false},
+                 {"ConnectionPort", "TComForm", false}};
+    ConfigImage& image = g.form->Image();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* window = g.Find<QWidget>(c.window);
+        // "Close": the bypass window stores its periods on the way, as on the close box.
+        g.Trigger(c.action);
+        if (QString::fromLatin1(c.window) == QStringLiteral("TBypass"))
+            Find<CheckedDatePicker>(window, "DateTimePicker3")->Box()->click();
+        auto* close = Find<QPushButton>(window, "CloseButton");
+        EXPECT_FALSE(g.form->isEnabled());
+        close->click();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(g.form->isEnabled());
+        EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("WriteButton")) != nullptr,
+                  c.write);
+        if (!c.write)
+            continue;
+
+        g.Trigger(c.action);
+        QSignalSpy finished(&g.form->Transfer(), &ConfigTransfer::Finished);
+        const int uploads = g.line.Written().count(":WT");
+        Find<QPushButton>(window, "WriteButton")->click();
+        EXPECT_FALSE(window->isVisible());
+        ASSERT_TRUE(finished.count() == 1 || finished.wait(5000));
+        EXPECT_TRUE(finished.first().first().toBool());
+        EXPECT_EQ(g.line.Written().count(":WT"), uploads + 1);
+        EXPECT_TRUE(g.form->isEnabled());
+    }
+    EXPECT_TRUE(image.Bypass[2].Enabled);
+    // Each upload said so once.
+    EXPECT_EQ(g.prompts.Log().count(), 3);
 }

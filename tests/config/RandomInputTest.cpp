@@ -30,7 +30,7 @@ TEST(RandomInput, ReplyReader) {
         DeviceTable table{};
         DeviceClock clock;
         int advances = 0;
-        ReplyParser parser(kind, {&device, &table, &clock, [&] { ++advances; }, {}});
+        ReplyParser parser(kind, {&device, &table, &clock, [&] { ++advances; }, {}, {}});
         for (int i = 0; i < 200000; ++i)
             parser.Step(rng.bounded(20) == 0 ? std::nullopt : std::optional<char>(RandomChar(rng)));
         EXPECT_LE(device.LastUpdatedBy.size(), 32);

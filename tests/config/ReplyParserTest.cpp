@@ -13,6 +13,7 @@ namespace {
 
 struct Reader {
     DeviceInfo device;
+    DeviceIdentity identity;
     DeviceTable table{};
     DeviceClock clock;
     int advances = 0;
@@ -20,7 +21,7 @@ struct Reader {
 
     // Feeds every character (a '~' stands for a read that got nothing).
     void Feed(ReplyKind kind, const QByteArray& chars) {
-        ReplyParser parser(kind, {&device, &table, &clock, [this] { ++advances; }, {}});
+        ReplyParser parser(kind, {&device, &table, &clock, [this] { ++advances; }, {}, &identity});
         for (char c : chars) {
             const auto outcome = parser.Step(c == '~' ? std::nullopt : std::optional<char>(c));
             if (outcome == ReplyParser::Outcome::Accepted)
@@ -41,6 +42,7 @@ TEST(ReplyParser, IdentificationFillsDeviceInfo) {
     EXPECT_EQ(r.device.Year, 2005);
     EXPECT_EQ(r.device.Month, 7);
     EXPECT_EQ(r.device.Day, 5);
+    EXPECT_EQ(r.identity, (DeviceIdentity{QStringLiteral("2.31"), QStringLiteral("7RX")}));
 }
 
 TEST(ReplyParser, IdentificationTextMustMatchExactly) {

@@ -87,6 +87,15 @@ TEST(SlotEditing, TimesAndHints) {
     EXPECT_EQ(SlotHint(d, 1, dutch), QStringLiteral("Tijdslot 1 van 7:00 tot 19:00 demping: 0 dB"));
 }
 
+// One way to write a level: a real minus, a blank and the unit.
+TEST(SlotEditing, DbText) {
+    const lmt::ProgramLanguage english, dutch(lmt::Dutch);
+    EXPECT_EQ(DbText(0, english), QStringLiteral("0 dB"));
+    EXPECT_EQ(DbText(-5, english), QString::fromUtf8("\u22125 dB"));
+    EXPECT_EQ(DbText(-20, dutch), QString::fromUtf8("\u221220 dB"));
+    EXPECT_EQ(DbText(3, dutch), QStringLiteral("3 dB"));
+}
+
 TEST(SlotEditing, SelectAndCopyDays) {
     ConfigImage image;
     image.Days[6].Att3 = 15; // Saturday

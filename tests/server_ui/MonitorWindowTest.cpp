@@ -1,7 +1,9 @@
-// The monitor windows: level, freeze, clear, translation, batching and the
-// bound on kept lines.
+// The monitor windows: level, freeze, clear, translation, batching, the bound
+// on kept lines, the time stamps and the Close button.
 #include "DesktopHarness.h"
 #include <ui/MonitorWindow.h>
+
+#include <support/ManualClock.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +17,8 @@ using namespace lmt::server;
 namespace {
 
 struct Monitors : ::testing::Test {
+    // Before the windows, which may stamp lines until they are gone.
+    ManualClock clock{QDateTime(QDate(2025, 6, 15), QTime(9, 5, 7, 123))};
     DesktopHarness h{IniWithMonitors(true, true)};
     MonitorHub* hub = nullptr;
     MonitorWindow* data = nullptr;
@@ -112,4 +116,32 @@ TEST_F(Monitors, ClearEmptiesTheWindow) {
     QTest::mouseClick(h.Find<QPushButton>(*data, "ClearButton"), Qt::LeftButton);
     data->Flush();
     EXPECT_TRUE(data->Lines().isEmpty());
+}
+
+// Every line shows when it came, to the millisecond; the text after the stamp
+// is the line as before (translated, or raw in service mode).
+TEST_F(Monitors, EveryLineCarriesItsTime) {
+    data->SetClock(clock);
+    data->SetLevel(2);
+    hub->AddSerialLine(2, QStringLiteral("RX: $F9"));
+    clock.Set(QDateTime(QDate(2025, 6, 15), QTime(23, 59, 59, 7)));
+    hub->AddSerialLine(0, QStringLiteral("Switched to port fake0"));
+    data->Flush();
+    EXPECT_EQ(data->ShownLines(),
+              (QStringList{"09:05:07.123  Receive ACK", "23:59:59.007  Switched to port fake0"}));
+    EXPECT_EQ(data->Lines(), (QStringList{"Receive ACK", "Switched to port fake0"}));
+}
+
+// "Close" ends the window as its close box does: the ini and the menu forget it.
+TEST_F(Monitors, CloseButtonClosesAsTheCloseBoxDoes) {
+    ASSERT_EQ(h.Ini(QStringLiteral("Show Windows"), QStringLiteral("NetworkMonitor")),
+              QStringLiteral("TRUE"));
+    auto* close = h.Find<QPushButton>(*network, "CloseButton");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(network->isVisible());
+    EXPECT_EQ(h.Ini(QStringLiteral("Show Windows"), QStringLiteral("NetworkMonitor")),
+              QStringLiteral("FALSE"));
+    EXPECT_FALSE(h.Menu().showNetworkMonitor->isChecked());
+    EXPECT_TRUE(data->isVisible());
 }

@@ -3,12 +3,14 @@
 #include <core/PasswordStore.h>
 #include <ui/PasswordDialog.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 using namespace lmt;
@@ -190,4 +192,33 @@ TEST(PasswordFile, ThatCannotBeWrittenKeepsTheOldLists) {
     EXPECT_EQ(h.prompts.Log()[0].kind, Prompts::Kind::Error);
     EXPECT_TRUE(h.server->Passwords().IsReadOnly("old"));
     EXPECT_FALSE(h.server->Passwords().IsReadOnly("new"));
+}
+
+// Passwords show as dots until "Show" is ticked, the typed one and the listed
+// ones; the next opening starts masked again. What is kept is the real text.
+TEST_F(Passwords, MaskedUntilShown) {
+    ASSERT_TRUE(h.server->SavePasswords({QStringLiteral("bar staff")}, {}));
+    Open();
+    QCheckBox* show = h.Find<QCheckBox>(*dialog, "ShowPasswords");
+    ASSERT_NE(show, nullptr);
+    auto shown = [](QListWidget* list, int row) {
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
+        return delegate->displayText(list->item(row)->data(Qt::DisplayRole), QLocale());
+    };
+    Type(QStringLiteral("night"));
+    EXPECT_FALSE(show->isChecked());
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(shown(ro, 0), QString(9, QChar(0x25CF)));
+
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(shown(ro, 0), QStringLiteral("bar staff"));
+
+    QTest::mouseClick(addRw, Qt::LeftButton);
+    dialog->close();
+    EXPECT_EQ(h.server->Passwords().ReadWriteTexts(), QStringList{"night"});
+    Open();
+    EXPECT_FALSE(show->isChecked());
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(shown(rw, 0), QString(5, QChar(0x25CF)));
 }

@@ -11,6 +11,8 @@
 #include <ui/ServiceMode.h>
 #include <ui/SyslogSettingsWindow.h>
 
+#include <Clock.h>
+
 #include <support/Screenshots.h>
 
 #include <QLineEdit>
@@ -23,6 +25,18 @@ using namespace lmt::server;
 using lmt::test::Screenshots;
 
 namespace {
+
+// Each line a little later than the one before, as on a live link.
+class TickingClock : public Clock {
+public:
+    QDateTime Now() const override {
+        now_ = now_.addMSecs(37);
+        return now_;
+    }
+
+private:
+    mutable QDateTime now_{QDate(2026, 6, 15), QTime(9, 5, 7, 120)};
+};
 
 // The traffic of a client reading the limiter, as the engine and the client
 // connections write it.
@@ -65,6 +79,7 @@ void Traffic(MonitorHub& hub) {
 
 TEST(Screenshots, EveryWindowFitsItsTexts) {
     Screenshots shots(QStringLiteral("lmtserver"));
+    TickingClock clock; // before the windows, which may stamp lines until they are gone
     DesktopHarness h(IniWithMonitors(true, true));
     h.options.ports = {QStringLiteral("/dev/ttyUSB0")};
     ASSERT_TRUE(h.Start());
@@ -90,6 +105,8 @@ TEST(Screenshots, EveryWindowFitsItsTexts) {
     MonitorWindow& network = h.windows->NetworkMonitor();
     data.SetLevel(2);
     network.SetLevel(2);
+    data.SetClock(clock);
+    network.SetClock(clock);
     Traffic(h.server->Monitors());
     data.Flush();
     network.Flush();
