@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -87,7 +86,7 @@ MainWindow::MainWindow(MainWindowDeps deps)
     transfer_ =
         std::make_unique<ConfigTransfer>(*link_, image_, *deps_.Messages, language_, *deps_.Time);
     portTest_ = std::make_unique<PortTest>(*link_, *deps_.Messages, language_);
-    updateCheck_ = std::make_unique<UpdateCheck>(*new QNetworkAccessManager(this), *deps_.Messages);
+    updateCheck_ = std::make_unique<UpdateCheck>(*deps_.Messages);
 
     BuildMenu();
 

@@ -8,8 +8,8 @@
 #include "ServerSettings.h"
 
 #include <Clock.h>
+#include <RepeatedNotice.h>
 #include <UpdateReplies.h>
-#include <UpdateTransfer.h>
 
 #include <QFile>
 
@@ -29,8 +29,15 @@ UpdateService::UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerS
 UpdateService::UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerSettings& settings,
                              const Clock& clock, Timing timing, QObject* parent)
     : QObject(parent), engine_(engine), monitors_(monitors), settings_(settings), clock_(clock),
-      timing_(timing), moment_(update::CheckMoment::Draw()) {
+      timing_(timing),
+      client_(update::UpdateProfile::Server([&settings] { return settings.UpdateServer(); })),
+      moment_(update::CheckMoment::Draw()) {
     connect(&tick_, &QTimer::timeout, this, &UpdateService::Tick);
+    connect(&client_, &update::UpdateClient::DownloadConnected, this,
+            &UpdateService::DownloadConnected);
+    connect(&client_, &update::UpdateClient::DownloadProgress, this,
+            &UpdateService::DownloadProgress);
+    connect(&client_, &update::UpdateClient::DownloadFinished, this, &UpdateService::DownloadDone);
     serialTimer_.setSingleShot(true);
     connect(&serialTimer_, &QTimer::timeout, this, [this] {
         if (serialStep_ == SerialStep::WaitFirmware)
@@ -95,8 +102,12 @@ void UpdateService::Tell(Prompts::Kind kind, const QString& caption, const QStri
     Q_EMIT Report(kind, caption, text);
 }
 
-void UpdateService::Failed(Request which, const QString& error) {
-    const update::FailureReaction r = update::ReactionToFailure(which, error);
+void UpdateService::TellRepeated(const QString& text, qsizetype times) {
+    for (const QString& box : update::RepeatedNotice(text, times))
+        Tell(Prompts::Kind::Information, QStringLiteral("Information"), box);
+}
+
+void UpdateService::Failed(const update::FailureReaction& r) {
     if (!r.monitorLine.isEmpty())
         monitors_.AddNetworkLine(0, r.monitorLine);
     if (!r.boxText.isEmpty())
@@ -105,24 +116,11 @@ void UpdateService::Failed(Request which, const QString& error) {
 
 void UpdateService::Fetch(Request which, const QString& pathAndQuery,
                           std::function<void(bool, const QByteArray&, const QString&)> done) {
-    const std::optional<QUrl> base = BaseUrl();
-    if (!base) {
-        const QString why =
-            QStringLiteral("the update server address is not usable: ") + settings_.UpdateServer();
-        Failed(which, why);
-        QMetaObject::invokeMethod(
-            this, [done, why] { done(false, {}, why); }, Qt::QueuedConnection);
-        return;
-    }
-    auto* t = new update::UpdateTransfer(network_, update::HttpProfile::Desktop(), this);
-    connect(t, &update::UpdateTransfer::Finished, this,
-            [this, t, which, done](bool ok, const QByteArray& body, const QString& error) {
-                t->deleteLater();
-                if (!ok)
-                    Failed(which, error);
-                done(ok, body, error);
-            });
-    t->Get(update::RequestUrl(*base, pathAndQuery));
+    client_.Fetch(which, pathAndQuery, [this, done](const update::UpdateResult& r) {
+        if (!r.Ok())
+            Failed(r.failure);
+        done(r.Ok(), r.body, r.error);
+    });
 }
 
 void UpdateService::SetEntries(bool information, bool updateFirmware) {
@@ -143,19 +141,22 @@ bool UpdateService::Check(bool manual) {
     Fetch(Request::ServerCheck, update::ServerCheckPath(),
           [this, manual](bool, const QByteArray& body, const QString&) {
               const QStringList lines = update::ReplyLines(body);
+              bool found = false;
+              qsizetype nothingNew = lines.isEmpty() ? 1 : 0;
               for (const QString& line : lines) {
-                  if (line == QLatin1String(update::ServerUpdateMarker)) {
-                      serverPending_ = true;
-                      SetEntries(true, updateFirmwareEnabled_);
-                      monitors_.AddNetworkLine(1, QStringLiteral("Server updates available!"));
-                      Q_EMIT ServerUpdateFound();
-                  } else if (manual) {
-                      Tell(Prompts::Kind::Information, QStringLiteral("Information"),
-                           NoServerUpdates);
-                  }
+                  if (line == QLatin1String(update::ServerUpdateMarker))
+                      found = true;
+                  else
+                      ++nothingNew;
               }
-              if (lines.isEmpty() && manual)
-                  Tell(Prompts::Kind::Information, QStringLiteral("Information"), NoServerUpdates);
+              if (found) {
+                  serverPending_ = true;
+                  SetEntries(true, updateFirmwareEnabled_);
+                  monitors_.AddNetworkLine(1, QStringLiteral("Server updates available!"));
+                  Q_EMIT ServerUpdateFound();
+              }
+              if (manual)
+                  TellRepeated(NoServerUpdates, nothingNew);
               FirmwareCheck(manual);
           });
     return true;
@@ -172,20 +173,27 @@ void UpdateService::FirmwareCheck(bool manual) {
               QStringList lines = update::ReplyLines(body);
               if (lines.isEmpty())
                   lines.append(QString()); // an empty reply counts as "nothing new"
+              // Every line counts in order: the last one decides whether
+              // "Update firmware" stays enabled.
+              bool found = false;
+              qsizetype nothingNew = 0;
               for (const QString& line : lines) {
                   if (line == QLatin1String(update::FirmwareUpdateMarker)) {
-                      firmwarePending_ = true;
-                      engine_.SetUpdateAvailable(true);
+                      found = true;
                       SetEntries(true, true);
-                      monitors_.AddNetworkLine(1, QStringLiteral("Firmware updates available!"));
-                      Q_EMIT FirmwareUpdateFound();
                   } else {
-                      if (manual)
-                          Tell(Prompts::Kind::Information, QStringLiteral("Information"),
-                               NoFirmwareUpdates);
+                      ++nothingNew;
                       SetEntries(informationEnabled_, false);
                   }
               }
+              if (found) {
+                  firmwarePending_ = true;
+                  engine_.SetUpdateAvailable(true);
+                  monitors_.AddNetworkLine(1, QStringLiteral("Firmware updates available!"));
+                  Q_EMIT FirmwareUpdateFound();
+              }
+              if (manual)
+                  TellRepeated(NoFirmwareUpdates, nothingNew);
               CheckDone();
           });
 }
@@ -243,30 +251,13 @@ bool UpdateService::DownloadFirmware(const QString& path) {
 }
 
 bool UpdateService::StartDownload(Request which, const QString& path) {
-    if (download_)
-        return false;
-    const std::optional<QUrl> base = BaseUrl();
-    if (!base) {
-        DownloadDone(which, path, false,
-                     QStringLiteral("the update server address is not usable: ") +
-                         settings_.UpdateServer());
-        return true;
-    }
-    download_ = new update::UpdateTransfer(network_, update::HttpProfile::Desktop(), this);
     if (which == Request::FirmwareFile)
-        download_->SetLimit(MaxFirmwareFile);
-    connect(download_, &update::UpdateTransfer::Connected, this, &UpdateService::DownloadConnected);
-    connect(download_, &update::UpdateTransfer::Progress, this, &UpdateService::DownloadProgress);
-    connect(download_, &update::UpdateTransfer::Finished, this,
-            [this, which, path](bool ok, const QByteArray&, const QString& error) {
-                download_->deleteLater();
-                download_ = nullptr;
-                DownloadDone(which, path, ok, error);
-            });
-    const QString target =
-        which == Request::FirmwareFile ? update::FirmwareFilePath() : update::ServerInstallerPath();
-    download_->Download(update::RequestUrl(*base, target), path);
-    return true;
+        // Looked at before it takes the name: a file that is no firmware
+        // never replaces one that is, and nobody uploads it later.
+        return client_.Download(
+            which, update::FirmwareFilePath(), path,
+            [this](const QString& downloaded) { return CheckFirmwareFile(downloaded); });
+    return client_.Download(which, update::ServerInstallerPath(), path);
 }
 
 QString UpdateService::CheckFirmwareFile(const QString& path) const {
@@ -281,35 +272,38 @@ QString UpdateService::CheckFirmwareFile(const QString& path) const {
     return {};
 }
 
-void UpdateService::DownloadDone(Request which, const QString& path, bool ok,
-                                 const QString& error) {
-    const bool firmware = which == Request::FirmwareFile;
-    if (ok && firmware) {
-        const QString problem = CheckFirmwareFile(path);
-        if (problem.isEmpty()) {
-            firmwareFile_ = path;
-        } else {
-            // Not a firmware file: it is not kept, so nobody uploads it later.
-            QFile::remove(path);
-            Tell(Prompts::Kind::Warning, QStringLiteral("Done."),
-                 QStringLiteral("The downloaded firmware file is not usable: ") + problem);
-            ok = false;
-        }
-    }
-    if (!ok && !error.isEmpty())
-        Failed(which, error);
-    if (ok)
+void UpdateService::DownloadDone(const update::UpdateResult& result) {
+    using Outcome = update::UpdateResult::Outcome;
+    const bool firmware = result.request == Request::FirmwareFile;
+    switch (result.outcome) {
+    case Outcome::Done:
+        if (firmware)
+            firmwareFile_ = result.path;
         Tell(Prompts::Kind::Information, QStringLiteral("Done."),
              firmware
                  ? QStringLiteral("Downloading done.")
                  : QStringLiteral("Downloading done.\rYou can now unzip and install the file"));
+        break;
+    case Outcome::Refused:
+        Tell(Prompts::Kind::Warning, QStringLiteral("Done."),
+             QStringLiteral("The downloaded firmware file is not usable: ") + result.error);
+        break;
+    case Outcome::Failed:
+        Failed(result.failure);
+        break;
+    case Outcome::Cancelled:
+        // Given up by the user: the update is still there to be fetched.
+        monitors_.AddNetworkLine(1, QStringLiteral("Download cancelled: ") + result.path);
+        Q_EMIT DownloadFinished(false, result.request, result.path);
+        return;
+    }
     if (firmware)
         firmwarePending_ = false;
     else
         serverPending_ = false;
     if (!serverPending_ && !firmwarePending_)
         SetEntries(false, updateFirmwareEnabled_);
-    Q_EMIT DownloadFinished(ok, which, path);
+    Q_EMIT DownloadFinished(result.Ok(), result.request, result.path);
 }
 
 // ---------------------------------------------------------------- serial number

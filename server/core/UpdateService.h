@@ -3,9 +3,9 @@
 #include <CheckMoment.h>
 #include <FailureReactions.h>
 #include <Prompts.h>
+#include <UpdateClient.h>
 #include <UpdateRequests.h>
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -15,9 +15,6 @@
 
 namespace lmt {
 class Clock;
-}
-namespace lmt::update {
-class UpdateTransfer;
 }
 
 namespace lmt::server {
@@ -44,7 +41,7 @@ public:
         int serialWriteWaitMs = 5000;  // the new number's write to leave the queue
     };
     // The firmware file is Intel HEX of a few ten kilobytes.
-    static constexpr qint64 MaxFirmwareFile = 4 * 1024 * 1024;
+    static constexpr qint64 MaxFirmwareFile = update::UpdateClient::MaxFirmwareFile;
 
     UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerSettings& settings,
                   const Clock& clock, QObject* parent = nullptr);
@@ -80,10 +77,15 @@ public:
     // Requests 7 and 8: ReleaseNotes follows.
     void ShowUpdateInformation();
 
-    // Downloads into the chosen file (requests 9 and 10). False while one runs.
+    // Downloads into the chosen file (requests 9 and 10). False while one
+    // runs. The file the user had there stays as it was unless the whole
+    // download (for the firmware: a usable image) is in.
     bool DownloadServer(const QString& path);
     bool DownloadFirmware(const QString& path);
-    bool Downloading() const { return download_ != nullptr; }
+    bool Downloading() const { return client_.Downloading(); }
+    // The download window's Cancel: nothing is replaced and the update stays
+    // pending.
+    void CancelDownload() { client_.CancelDownload(); }
     // The last downloaded firmware file that proved to be a usable Intel HEX
     // image; empty when there is none.
     const QString& FirmwareFile() const { return firmwareFile_; }
@@ -97,7 +99,9 @@ public:
 
     // The update server: [Updates] UpdateServer of LMT9Server.ini.
     std::optional<QUrl> BaseUrl() const;
-    QNetworkAccessManager& Network() { return network_; }
+    QNetworkAccessManager& Network() { return client_.Network(); }
+    // The requests themselves (tests shorten their time-outs here).
+    update::UpdateClient& Client() { return client_; }
 
 Q_SIGNALS:
     void ServerUpdateFound();
@@ -119,13 +123,15 @@ private:
     void Fetch(update::Request which, const QString& pathAndQuery,
                std::function<void(bool ok, const QByteArray& body, const QString& error)> done);
     void Tell(Prompts::Kind kind, const QString& caption, const QString& text);
-    void Failed(update::Request which, const QString& error);
+    // A notice due once per reply line, told a few times at most.
+    void TellRepeated(const QString& text, qsizetype times);
+    void Failed(const update::FailureReaction& reaction);
     void FirmwareCheck(bool manual);
     void CheckDone();
     void OnFirmwareInfo(const FirmwareInfo& info, bool first);
     void OnLinkConnected();
     bool StartDownload(update::Request which, const QString& path);
-    void DownloadDone(update::Request which, const QString& path, bool ok, const QString& error);
+    void DownloadDone(const update::UpdateResult& result);
     QString CheckFirmwareFile(const QString& path) const;
     void SerialFirmwareArrived();
     void SerialReply(bool ok, const QByteArray& body, const QString& error);
@@ -139,7 +145,7 @@ private:
     ServerSettings& settings_;
     const Clock& clock_;
     Timing timing_;
-    QNetworkAccessManager network_;
+    update::UpdateClient client_;
     QTimer tick_;
     update::CheckMoment moment_;
     bool autoUpdate_ = false;
@@ -148,7 +154,6 @@ private:
     bool firmwarePending_ = false;
     bool informationEnabled_ = false;
     bool updateFirmwareEnabled_ = false;
-    update::UpdateTransfer* download_ = nullptr;
     QString firmwareFile_;
 
     // The serial-number request in its steps.

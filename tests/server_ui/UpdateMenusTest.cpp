@@ -12,10 +12,12 @@
 #include <ReleaseNotesWindow.h>
 #include <UpdateNoticeWindow.h>
 
+#include <support/HostileHttpPeer.h>
 #include <support/UpdateSiteProcess.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -217,4 +219,36 @@ TEST(UpdateMenus, EnableAutoUpdateWritesEnabledAndDisabled) {
     h.Menu().enableAutoUpdate->trigger();
     EXPECT_EQ(h.Ini(QStringLiteral("Updates"), QStringLiteral("Autoupdate")), QString("Disabled"));
     EXPECT_FALSE(h.server->Updates().AutoUpdate());
+}
+
+// Cancel in the server's download window: nothing replaced, the server
+// update still pending, and the next download (none here) offered as usual.
+TEST(UpdateMenus, CancelInTheDownloadWindowKeepsTheFileAndTheUpdate) {
+    test::HostileHttpPeer peer;
+    peer.Route("software.php", test::HostileHttpPeer::Plain("Server updates available!\n"));
+    peer.Route("install.zip", {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n",
+                               QByteArray(1000, 'i'), 0, true});
+    test::TempDir saved;
+    const QString older = saved.Write(QStringLiteral("Install.zip"), "older installer");
+    DesktopHarness h(UpdatesIni(peer.BaseUrl()));
+    h.desktop.chooseSaveFile = [&](const QString&, const QString&) { return older; };
+    ASSERT_TRUE(h.Start());
+    UpdateService& service = h.server->Updates();
+    ASSERT_TRUE(service.Check(false));
+    ASSERT_TRUE(WaitForSignal(&service, &UpdateService::CheckFinished, 10000));
+    ASSERT_TRUE(service.ServerUpdatePending());
+
+    ServerUpdateMenus& menus = h.windows->Updates();
+    QSignalSpy progress(&service, &UpdateService::DownloadProgress);
+    QSignalSpy done(&menus, &ServerUpdateMenus::DownloadsDone);
+    h.Menu().downloadNewUpdates->trigger();
+    ASSERT_TRUE(progress.wait(10000));
+    ASSERT_TRUE(menus.Download().isVisible());
+    h.Find<QPushButton>(menus.Download(), "CancelButn")->click();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_FALSE(menus.Download().isVisible());
+    EXPECT_EQ(saved.Read(QStringLiteral("Install.zip")), QByteArray("older installer"));
+    EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Install.zip"});
+    EXPECT_TRUE(service.ServerUpdatePending());
+    EXPECT_TRUE(h.Menu().downloadNewUpdates->isEnabled());
 }
