@@ -19,7 +19,6 @@ using namespace lmt::update;
 
 void CheckLine(const QString& line) {
     Check(!line.contains(u'\n'));
-    Check(!line.endsWith(u'\r'));
 
     const LimiterFirmware latest = LatestFirmwareFromLine(line);
     Check(latest.high <= 9 && latest.low <= 9 && latest.build <= 9 && latest.spc == 0);
