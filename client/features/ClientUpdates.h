@@ -81,12 +81,12 @@ private:
     QAction* updatesMenu_;
     DialogFileChooser dialogs_;
     FileChooser* chooser_ = &dialogs_;
-    update::UpdateClient client_;
     std::unique_ptr<update::InternetUpdatesDialog> settings_;
     std::unique_ptr<update::UpdateNoticeWindow> clientNotice_;
     std::unique_ptr<update::UpdateNoticeWindow> firmwareNotice_;
     std::unique_ptr<update::ReleaseNotesWindow> whatsNew_;
     std::unique_ptr<update::DownloadWindow> downloadWindow_;
+    update::UpdateClient client_;
     bool checking_ = false;
 };
 

@@ -58,8 +58,7 @@ UpdateService::UpdateService(SerialEngine& engine, MonitorHub& monitors, ServerS
                     return;
                 serialTimer_.stop();
                 if (acknowledged)
-                    Tell(Prompts::Kind::Information, QStringLiteral("New serial assigned"),
-                         QStringLiteral("Serial number: ") + QString::number(writing_));
+                    SerialAssigned();
                 WriteNextSerial();
             });
 }
@@ -100,6 +99,13 @@ void UpdateService::Tell(Prompts::Kind kind, const QString& caption, const QStri
     line.replace(u'\r', u' ');
     monitors_.AddNetworkLine(kind == Prompts::Kind::Information ? 1 : 0, line);
     Q_EMIT Report(kind, caption, text);
+}
+
+void UpdateService::TellEach(Prompts::Kind kind, const QString& caption, const QStringList& texts) {
+    for (const QString& text : texts)
+        monitors_.AddNetworkLine(kind == Prompts::Kind::Information ? 1 : 0, text);
+    for (const QString& box : update::CappedNotices(texts))
+        Q_EMIT Report(kind, caption, box);
 }
 
 void UpdateService::TellRepeated(const QString& text, qsizetype times) {
@@ -333,18 +339,20 @@ void UpdateService::SerialFirmwareArrived() {
 
 void UpdateService::SerialReply(bool ok, const QByteArray& body, const QString&) {
     serialsToWrite_.clear();
+    serialsAssigned_ = 0;
     if (ok) {
+        QStringList unfit;
         for (const QString& line : update::ReplyLines(body)) {
             const std::optional<qint64> n = update::SerialFromLine(line);
             if (!n)
                 continue;
             if (!update::FitsSerialNumber(*n)) {
-                Tell(Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
-                     QStringLiteral("The serial number %1 does not fit the limiter.").arg(*n));
+                unfit << QStringLiteral("The serial number %1 does not fit the limiter.").arg(*n);
                 continue;
             }
             serialsToWrite_.append(quint32(*n));
         }
+        TellEach(Prompts::Kind::Warning, QStringLiteral("Request new serial?"), unfit);
         if (update::ReplyLines(body).isEmpty())
             Tell(Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
                  QStringLiteral("Unable to get a serialnumber!"));
@@ -363,7 +371,25 @@ void UpdateService::WriteNextSerial() {
     serialTimer_.start(timing_.serialWriteWaitMs);
 }
 
+void UpdateService::SerialAssigned() {
+    // Every number written goes to the monitor; a reply of many numbers
+    // gives a few boxes, the last of them once the writes are over.
+    const QString text = QStringLiteral("Serial number: ") + QString::number(writing_);
+    monitors_.AddNetworkLine(1, text);
+    if (++serialsAssigned_ < update::MaxRepeatedNotices)
+        Q_EMIT Report(Prompts::Kind::Information, QStringLiteral("New serial assigned"), text);
+    else
+        lastAssigned_ = text;
+}
+
 void UpdateService::EndSerialRequest() {
+    if (serialsAssigned_ >= update::MaxRepeatedNotices)
+        Q_EMIT Report(
+            Prompts::Kind::Information, QStringLiteral("New serial assigned"),
+            serialsAssigned_ == update::MaxRepeatedNotices
+                ? lastAssigned_
+                : update::LastOfMany(lastAssigned_, serialsAssigned_ - update::MaxRepeatedNotices));
+    serialsAssigned_ = 0;
     serialTimer_.stop();
     serialStep_ = SerialStep::Idle;
     serialsToWrite_.clear();
@@ -376,13 +402,14 @@ void UpdateService::EndSerialRequest() {
 void UpdateService::RequestExternalAddress() {
     Fetch(Request::ExternalAddress, update::ExternalAddressPath(),
           [this](bool, const QByteArray& body, const QString&) {
+              QStringList found;
               for (const QString& line : update::ReplyLines(body)) {
                   if (const std::optional<QString> address = update::AddressFromLine(line)) {
-                      Tell(Prompts::Kind::Information, QStringLiteral("IP Request"),
-                           QStringLiteral("Your external IP-adres is: ") + *address);
+                      found << QStringLiteral("Your external IP-adres is: ") + *address;
                       Q_EMIT AddressFound(*address);
                   }
               }
+              TellEach(Prompts::Kind::Information, QStringLiteral("IP Request"), found);
           });
 }
 

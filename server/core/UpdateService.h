@@ -125,6 +125,8 @@ private:
     void Tell(Prompts::Kind kind, const QString& caption, const QString& text);
     // A notice due once per reply line, told a few times at most.
     void TellRepeated(const QString& text, qsizetype times);
+    // Notices of one reply: each in the monitor, a few of them as boxes.
+    void TellEach(Prompts::Kind kind, const QString& caption, const QStringList& texts);
     void Failed(const update::FailureReaction& reaction);
     void FirmwareCheck(bool manual);
     void CheckDone();
@@ -136,6 +138,7 @@ private:
     void SerialFirmwareArrived();
     void SerialReply(bool ok, const QByteArray& body, const QString& error);
     void WriteNextSerial();
+    void SerialAssigned();
     void EndSerialRequest();
     void SetEntries(bool information, bool updateFirmware);
     update::LimiterFirmware Firmware() const;
@@ -163,6 +166,8 @@ private:
     QList<quint32> serialsToWrite_;
     quint32 writing_ = 0;
     quint64 writeTicket_ = 0;
+    qsizetype serialsAssigned_ = 0; // written in this request
+    QString lastAssigned_;          // its last box while boxes are held back
 };
 
 } // namespace lmt::server

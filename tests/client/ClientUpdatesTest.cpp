@@ -290,7 +290,8 @@ TEST(ClientUpdates, CancelInTheDownloadWindowReplacesNothing) {
     ASSERT_TRUE(progress.wait(10000));
     ASSERT_TRUE(feature.Download().isVisible());
     rig.Find<QPushButton>(&feature.Download(), "CancelButn")->click();
-    ASSERT_TRUE(downloaded.wait(10000));
+    // Cancel may end the download before click() returns.
+    ASSERT_TRUE(!downloaded.isEmpty() || downloaded.wait(10000));
     EXPECT_FALSE(downloaded.at(0).at(0).toBool());
     EXPECT_FALSE(feature.Download().isVisible());
     EXPECT_EQ(saved.Read(QStringLiteral("install.zip")), QByteArray("older installer"));

@@ -153,3 +153,23 @@ TEST(UpdateService, ManualCheckAnswersALineFloodWithAFewBoxes) {
     EXPECT_EQ(told[0], QString("No server updates available."));
     EXPECT_TRUE(told.last().contains("65534")) << told.last().toStdString();
 }
+
+// A reply of thousands of "YourIP:" lines: every address is found and goes
+// to the monitor, but only a few boxes are told, the last counting the rest.
+TEST(UpdateService, AddressFloodGivesAFewBoxes) {
+    QByteArray reply;
+    for (int i = 0; i < 2500; ++i) // just under the 64 KiB a reply may have
+        reply += "YourIP: 198.51.100." + QByteArray::number(i % 250) + "\n";
+    test::HostileHttpPeer peer;
+    peer.Serve(test::HostileHttpPeer::Plain(reply));
+    ServiceRig rig(peer.BaseUrl());
+    QSignalSpy reports(&rig.service, &UpdateService::Report);
+    QSignalSpy found(&rig.service, &UpdateService::AddressFound);
+    rig.service.RequestExternalAddress();
+    ASSERT_TRUE(found.wait(20000)); // one reply: all of them at once
+    EXPECT_EQ(found.size(), 2500);
+    const QStringList told = rig.Reported(reports);
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_EQ(told[0], QString("Your external IP-adres is: 198.51.100.0"));
+    EXPECT_EQ(told[2], QString("Your external IP-adres is: 198.51.100.2\r(and 2497 more)"));
+}

@@ -41,6 +41,15 @@ bool Logged(const ScriptedPrompts& prompts, const QString& caption, const QStrin
     return false;
 }
 
+// The texts of the boxes told with this caption, in order.
+QStringList Told(const ScriptedPrompts& prompts, const QString& caption) {
+    QStringList texts;
+    for (const auto& a : prompts.Log())
+        if (a.caption == caption)
+            texts << a.text;
+    return texts;
+}
+
 bool Connected(SerialEngine& engine) {
     return WaitForSignal(&engine, &SerialEngine::LinkStateChanged, 5000,
                          [&] { return engine.State() == LinkState::ConnectedToLimiter; });
@@ -171,9 +180,12 @@ TEST(UpdateMenus, LimiterWithoutSerialNumberGetsOneThatFits) {
     if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))))
         GTEST_SKIP() << "lmtsim is not built";
     test::UpdateSiteProcess updates;
-    // The first number does not fit in three bytes: refused; the second is written.
-    ASSERT_TRUE(updates.Start({"--serial-reply", "Serialnumber: 16777216\\nSerialnumber: 4242\\n",
-                               "--ip", "198.51.100.9"}));
+    // Numbers that do not fit in three bytes are refused, the others written
+    // in order; a reply of many gives a few boxes, the last counting the rest.
+    const QString reply = QStringLiteral("Serialnumber: 16777216\\n").repeated(10) +
+                          QStringLiteral("Serialnumber: 4239\\nSerialnumber: 4240\\n"
+                                         "Serialnumber: 4241\\nSerialnumber: 4242\\n");
+    ASSERT_TRUE(updates.Start({"--serial-reply", reply, "--ip", "198.51.100.9"}));
     test::SimProcess sim;
     ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0", "--serial", "none"}));
     QtSerialLine line;
@@ -192,9 +204,14 @@ TEST(UpdateMenus, LimiterWithoutSerialNumberGetsOneThatFits) {
     EXPECT_TRUE(h.Menu().eraseSerial->isEnabled());
     EXPECT_EQ(engine.SerialNumbers().Number(), std::optional<quint32>(4242));
     QTest::qWait(50); // the boxes are shown once the service's step is over
-    EXPECT_TRUE(Logged(h.prompts, "New serial assigned", "Serial number: 4242"));
-    EXPECT_TRUE(Logged(h.prompts, "Request new serial?",
-                       "The serial number 16777216 does not fit the limiter."));
+    EXPECT_EQ(Told(h.prompts, "New serial assigned"),
+              (QStringList{"Serial number: 4239", "Serial number: 4240",
+                           "Serial number: 4242\r(and 1 more)"}));
+    const QStringList unfit = Told(h.prompts, "Request new serial?");
+    ASSERT_EQ(unfit.size(), 3);
+    EXPECT_EQ(unfit[0], QString("The serial number 16777216 does not fit the limiter."));
+    EXPECT_EQ(unfit[2],
+              QString("The serial number 16777216 does not fit the limiter.\r(and 7 more)"));
     EXPECT_FALSE(updates
                      .WaitForLine("RequestNewSerial=TRUE&CurrentVersionHigh=2"
                                   "&CurrentVersionLow=1&CurrentVersionBuild=7")

@@ -20,3 +20,15 @@ TEST(RepeatedNotice, AFewBoxesThenOneThatCountsTheRest) {
     for (const auto& c : cases)
         EXPECT_EQ(RepeatedNotice("No", c.times, c.language), c.boxes) << c.times;
 }
+
+TEST(CappedNotices, DifferentNoticesAFewThenOneThatCountsTheRest) {
+    const QStringList three{"a", "b", "c"};
+    EXPECT_EQ(CappedNotices({}), QStringList{});
+    EXPECT_EQ(CappedNotices(three), three);
+    QStringList many;
+    for (int i = 0; i < 4000; ++i)
+        many << QString::number(i);
+    EXPECT_EQ(CappedNotices(many), (QStringList{"0", "1", "2\r(and 3997 more)"}));
+    EXPECT_EQ(CappedNotices({"a", "b", "c", "d"}, lmt::Dutch),
+              (QStringList{"a", "b", "c\r(en nog 1)"}));
+}

@@ -191,3 +191,19 @@ TEST(UpdateClient, CancelEndsTheDownloadAndReplacesNothing) {
     EXPECT_TRUE(closed.size() > 0 || closed.wait(5000));
     EXPECT_FALSE(client.Downloading());
 }
+
+// A download that fails before any transfer (an unusable address) still runs
+// until its end is told: a second one is refused meanwhile.
+TEST(UpdateClient, DownloadWithAnUnusableAddressIsOneDownloadUntilItEnds) {
+    UpdateClient client(ProfileFor(QStringLiteral("ftp://example")));
+    TempDir saved;
+    QSignalSpy finished(&client, &UpdateClient::DownloadFinished);
+    ASSERT_TRUE(client.Download(Request::ServerInstaller, ServerInstallerPath(),
+                                saved.filePath("Install.zip")));
+    EXPECT_TRUE(client.Downloading());
+    EXPECT_FALSE(client.Download(Request::ServerInstaller, ServerInstallerPath(),
+                                 saved.filePath("Install.zip")));
+    const UpdateResult r = DownloadEnd(finished);
+    EXPECT_EQ(r.outcome, UpdateResult::Outcome::Failed);
+    EXPECT_FALSE(client.Downloading());
+}

@@ -180,3 +180,20 @@ TEST(UpdateTransferHostile, SoundRepliesInEveryFramingArrive) {
         EXPECT_EQ(lmt::test::ReadFile(path), file);
     }
 }
+
+// A text reply may come compressed: Qt unpacks it, and the length the server
+// announced (of the packed bytes) does not make the whole text look short.
+TEST(UpdateTransferHostile, CompressedTextReplyArrivesWhole) {
+    const QByteArray text = QByteArray("Server updates available!\n").repeated(200);
+    const QByteArray packed = qCompress(text).mid(4); // zlib without qCompress's length prefix
+    lmt::test::HostileHttpPeer peer;
+    peer.Serve(
+        lmt::test::HostileHttpPeer::Plain(packed, "Content-Encoding: deflate\r\nContent-Length: " +
+                                                      QByteArray::number(packed.size()) + "\r\n"));
+    QNetworkAccessManager network;
+    UpdateTransfer t(network, HttpProfile::Desktop());
+    ASSERT_TRUE(t.Get(peer.Url("/Updates/LMT9/Server/software.php")));
+    const Outcome o = Finish(t);
+    EXPECT_TRUE(o.ok) << o.error.toStdString();
+    EXPECT_EQ(o.body, text);
+}

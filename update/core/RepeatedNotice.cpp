@@ -12,4 +12,16 @@ QStringList RepeatedNotice(const QString& text, qsizetype times, int language) {
     return boxes;
 }
 
+QStringList CappedNotices(const QStringList& texts, int language) {
+    if (texts.size() <= MaxRepeatedNotices)
+        return texts;
+    QStringList boxes = texts.mid(0, MaxRepeatedNotices - 1);
+    boxes << LastOfMany(texts[MaxRepeatedNotices - 1], texts.size() - MaxRepeatedNotices, language);
+    return boxes;
+}
+
+QString LastOfMany(const QString& text, qsizetype more, int language) {
+    return text + u'\r' + SetLanguage(AndMore, language).arg(more);
+}
+
 } // namespace lmt::update

@@ -98,15 +98,21 @@ void UpdateClient::Fetch(Request which, const QString& pathAndQuery, Done done) 
 
 bool UpdateClient::Download(Request which, const QString& pathAndQuery, const QString& path,
                             UpdateTransfer::FileCheck check) {
-    if (download_)
+    if (downloading_)
         return false;
+    downloading_ = true;
     ApplyProxy(which);
     UpdateResult failed;
     const std::optional<QUrl> base = Base(which, failed);
     if (!base) {
         failed.path = path;
         QMetaObject::invokeMethod(
-            this, [this, failed] { Q_EMIT DownloadFinished(failed); }, Qt::QueuedConnection);
+            this,
+            [this, failed] {
+                downloading_ = false;
+                Q_EMIT DownloadFinished(failed);
+            },
+            Qt::QueuedConnection);
         return true;
     }
     download_ = new UpdateTransfer(network_, profile_.http, this);
@@ -123,6 +129,7 @@ bool UpdateClient::Download(Request which, const QString& pathAndQuery, const QS
                 t->deleteLater();
                 UpdateResult r = Result(which, ok, *t, {}, error);
                 r.path = path;
+                downloading_ = false;
                 Q_EMIT DownloadFinished(r);
             });
     download_->Download(RequestUrl(*base, pathAndQuery), path, std::move(check));

@@ -79,7 +79,7 @@ public:
                   UpdateTransfer::FileCheck check = {});
     // The user's Cancel: the download ends as cancelled, nothing replaced.
     void CancelDownload();
-    bool Downloading() const { return download_ != nullptr; }
+    bool Downloading() const { return downloading_; }
 
     // The largest file a request may bring: the firmware is Intel HEX of a
     // few ten kilobytes, installers are larger.
@@ -101,6 +101,9 @@ private:
     UpdateProfile profile_;
     QNetworkAccessManager network_;
     QPointer<UpdateTransfer> download_;
+    // From Download until DownloadFinished, also for a download that fails
+    // before any transfer.
+    bool downloading_ = false;
 };
 
 } // namespace lmt::update
