@@ -1,9 +1,9 @@
 #include "ClientUpdates.h"
 
 #include <core/InternetSettings.h>
+#include <core/RepeatedNotice.h>
 #include <core/UpdateReplies.h>
 #include <core/UpdateRequests.h>
-#include <core/UpdateTransfer.h>
 #include <ui/ClientUpdateTexts.h>
 #include <ui/DownloadWindow.h>
 #include <ui/InternetUpdatesDialog.h>
@@ -30,7 +30,8 @@ ClientUpdates::ClientUpdates(FeatureContext& context, QAction* updatesMenu, QObj
       firmwareNotice_(
           std::make_unique<update::UpdateNoticeWindow>(QStringLiteral("TFirmwUpdatesAvail"))),
       whatsNew_(std::make_unique<update::ReleaseNotesWindow>(QStringLiteral("TWhatsNewForm"))),
-      downloadWindow_(std::make_unique<update::DownloadWindow>(true)) {
+      downloadWindow_(std::make_unique<update::DownloadWindow>(true)),
+      client_(update::UpdateProfile::Client(context.settings.Path(), context.Language())) {
     connect(settings_.get(), &update::InternetUpdatesDialog::Closed, this, [this] {
         SaveSettings();
         context_.host.SetMainEnabled(true);
@@ -42,6 +43,20 @@ ClientUpdates::ClientUpdates(FeatureContext& context, QAction* updatesMenu, QObj
     });
     connect(&context_.core, &ClientCore::FirmwareUpdateAvailable, this,
             &ClientUpdates::ShowFirmwareNotice);
+    connect(&client_, &update::UpdateClient::DownloadConnected, this, [this] {
+        if (!downloadWindow_->isVisible())
+            return;
+        downloadWindow_->SetStatus(Text(update::txt::Downloading));
+        downloadWindow_->Connected();
+    });
+    connect(&client_, &update::UpdateClient::DownloadProgress, this,
+            [this](qint64 got, qint64 total) {
+                if (downloadWindow_->isVisible())
+                    downloadWindow_->SetProgress(got, total);
+            });
+    connect(&client_, &update::UpdateClient::DownloadFinished, this, &ClientUpdates::DownloadDone);
+    connect(downloadWindow_.get(), &update::DownloadWindow::CancelClicked, &client_,
+            &update::UpdateClient::CancelDownload);
     SetLanguage(context_.Language());
 }
 
@@ -62,15 +77,13 @@ void ClientUpdates::SetLanguage(int language) {
                               lmt::SetLanguage(Close, language));
     whatsNew_->SetTexts(lmt::SetLanguage(WhatIsNew, language), lmt::SetLanguage(Close, language));
     downloadWindow_->setWindowTitle(lmt::SetLanguage(DownloadCaption, language));
+    downloadWindow_->SetCancelText(lmt::SetLanguage(Cancel, language));
+    client_.SetLanguage(language);
 }
 
 void ClientUpdates::SaveSettings() {
     const QString path = context_.settings.Path();
     settings_->Edited(update::InternetSettings::Read(path)).Write(path);
-}
-
-void ClientUpdates::ApplyProxy() {
-    network_.setProxy(update::InternetSettings::Read(context_.settings.Path()).Proxy());
 }
 
 void ClientUpdates::InternetUpdatesClick() {
@@ -85,41 +98,23 @@ void ClientUpdates::FormShow() {
         Check(false);
 }
 
+void ClientUpdates::ShowFailure(const update::FailureReaction& r) {
+    context_.prompts.Ask(r.boxKind, r.boxCaption, r.boxText, Prompts::Ok, Prompts::Ok);
+}
+
 void ClientUpdates::Fetch(update::Request which, const QString& pathAndQuery,
                           std::function<void(const QByteArray& body)> done) {
-    const QString setting = update::InternetSettings::Read(context_.settings.Path()).updateServer;
-    const std::optional<QUrl> base = update::UpdateBaseUrl(setting);
-    auto fail = [this, which](const QString& error) {
-        const update::FailureReaction r =
-            update::ReactionToFailure(which, error, context_.Language());
-        context_.prompts.Ask(r.boxKind, r.boxCaption, r.boxText, Prompts::Ok, Prompts::Ok);
-    };
-    if (!base) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, fail, done, setting] {
-                fail(Text(update::txt::ServerAddressUnusable) + setting);
-                done({});
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    auto* t = new update::UpdateTransfer(network_, update::HttpProfile::Desktop(), this);
-    connect(t, &update::UpdateTransfer::Finished, this,
-            [t, fail, done](bool ok, const QByteArray& body, const QString& error) {
-                t->deleteLater();
-                if (!ok)
-                    fail(error); // and the reply counts as empty
-                done(ok ? body : QByteArray());
-            });
-    t->Get(update::RequestUrl(*base, pathAndQuery));
+    client_.Fetch(which, pathAndQuery, [this, done](const update::UpdateResult& r) {
+        if (!r.Ok())
+            ShowFailure(r.failure); // and the reply counts as empty
+        done(r.body);
+    });
 }
 
 bool ClientUpdates::Check(bool manual) {
     if (checking_)
         return false;
     checking_ = true;
-    ApplyProxy();
     // What the maker learns about the installation: the program, the system
     // it runs on, and the language it speaks.
     const std::array<QString, 3> texts{QStringLiteral("LMT9 client %1.%2.%3")
@@ -134,19 +129,24 @@ bool ClientUpdates::Check(bool manual) {
 }
 
 void ClientUpdates::ClientReply(bool manual, const QByteArray& body) {
+    // The lines up to the marker each say "nothing new".
+    bool found = false;
+    qsizetype nothingNew = 0;
     for (const QString& line : update::ReplyLines(body)) {
         if (line == QLatin1String(update::ClientUpdateMarker)) {
-            if (updatesMenu_)
-                updatesMenu_->setVisible(true);
-            clientNotice_->Present();
+            found = true;
             break;
         }
-        if (updatesMenu_)
-            updatesMenu_->setVisible(false);
-        if (manual)
-            context_.prompts.Info(Text(update::txt::Information),
-                                  Text(update::txt::NoClientUpdates));
+        ++nothingNew;
     }
+    if (updatesMenu_ && (found || nothingNew > 0))
+        updatesMenu_->setVisible(found);
+    if (manual)
+        for (const QString& box : update::RepeatedNotice(Text(update::txt::NoClientUpdates),
+                                                         nothingNew, context_.Language()))
+            context_.prompts.Info(Text(update::txt::Information), box);
+    if (found)
+        clientNotice_->Present();
     const DeviceInfo& device = context_.core.Device();
     std::optional<update::LimiterFirmware> firmware;
     if (device.limiterFirmware)
@@ -159,6 +159,8 @@ void ClientUpdates::ClientReply(bool manual, const QByteArray& body) {
 }
 
 void ClientUpdates::FirmwareReply(bool manual, const QByteArray& body) {
+    bool newer = false;
+    qsizetype nothingNew = 0;
     for (const QString& line : update::ReplyLines(body)) {
         if (!line.startsWith(QLatin1String(update::LatestFirmwarePrefix)))
             continue;
@@ -168,13 +170,17 @@ void ClientUpdates::FirmwareReply(bool manual, const QByteArray& body) {
         if (!installed)
             continue;
         if (update::IsNewerFirmware(latest, ToUpdate(*installed))) {
-            ShowFirmwareNotice();
+            newer = true;
             break;
         }
-        if (manual)
-            context_.prompts.Info(Text(update::txt::Information),
-                                  Text(update::txt::NoFirmwareUpdates));
+        ++nothingNew;
     }
+    if (manual)
+        for (const QString& box : update::RepeatedNotice(Text(update::txt::NoFirmwareUpdates),
+                                                         nothingNew, context_.Language()))
+            context_.prompts.Info(Text(update::txt::Information), box);
+    if (newer)
+        ShowFirmwareNotice();
     checking_ = false;
     Q_EMIT CheckFinished();
 }
@@ -186,7 +192,6 @@ void ClientUpdates::ShowFirmwareNotice() {
 void ClientUpdates::WhatsnewClick() {
     whatsNew_->show();
     whatsNew_->raise();
-    ApplyProxy();
     Fetch(update::Request::ClientWhatsNew, update::ClientWhatsNewPath(context_.Language()),
           [this](const QByteArray& body) {
               whatsNew_->SetNotes(update::ReplyText(body));
@@ -195,52 +200,27 @@ void ClientUpdates::WhatsnewClick() {
 }
 
 void ClientUpdates::DownloadNowClick() {
-    if (download_)
+    if (client_.Downloading())
         return;
     const std::optional<QString> path =
         chooser_->SaveFileName(nullptr, QStringLiteral("install.zip"), QStringLiteral("*.zip"));
     if (!path)
         return;
-    const QString setting = update::InternetSettings::Read(context_.settings.Path()).updateServer;
-    const std::optional<QUrl> base = update::UpdateBaseUrl(setting);
-    if (!base) {
-        const update::FailureReaction r = update::ReactionToFailure(
-            update::Request::ClientInstaller, Text(update::txt::ServerAddressUnusable) + setting,
-            context_.Language());
-        context_.prompts.Ask(r.boxKind, r.boxCaption, r.boxText, Prompts::Ok, Prompts::Ok);
-        return;
-    }
     downloadWindow_->show();
     downloadWindow_->SetStatus(Text(update::txt::Connecting));
-    download_ = new update::UpdateTransfer(network_, update::HttpProfile::Desktop(), this);
-    connect(download_, &update::UpdateTransfer::Connected, this, [this] {
-        if (!downloadWindow_->isVisible())
-            return;
-        downloadWindow_->SetStatus(Text(update::txt::Downloading));
-        downloadWindow_->Connected();
-    });
-    connect(download_, &update::UpdateTransfer::Progress, this, [this](qint64 got, qint64 total) {
-        if (downloadWindow_->isVisible())
-            downloadWindow_->SetProgress(got, total);
-    });
-    connect(
-        download_, &update::UpdateTransfer::Finished, this,
-        [this](bool ok, const QByteArray&, const QString& error) {
-            download_->deleteLater();
-            download_ = nullptr;
-            downloadWindow_->Finished();
-            if (ok) {
-                context_.prompts.Info(Text(update::txt::Done), Text(update::txt::DownloadingDone));
-            } else {
-                const update::FailureReaction r = update::ReactionToFailure(
-                    update::Request::ClientInstaller, error, context_.Language());
-                context_.prompts.Ask(r.boxKind, r.boxCaption, r.boxText, Prompts::Ok, Prompts::Ok);
-            }
-            downloadWindow_->SetStatus(Text(update::txt::Done));
-            downloadWindow_->hide();
-            Q_EMIT DownloadFinished(ok);
-        });
-    download_->Download(update::RequestUrl(*base, update::ClientInstallerPath()), *path);
+    client_.Download(update::Request::ClientInstaller, update::ClientInstallerPath(), *path);
+}
+
+void ClientUpdates::DownloadDone(const update::UpdateResult& result) {
+    downloadWindow_->Finished();
+    if (result.Ok())
+        context_.prompts.Info(Text(update::txt::Done), Text(update::txt::DownloadingDone));
+    else if (result.outcome == update::UpdateResult::Outcome::Failed)
+        ShowFailure(result.failure);
+    // Cancelled: the user knows; nothing to say.
+    downloadWindow_->SetStatus(Text(update::txt::Done));
+    downloadWindow_->hide();
+    Q_EMIT DownloadFinished(result.Ok());
 }
 
 } // namespace lmt::client

@@ -4,6 +4,7 @@
 #include <features/FileChooser.h>
 
 #include <core/FailureReactions.h>
+#include <core/UpdateClient.h>
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -18,17 +19,17 @@ class DownloadWindow;
 class InternetUpdatesDialog;
 class ReleaseNotesWindow;
 class UpdateNoticeWindow;
-class UpdateTransfer;
 struct InternetSettings;
 } // namespace lmt::update
 
 namespace lmt::client {
 
-// The client's update service: "Internet updates" with its settings window,
+// The client's update windows: "Internet updates" with its settings window,
 // the check (at first show when AutoUpdate is on, or "Check now") for a new
 // client and new limiter firmware, "What's new" and "Update now" with the
-// download window and its speed. Every request runs while the windows stay
-// usable; the proxy of LMT9.ini applies to each check and release notes.
+// download window, its speed and its Cancel. The requests themselves are the
+// update service's client with the client's profile (LMT9.ini's server and
+// proxy); every one runs while the windows stay usable.
 class ClientUpdates : public QObject {
     Q_OBJECT
 public:
@@ -49,14 +50,16 @@ public:
     // The check; manual: say so when nothing is new. False while one runs.
     bool Check(bool manual);
     bool Checking() const { return checking_; }
-    bool Downloading() const { return download_ != nullptr; }
+    bool Downloading() const { return client_.Downloading(); }
 
     update::InternetUpdatesDialog& Settings() { return *settings_; }
     update::UpdateNoticeWindow& ClientNotice() { return *clientNotice_; }
     update::UpdateNoticeWindow& FirmwareNotice() { return *firmwareNotice_; }
     update::ReleaseNotesWindow& WhatsNew() { return *whatsNew_; }
     update::DownloadWindow& Download() { return *downloadWindow_; }
-    QNetworkAccessManager& Network() { return network_; }
+    QNetworkAccessManager& Network() { return client_.Network(); }
+    // The requests themselves (tests shorten their time-outs here).
+    update::UpdateClient& Client() { return client_; }
 
 Q_SIGNALS:
     void CheckFinished();
@@ -66,7 +69,8 @@ Q_SIGNALS:
 private:
     void Fetch(update::Request which, const QString& pathAndQuery,
                std::function<void(const QByteArray& body)> done);
-    void ApplyProxy();
+    void ShowFailure(const update::FailureReaction& reaction);
+    void DownloadDone(const update::UpdateResult& result);
     void ClientReply(bool manual, const QByteArray& body);
     void FirmwareReply(bool manual, const QByteArray& body);
     void SaveSettings();
@@ -77,13 +81,12 @@ private:
     QAction* updatesMenu_;
     DialogFileChooser dialogs_;
     FileChooser* chooser_ = &dialogs_;
-    QNetworkAccessManager network_;
     std::unique_ptr<update::InternetUpdatesDialog> settings_;
     std::unique_ptr<update::UpdateNoticeWindow> clientNotice_;
     std::unique_ptr<update::UpdateNoticeWindow> firmwareNotice_;
     std::unique_ptr<update::ReleaseNotesWindow> whatsNew_;
     std::unique_ptr<update::DownloadWindow> downloadWindow_;
-    update::UpdateTransfer* download_ = nullptr;
+    update::UpdateClient client_;
     bool checking_ = false;
 };
 

@@ -45,6 +45,10 @@ Prompts::Button MessageBoxPrompts::Ask(Kind kind, const QString& caption, const 
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(icon, caption, shown, qtButtons, parent_);
+    // Texts may carry words from outside (the update server's replies, its
+    // error pages, names from files): they are shown as written, never as
+    // rich text with links to follow.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(qtDefault);
     const int answer = box.exec();
     for (const ButtonPair& b : kButtons)

@@ -3,54 +3,39 @@
 #include "Texts.h"
 
 #include <Prompts.h>
-#include <core/FailureReactions.h>
 #include <core/UpdateReplies.h>
 #include <core/UpdateRequests.h>
-#include <core/UpdateTransfer.h>
 
 namespace lmt::config {
 
-UpdateCheck::UpdateCheck(QNetworkAccessManager& network, Prompts& prompts, QObject* parent)
+UpdateCheck::UpdateCheck(Prompts& prompts, QObject* parent)
     : QObject(parent), prompts_(prompts),
-      transfer_(std::make_unique<update::UpdateTransfer>(network, update::HttpProfile::Config())) {
-    connect(transfer_.get(), &update::UpdateTransfer::Finished, this, &UpdateCheck::Show);
-}
+      client_(update::UpdateProfile::Config([this] { return serverSetting_; })) {}
 
 UpdateCheck::~UpdateCheck() = default;
 
-bool UpdateCheck::Running() const {
-    return transfer_->Running();
-}
-
 bool UpdateCheck::Run(const QString& serverSetting, int language) {
-    if (Running())
+    if (running_)
         return false;
+    running_ = true;
+    serverSetting_ = serverSetting;
     language_ = language;
-    const std::optional<QUrl> base = update::UpdateBaseUrl(serverSetting);
-    if (!base) {
-        // Told the same way as a failed request: after Run has returned.
-        QMetaObject::invokeMethod(
-            this,
-            [this, serverSetting] {
-                Show(false, {},
-                     QStringLiteral("The update server address is not usable: ") + serverSetting);
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
-    return transfer_->Get(update::RequestUrl(*base, update::ConfigCheckPath(language == Dutch)));
+    client_.Fetch(update::Request::ConfigCheck, update::ConfigCheckPath(language == Dutch),
+                  [this](const update::UpdateResult& result) { Show(result); });
+    return true;
 }
 
-void UpdateCheck::Show(bool ok, const QByteArray& reply, const QString& error) {
-    if (!ok) {
-        const update::FailureReaction r =
-            update::ReactionToFailure(update::Request::ConfigCheck, error);
+void UpdateCheck::Show(const update::UpdateResult& result) {
+    running_ = false;
+    if (!result.Ok()) {
+        const update::FailureReaction& r = result.failure;
         prompts_.Ask(r.boxKind, r.boxCaption, r.boxText, Prompts::Ok, Prompts::Ok);
-    } else if (update::ConfigUpToDate(reply)) {
+    } else if (update::ConfigUpToDate(result.body)) {
         prompts_.Info(SetLanguage(txt::NoUpdates, language_),
                       SetLanguage(txt::UpToDate, language_));
     } else {
-        prompts_.Warning(SetLanguage(txt::UpdatesAvailable, language_), update::ReplyText(reply));
+        prompts_.Warning(SetLanguage(txt::UpdatesAvailable, language_),
+                         update::ReplyText(result.body));
     }
     Q_EMIT Done();
 }

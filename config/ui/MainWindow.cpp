@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -89,7 +88,7 @@ MainWindow::MainWindow(MainWindowDeps deps)
     transfer_ =
         std::make_unique<ConfigTransfer>(*link_, image_, *deps_.Messages, language_, *deps_.Time);
     portTest_ = std::make_unique<PortTest>(*link_, *deps_.Messages, language_);
-    updateCheck_ = std::make_unique<UpdateCheck>(*new QNetworkAccessManager(this), *deps_.Messages);
+    updateCheck_ = std::make_unique<UpdateCheck>(*deps_.Messages);
 
     BuildMenu();
     BuildTaskBar();

@@ -8,8 +8,8 @@
 #include <core/firmware/HexImage.h>
 
 #include <Clock.h>
+#include <core/RepeatedNotice.h>
 #include <core/UpdateReplies.h>
-#include <core/UpdateTransfer.h>
 
 #include <QFile>
 
@@ -31,8 +31,15 @@ UpdateService::UpdateService(SerialEngine& engine, SerialNumberService& serials,
                              MonitorHub& monitors, ServerSettings& settings, const Clock& clock,
                              Timing timing, QObject* parent)
     : QObject(parent), engine_(engine), serials_(serials), monitors_(monitors), settings_(settings),
-      clock_(clock), timing_(timing), moment_(update::CheckMoment::Draw()) {
+      clock_(clock), timing_(timing),
+      client_(update::UpdateProfile::Server([&settings] { return settings.UpdateServer(); })),
+      moment_(update::CheckMoment::Draw()) {
     connect(&tick_, &QTimer::timeout, this, &UpdateService::Tick);
+    connect(&client_, &update::UpdateClient::DownloadConnected, this,
+            &UpdateService::DownloadConnected);
+    connect(&client_, &update::UpdateClient::DownloadProgress, this,
+            &UpdateService::DownloadProgress);
+    connect(&client_, &update::UpdateClient::DownloadFinished, this, &UpdateService::DownloadDone);
     serialTimer_.setSingleShot(true);
     connect(&serialTimer_, &QTimer::timeout, this, [this] {
         if (serialStep_ == SerialStep::WaitFirmware)
@@ -53,8 +60,7 @@ UpdateService::UpdateService(SerialEngine& engine, SerialNumberService& serials,
                     return;
                 serialTimer_.stop();
                 if (acknowledged)
-                    Tell(Prompts::Kind::Information, QStringLiteral("New serial assigned"),
-                         QStringLiteral("Serial number: ") + QString::number(writing_));
+                    SerialAssigned();
                 WriteNextSerial();
             });
 }
@@ -97,8 +103,19 @@ void UpdateService::Tell(Prompts::Kind kind, const QString& caption, const QStri
     Q_EMIT Report(kind, caption, text);
 }
 
-void UpdateService::Failed(Request which, const QString& error) {
-    const update::FailureReaction r = update::ReactionToFailure(which, error);
+void UpdateService::TellEach(Prompts::Kind kind, const QString& caption, const QStringList& texts) {
+    for (const QString& text : texts)
+        monitors_.AddNetworkLine(kind == Prompts::Kind::Information ? 1 : 0, text);
+    for (const QString& box : update::CappedNotices(texts))
+        Q_EMIT Report(kind, caption, box);
+}
+
+void UpdateService::TellRepeated(const QString& text, qsizetype times) {
+    for (const QString& box : update::RepeatedNotice(text, times))
+        Tell(Prompts::Kind::Information, QStringLiteral("Information"), box);
+}
+
+void UpdateService::Failed(const update::FailureReaction& r) {
     if (!r.monitorLine.isEmpty())
         monitors_.AddNetworkLine(0, r.monitorLine);
     if (!r.boxText.isEmpty())
@@ -107,24 +124,11 @@ void UpdateService::Failed(Request which, const QString& error) {
 
 void UpdateService::Fetch(Request which, const QString& pathAndQuery,
                           std::function<void(bool, const QByteArray&, const QString&)> done) {
-    const std::optional<QUrl> base = BaseUrl();
-    if (!base) {
-        const QString why =
-            QStringLiteral("the update server address is not usable: ") + settings_.UpdateServer();
-        Failed(which, why);
-        QMetaObject::invokeMethod(
-            this, [done, why] { done(false, {}, why); }, Qt::QueuedConnection);
-        return;
-    }
-    auto* t = new update::UpdateTransfer(network_, update::HttpProfile::Desktop(), this);
-    connect(t, &update::UpdateTransfer::Finished, this,
-            [this, t, which, done](bool ok, const QByteArray& body, const QString& error) {
-                t->deleteLater();
-                if (!ok)
-                    Failed(which, error);
-                done(ok, body, error);
-            });
-    t->Get(update::RequestUrl(*base, pathAndQuery));
+    client_.Fetch(which, pathAndQuery, [this, done](const update::UpdateResult& r) {
+        if (!r.Ok())
+            Failed(r.failure);
+        done(r.Ok(), r.body, r.error);
+    });
 }
 
 void UpdateService::SetEntries(bool information, bool updateFirmware) {
@@ -145,19 +149,22 @@ bool UpdateService::Check(bool manual) {
     Fetch(Request::ServerCheck, update::ServerCheckPath(),
           [this, manual](bool, const QByteArray& body, const QString&) {
               const QStringList lines = update::ReplyLines(body);
+              bool found = false;
+              qsizetype nothingNew = lines.isEmpty() ? 1 : 0;
               for (const QString& line : lines) {
-                  if (line == QLatin1String(update::ServerUpdateMarker)) {
-                      serverPending_ = true;
-                      SetEntries(true, updateFirmwareEnabled_);
-                      monitors_.AddNetworkLine(1, QStringLiteral("Server updates available!"));
-                      Q_EMIT ServerUpdateFound();
-                  } else if (manual) {
-                      Tell(Prompts::Kind::Information, QStringLiteral("Information"),
-                           NoServerUpdates);
-                  }
+                  if (line == QLatin1String(update::ServerUpdateMarker))
+                      found = true;
+                  else
+                      ++nothingNew;
               }
-              if (lines.isEmpty() && manual)
-                  Tell(Prompts::Kind::Information, QStringLiteral("Information"), NoServerUpdates);
+              if (found) {
+                  serverPending_ = true;
+                  SetEntries(true, updateFirmwareEnabled_);
+                  monitors_.AddNetworkLine(1, QStringLiteral("Server updates available!"));
+                  Q_EMIT ServerUpdateFound();
+              }
+              if (manual)
+                  TellRepeated(NoServerUpdates, nothingNew);
               FirmwareCheck(manual);
           });
     return true;
@@ -174,19 +181,26 @@ void UpdateService::FirmwareCheck(bool manual) {
               QStringList lines = update::ReplyLines(body);
               if (lines.isEmpty())
                   lines.append(QString()); // an empty reply counts as "nothing new"
+              // Every line counts in order: the last one decides whether
+              // "Update firmware" stays enabled.
+              bool found = false;
+              qsizetype nothingNew = 0;
               for (const QString& line : lines) {
                   if (line == QLatin1String(update::FirmwareUpdateMarker)) {
-                      firmwarePending_ = true;
+                      found = true;
                       SetEntries(true, true);
-                      monitors_.AddNetworkLine(1, QStringLiteral("Firmware updates available!"));
-                      Q_EMIT FirmwareUpdateFound();
                   } else {
-                      if (manual)
-                          Tell(Prompts::Kind::Information, QStringLiteral("Information"),
-                               NoFirmwareUpdates);
+                      ++nothingNew;
                       SetEntries(informationEnabled_, false);
                   }
               }
+              if (found) {
+                  firmwarePending_ = true;
+                  monitors_.AddNetworkLine(1, QStringLiteral("Firmware updates available!"));
+                  Q_EMIT FirmwareUpdateFound();
+              }
+              if (manual)
+                  TellRepeated(NoFirmwareUpdates, nothingNew);
               CheckDone();
           });
 }
@@ -244,30 +258,13 @@ bool UpdateService::DownloadFirmware(const QString& path) {
 }
 
 bool UpdateService::StartDownload(Request which, const QString& path) {
-    if (download_)
-        return false;
-    const std::optional<QUrl> base = BaseUrl();
-    if (!base) {
-        DownloadDone(which, path, false,
-                     QStringLiteral("the update server address is not usable: ") +
-                         settings_.UpdateServer());
-        return true;
-    }
-    download_ = new update::UpdateTransfer(network_, update::HttpProfile::Desktop(), this);
     if (which == Request::FirmwareFile)
-        download_->SetLimit(MaxFirmwareFile);
-    connect(download_, &update::UpdateTransfer::Connected, this, &UpdateService::DownloadConnected);
-    connect(download_, &update::UpdateTransfer::Progress, this, &UpdateService::DownloadProgress);
-    connect(download_, &update::UpdateTransfer::Finished, this,
-            [this, which, path](bool ok, const QByteArray&, const QString& error) {
-                download_->deleteLater();
-                download_ = nullptr;
-                DownloadDone(which, path, ok, error);
-            });
-    const QString target =
-        which == Request::FirmwareFile ? update::FirmwareFilePath() : update::ServerInstallerPath();
-    download_->Download(update::RequestUrl(*base, target), path);
-    return true;
+        // Looked at before it takes the name: a file that is no firmware
+        // never replaces one that is, and nobody uploads it later.
+        return client_.Download(
+            which, update::FirmwareFilePath(), path,
+            [this](const QString& downloaded) { return CheckFirmwareFile(downloaded); });
+    return client_.Download(which, update::ServerInstallerPath(), path);
 }
 
 QString UpdateService::CheckFirmwareFile(const QString& path) const {
@@ -282,35 +279,38 @@ QString UpdateService::CheckFirmwareFile(const QString& path) const {
     return {};
 }
 
-void UpdateService::DownloadDone(Request which, const QString& path, bool ok,
-                                 const QString& error) {
-    const bool firmware = which == Request::FirmwareFile;
-    if (ok && firmware) {
-        const QString problem = CheckFirmwareFile(path);
-        if (problem.isEmpty()) {
-            firmwareFile_ = path;
-        } else {
-            // Not a firmware file: it is not kept, so nobody uploads it later.
-            QFile::remove(path);
-            Tell(Prompts::Kind::Warning, QStringLiteral("Done."),
-                 QStringLiteral("The downloaded firmware file is not usable: ") + problem);
-            ok = false;
-        }
-    }
-    if (!ok && !error.isEmpty())
-        Failed(which, error);
-    if (ok)
+void UpdateService::DownloadDone(const update::UpdateResult& result) {
+    using Outcome = update::UpdateResult::Outcome;
+    const bool firmware = result.request == Request::FirmwareFile;
+    switch (result.outcome) {
+    case Outcome::Done:
+        if (firmware)
+            firmwareFile_ = result.path;
         Tell(Prompts::Kind::Information, QStringLiteral("Done."),
              firmware
                  ? QStringLiteral("Downloading done.")
                  : QStringLiteral("Downloading done.\rYou can now unzip and install the file"));
+        break;
+    case Outcome::Refused:
+        Tell(Prompts::Kind::Warning, QStringLiteral("Done."),
+             QStringLiteral("The downloaded firmware file is not usable: ") + result.error);
+        break;
+    case Outcome::Failed:
+        Failed(result.failure);
+        break;
+    case Outcome::Cancelled:
+        // Given up by the user: the update is still there to be fetched.
+        monitors_.AddNetworkLine(1, QStringLiteral("Download cancelled: ") + result.path);
+        Q_EMIT DownloadFinished(false, result.request, result.path);
+        return;
+    }
     if (firmware)
         firmwarePending_ = false;
     else
         serverPending_ = false;
     if (!serverPending_ && !firmwarePending_)
         SetEntries(false, updateFirmwareEnabled_);
-    Q_EMIT DownloadFinished(ok, which, path);
+    Q_EMIT DownloadFinished(result.Ok(), result.request, result.path);
 }
 
 // ---------------------------------------------------------------- serial number
@@ -340,18 +340,20 @@ void UpdateService::SerialFirmwareArrived() {
 
 void UpdateService::SerialReply(bool ok, const QByteArray& body, const QString&) {
     serialsToWrite_.clear();
+    serialsAssigned_ = 0;
     if (ok) {
+        QStringList unfit;
         for (const QString& line : update::ReplyLines(body)) {
             const std::optional<qint64> n = update::SerialFromLine(line);
             if (!n)
                 continue;
             if (!update::FitsSerialNumber(*n)) {
-                Tell(Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
-                     QStringLiteral("The serial number %1 does not fit the limiter.").arg(*n));
+                unfit << QStringLiteral("The serial number %1 does not fit the limiter.").arg(*n);
                 continue;
             }
             serialsToWrite_.append(quint32(*n));
         }
+        TellEach(Prompts::Kind::Warning, QStringLiteral("Request new serial?"), unfit);
         if (update::ReplyLines(body).isEmpty())
             Tell(Prompts::Kind::Warning, QStringLiteral("Request new serial?"),
                  QStringLiteral("Unable to get a serialnumber!"));
@@ -370,7 +372,25 @@ void UpdateService::WriteNextSerial() {
     serialTimer_.start(timing_.serialWriteWaitMs);
 }
 
+void UpdateService::SerialAssigned() {
+    // Every number written goes to the monitor; a reply of many numbers
+    // gives a few boxes, the last of them once the writes are over.
+    const QString text = QStringLiteral("Serial number: ") + QString::number(writing_);
+    monitors_.AddNetworkLine(1, text);
+    if (++serialsAssigned_ < update::MaxRepeatedNotices)
+        Q_EMIT Report(Prompts::Kind::Information, QStringLiteral("New serial assigned"), text);
+    else
+        lastAssigned_ = text;
+}
+
 void UpdateService::EndSerialRequest() {
+    if (serialsAssigned_ >= update::MaxRepeatedNotices)
+        Q_EMIT Report(
+            Prompts::Kind::Information, QStringLiteral("New serial assigned"),
+            serialsAssigned_ == update::MaxRepeatedNotices
+                ? lastAssigned_
+                : update::LastOfMany(lastAssigned_, serialsAssigned_ - update::MaxRepeatedNotices));
+    serialsAssigned_ = 0;
     serialTimer_.stop();
     serialStep_ = SerialStep::Idle;
     serialsToWrite_.clear();
@@ -383,13 +403,14 @@ void UpdateService::EndSerialRequest() {
 void UpdateService::RequestExternalAddress() {
     Fetch(Request::ExternalAddress, update::ExternalAddressPath(),
           [this](bool, const QByteArray& body, const QString&) {
+              QStringList found;
               for (const QString& line : update::ReplyLines(body)) {
                   if (const std::optional<QString> address = update::AddressFromLine(line)) {
-                      Tell(Prompts::Kind::Information, QStringLiteral("IP Request"),
-                           QStringLiteral("Your external IP-adres is: ") + *address);
+                      found << QStringLiteral("Your external IP-adres is: ") + *address;
                       Q_EMIT AddressFound(*address);
                   }
               }
+              TellEach(Prompts::Kind::Information, QStringLiteral("IP Request"), found);
           });
 }
 

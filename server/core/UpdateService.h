@@ -1,11 +1,9 @@
 #pragma once
 
 #include <Prompts.h>
-#include <core/CheckMoment.h>
-#include <core/FailureReactions.h>
+#include <core/UpdateClient.h>
 #include <core/UpdateRequests.h>
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -15,9 +13,6 @@
 
 namespace lmt {
 class Clock;
-}
-namespace lmt::update {
-class UpdateTransfer;
 }
 
 namespace lmt::server {
@@ -45,7 +40,7 @@ public:
         int serialWriteWaitMs = 5000;  // the new number's write to leave the queue
     };
     // The firmware file is Intel HEX of a few ten kilobytes.
-    static constexpr qint64 MaxFirmwareFile = 4 * 1024 * 1024;
+    static constexpr qint64 MaxFirmwareFile = update::UpdateClient::MaxFirmwareFile;
 
     UpdateService(SerialEngine& engine, SerialNumberService& serials, MonitorHub& monitors,
                   ServerSettings& settings, const Clock& clock, QObject* parent = nullptr);
@@ -82,10 +77,15 @@ public:
     // Requests 7 and 8: ReleaseNotes follows.
     void ShowUpdateInformation();
 
-    // Downloads into the chosen file (requests 9 and 10). False while one runs.
+    // Downloads into the chosen file (requests 9 and 10). False while one
+    // runs. The file the user had there stays as it was unless the whole
+    // download (for the firmware: a usable image) is in.
     bool DownloadServer(const QString& path);
     bool DownloadFirmware(const QString& path);
-    bool Downloading() const { return download_ != nullptr; }
+    bool Downloading() const { return client_.Downloading(); }
+    // The download window's Cancel: nothing is replaced and the update stays
+    // pending.
+    void CancelDownload() { client_.CancelDownload(); }
     // The last downloaded firmware file that proved to be a usable Intel HEX
     // image; empty when there is none.
     const QString& FirmwareFile() const { return firmwareFile_; }
@@ -99,7 +99,9 @@ public:
 
     // The update server: [Updates] UpdateServer of LMT9Server.ini.
     std::optional<QUrl> BaseUrl() const;
-    QNetworkAccessManager& Network() { return network_; }
+    QNetworkAccessManager& Network() { return client_.Network(); }
+    // The requests themselves (tests shorten their time-outs here).
+    update::UpdateClient& Client() { return client_; }
 
 Q_SIGNALS:
     void ServerUpdateFound();
@@ -121,17 +123,22 @@ private:
     void Fetch(update::Request which, const QString& pathAndQuery,
                std::function<void(bool ok, const QByteArray& body, const QString& error)> done);
     void Tell(Prompts::Kind kind, const QString& caption, const QString& text);
-    void Failed(update::Request which, const QString& error);
+    // A notice due once per reply line, told a few times at most.
+    void TellRepeated(const QString& text, qsizetype times);
+    // Notices of one reply: each in the monitor, a few of them as boxes.
+    void TellEach(Prompts::Kind kind, const QString& caption, const QStringList& texts);
+    void Failed(const update::FailureReaction& reaction);
     void FirmwareCheck(bool manual);
     void CheckDone();
     void OnFirmwareInfo(const FirmwareInfo& info, bool first);
     void OnLinkConnected();
     bool StartDownload(update::Request which, const QString& path);
-    void DownloadDone(update::Request which, const QString& path, bool ok, const QString& error);
+    void DownloadDone(const update::UpdateResult& result);
     QString CheckFirmwareFile(const QString& path) const;
     void SerialFirmwareArrived();
     void SerialReply(bool ok, const QByteArray& body, const QString& error);
     void WriteNextSerial();
+    void SerialAssigned();
     void EndSerialRequest();
     void SetEntries(bool information, bool updateFirmware);
     update::LimiterFirmware Firmware() const;
@@ -142,7 +149,7 @@ private:
     ServerSettings& settings_;
     const Clock& clock_;
     Timing timing_;
-    QNetworkAccessManager network_;
+    update::UpdateClient client_;
     QTimer tick_;
     update::CheckMoment moment_;
     bool autoUpdate_ = false;
@@ -151,7 +158,6 @@ private:
     bool firmwarePending_ = false;
     bool informationEnabled_ = false;
     bool updateFirmwareEnabled_ = false;
-    update::UpdateTransfer* download_ = nullptr;
     QString firmwareFile_;
 
     // The serial-number request in its steps.
@@ -161,6 +167,8 @@ private:
     QList<quint32> serialsToWrite_;
     quint32 writing_ = 0;
     quint64 writeTicket_ = 0;
+    qsizetype serialsAssigned_ = 0; // written in this request
+    QString lastAssigned_;          // its last box while boxes are held back
 };
 
 } // namespace lmt::server

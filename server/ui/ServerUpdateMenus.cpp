@@ -75,6 +75,8 @@ ServerUpdateMenus::ServerUpdateMenus(Server& server, MainWindow& window, Prompts
             [this] { download_->SetStatus(QStringLiteral("Downloading file")); });
     connect(&service_, &UpdateService::DownloadProgress, download_.get(),
             &update::DownloadWindow::SetProgress);
+    connect(download_.get(), &update::DownloadWindow::CancelClicked, &service_,
+            &UpdateService::CancelDownload);
     connect(&service_, &UpdateService::DownloadFinished, this, [this] {
         download_->Finished();
         download_->SetStatus(QStringLiteral("Done!"));

@@ -4,11 +4,14 @@
 
 #include <features/ClientUpdates.h>
 
+#include <core/UpdateClient.h>
+
 #include <ui/DownloadWindow.h>
 #include <ui/InternetUpdatesDialog.h>
 #include <ui/ReleaseNotesWindow.h>
 #include <ui/UpdateNoticeWindow.h>
 
+#include <support/HostileHttpPeer.h>
 #include <support/TempDir.h>
 #include <support/UpdateSiteProcess.h>
 
@@ -224,4 +227,74 @@ TEST(ClientUpdates, FirstShowChecksAndNewerFirmwareIsAnnounced) {
     // Asked by hand: only the client's "nothing new" is said.
     ASSERT_EQ(rig.prompts.Log().size(), 1);
     EXPECT_EQ(rig.prompts.Log()[0].text, QString("No PC-software updates available"));
+}
+
+// "Update now" against a chunked reply whose chunk size overflows: Qt ends it
+// "cleanly" with nothing in it. The install.zip the user had stays as it
+// was and the failure is said, not "Downloading done".
+TEST(ClientUpdates, BrokenDownloadKeepsTheOlderFile) {
+    test::HostileHttpPeer peer;
+    peer.Serve({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n",
+                "FFFFFFFFFFFFFFFF\r\n\r\n"});
+    test::TempDir saved;
+    const QString older = saved.Write(QStringLiteral("install.zip"), "older installer");
+    test::WindowRig rig;
+    SetServer(rig, peer.BaseUrl());
+    ClientUpdates& feature = rig.main->Updates();
+    ChosenFile chosen(older);
+    feature.SetFileChooser(&chosen);
+    QSignalSpy downloaded(&feature, &ClientUpdates::DownloadFinished);
+    feature.DownloadNowClick();
+    ASSERT_TRUE(downloaded.wait(20000));
+    EXPECT_FALSE(downloaded.at(0).at(0).toBool());
+    EXPECT_EQ(saved.Read(QStringLiteral("install.zip")), QByteArray("older installer"));
+    EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"install.zip"});
+    ASSERT_FALSE(rig.prompts.Log().isEmpty());
+    EXPECT_EQ(rig.prompts.Log().last().caption, QString("Failure"));
+}
+
+// A reply of 64 KB of line feeds is 65 536 lines without the marker: a few
+// boxes say "nothing new", the last one how many more lines said it.
+TEST(ClientUpdates, ManualCheckAnswersALineFloodWithAFewBoxes) {
+    test::HostileHttpPeer peer;
+    peer.Serve(test::HostileHttpPeer::Plain(QByteArray(64 * 1024, '\n')));
+    test::WindowRig rig;
+    SetServer(rig, peer.BaseUrl());
+    ClientUpdates& feature = rig.main->Updates();
+    QSignalSpy checked(&feature, &ClientUpdates::CheckFinished);
+    ASSERT_TRUE(feature.Check(true));
+    ASSERT_TRUE(checked.wait(20000));
+    const auto& log = rig.prompts.Log();
+    ASSERT_GE(log.size(), 1);
+    EXPECT_LE(log.size(), 3);
+    EXPECT_EQ(log[0].text, QString("No PC-software updates available"));
+    EXPECT_TRUE(log.last().text.contains("65534")) << log.last().text.toStdString();
+}
+
+// Cancel in the download window: the download ends at once, the install.zip
+// the user had stays as it was, and nothing is said about it.
+TEST(ClientUpdates, CancelInTheDownloadWindowReplacesNothing) {
+    test::HostileHttpPeer peer;
+    peer.Serve(
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", QByteArray(1000, 'c'), 0, true});
+    test::TempDir saved;
+    const QString older = saved.Write(QStringLiteral("install.zip"), "older installer");
+    test::WindowRig rig;
+    SetServer(rig, peer.BaseUrl());
+    ClientUpdates& feature = rig.main->Updates();
+    ChosenFile chosen(older);
+    feature.SetFileChooser(&chosen);
+    QSignalSpy progress(&feature.Client(), &update::UpdateClient::DownloadProgress);
+    QSignalSpy downloaded(&feature, &ClientUpdates::DownloadFinished);
+    feature.DownloadNowClick();
+    ASSERT_TRUE(progress.wait(10000));
+    ASSERT_TRUE(feature.Download().isVisible());
+    rig.Find<QPushButton>(&feature.Download(), "CancelButn")->click();
+    // Cancel may end the download before click() returns.
+    ASSERT_TRUE(!downloaded.isEmpty() || downloaded.wait(10000));
+    EXPECT_FALSE(downloaded.at(0).at(0).toBool());
+    EXPECT_FALSE(feature.Download().isVisible());
+    EXPECT_EQ(saved.Read(QStringLiteral("install.zip")), QByteArray("older installer"));
+    EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"install.zip"});
+    EXPECT_TRUE(rig.prompts.Log().isEmpty());
 }

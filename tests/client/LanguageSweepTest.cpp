@@ -323,7 +323,7 @@ struct SweepRig : WindowRig {
               &update::txt::Port, &update::txt::CheckNow, &update::txt::UpdatesAvailable,
               &update::txt::ClientUpdatesAvailable, &update::txt::FirmwareUpdatesAvailable,
               &update::txt::Close, &update::txt::WhatIsNew, &update::txt::DownloadCaption,
-              &update::txt::Downloading})
+              &update::txt::Downloading, &update::txt::Cancel})
             e.all.push_back(u);
         return e;
     }

@@ -6,16 +6,21 @@
 #include <core/UpdateCheck.h>
 #include <ui/MainWindow.h>
 
+#include <support/HostileHttpPeer.h>
 #include <support/ManualClock.h>
 #include <support/ScriptedPrompts.h>
 #include <support/UpdateSiteProcess.h>
 #include <support/WidgetFinder.h>
 
+#include <MessageBoxPrompts.h>
+
 #include <QAction>
-#include <QNetworkAccessManager>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +31,8 @@ using lmt::ScriptedPrompts;
 namespace {
 
 ScriptedPrompts::Asked Check(const QString& base, int language) {
-    QNetworkAccessManager network;
     ScriptedPrompts prompts;
-    UpdateCheck check(network, prompts);
+    UpdateCheck check(prompts);
     QSignalSpy done(&check, &UpdateCheck::Done);
     EXPECT_TRUE(check.Run(base, language));
     EXPECT_TRUE(done.wait(20000));
@@ -102,4 +106,34 @@ TEST(UpdateCheck, MenuEntryAsksTheServerOfTheSettings) {
     EXPECT_TRUE(updates->isEnabled());
     ASSERT_EQ(prompts.Log().size(), 1);
     EXPECT_EQ(prompts.Log()[0].caption, QString("Updates available"));
+}
+
+// The update server's words are shown as they are: a reply that looks like
+// HTML is not made into a link the user could click.
+TEST(UpdateCheck, ReplyIsShownAsPlainText) {
+    lmt::test::HostileHttpPeer peer;
+    const QString reply = QStringLiteral("<a href=\"file:///etc/passwd\">Update now</a>\n");
+    peer.Serve(lmt::test::HostileHttpPeer::Plain(reply.toUtf8()));
+    lmt::MessageBoxPrompts prompts;
+    UpdateCheck check(prompts);
+    // The box is modal: it is looked at from inside its own loop, then closed.
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        format = box->textFormat();
+        shown = box->text();
+        look.stop();
+        box->accept();
+    });
+    look.start();
+    QSignalSpy done(&check, &UpdateCheck::Done);
+    ASSERT_TRUE(check.Run(peer.BaseUrl(), lmt::English));
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, reply);
 }

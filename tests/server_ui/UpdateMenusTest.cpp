@@ -12,10 +12,12 @@
 #include <ui/ReleaseNotesWindow.h>
 #include <ui/UpdateNoticeWindow.h>
 
+#include <support/HostileHttpPeer.h>
 #include <support/UpdateSiteProcess.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,6 +39,15 @@ bool Logged(const ScriptedPrompts& prompts, const QString& caption, const QStrin
         if (a.caption == caption && a.text == text)
             return true;
     return false;
+}
+
+// The texts of the boxes told with this caption, in order.
+QStringList Told(const ScriptedPrompts& prompts, const QString& caption) {
+    QStringList texts;
+    for (const auto& a : prompts.Log())
+        if (a.caption == caption)
+            texts << a.text;
+    return texts;
 }
 
 bool Connected(SerialEngine& engine) {
@@ -169,9 +180,12 @@ TEST(UpdateMenus, LimiterWithoutSerialNumberGetsOneThatFits) {
     if (!QFileInfo::exists(test::ProgramPath(QStringLiteral("lmtsim"))))
         GTEST_SKIP() << "lmtsim is not built";
     test::UpdateSiteProcess updates;
-    // The first number does not fit in three bytes: refused; the second is written.
-    ASSERT_TRUE(updates.Start({"--serial-reply", "Serialnumber: 16777216\\nSerialnumber: 4242\\n",
-                               "--ip", "198.51.100.9"}));
+    // Numbers that do not fit in three bytes are refused, the others written
+    // in order; a reply of many gives a few boxes, the last counting the rest.
+    const QString reply = QStringLiteral("Serialnumber: 16777216\\n").repeated(10) +
+                          QStringLiteral("Serialnumber: 4239\\nSerialnumber: 4240\\n"
+                                         "Serialnumber: 4241\\nSerialnumber: 4242\\n");
+    ASSERT_TRUE(updates.Start({"--serial-reply", reply, "--ip", "198.51.100.9"}));
     test::SimProcess sim;
     ASSERT_TRUE(sim.Start({"lmt9", "--baud", "0", "--serial", "none"}));
     QtSerialLine line;
@@ -190,9 +204,14 @@ TEST(UpdateMenus, LimiterWithoutSerialNumberGetsOneThatFits) {
     EXPECT_TRUE(h.Menu().eraseSerial->isEnabled());
     EXPECT_EQ(h.server->SerialNumbers().Number(), std::optional<quint32>(4242));
     QTest::qWait(50); // the boxes are shown once the service's step is over
-    EXPECT_TRUE(Logged(h.prompts, "New serial assigned", "Serial number: 4242"));
-    EXPECT_TRUE(Logged(h.prompts, "Request new serial?",
-                       "The serial number 16777216 does not fit the limiter."));
+    EXPECT_EQ(Told(h.prompts, "New serial assigned"),
+              (QStringList{"Serial number: 4239", "Serial number: 4240",
+                           "Serial number: 4242\r(and 1 more)"}));
+    const QStringList unfit = Told(h.prompts, "Request new serial?");
+    ASSERT_EQ(unfit.size(), 3);
+    EXPECT_EQ(unfit[0], QString("The serial number 16777216 does not fit the limiter."));
+    EXPECT_EQ(unfit[2],
+              QString("The serial number 16777216 does not fit the limiter.\r(and 7 more)"));
     EXPECT_FALSE(updates
                      .WaitForLine("RequestNewSerial=TRUE&CurrentVersionHigh=2"
                                   "&CurrentVersionLow=1&CurrentVersionBuild=7")
@@ -217,4 +236,36 @@ TEST(UpdateMenus, EnableAutoUpdateWritesEnabledAndDisabled) {
     h.Menu().enableAutoUpdate->trigger();
     EXPECT_EQ(h.Ini(QStringLiteral("Updates"), QStringLiteral("Autoupdate")), QString("Disabled"));
     EXPECT_FALSE(h.server->Updates().AutoUpdate());
+}
+
+// Cancel in the server's download window: nothing replaced, the server
+// update still pending, and the next download (none here) offered as usual.
+TEST(UpdateMenus, CancelInTheDownloadWindowKeepsTheFileAndTheUpdate) {
+    test::HostileHttpPeer peer;
+    peer.Route("software.php", test::HostileHttpPeer::Plain("Server updates available!\n"));
+    peer.Route("install.zip", {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n",
+                               QByteArray(1000, 'i'), 0, true});
+    test::TempDir saved;
+    const QString older = saved.Write(QStringLiteral("Install.zip"), "older installer");
+    DesktopHarness h(UpdatesIni(peer.BaseUrl()));
+    h.desktop.chooseSaveFile = [&](const QString&, const QString&) { return older; };
+    ASSERT_TRUE(h.Start());
+    UpdateService& service = h.server->Updates();
+    ASSERT_TRUE(service.Check(false));
+    ASSERT_TRUE(WaitForSignal(&service, &UpdateService::CheckFinished, 10000));
+    ASSERT_TRUE(service.ServerUpdatePending());
+
+    ServerUpdateMenus& menus = h.windows->Updates();
+    QSignalSpy progress(&service, &UpdateService::DownloadProgress);
+    QSignalSpy done(&menus, &ServerUpdateMenus::DownloadsDone);
+    h.Menu().downloadNewUpdates->trigger();
+    ASSERT_TRUE(progress.wait(10000));
+    ASSERT_TRUE(menus.Download().isVisible());
+    h.Find<QPushButton>(menus.Download(), "CancelButn")->click();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_FALSE(menus.Download().isVisible());
+    EXPECT_EQ(saved.Read(QStringLiteral("Install.zip")), QByteArray("older installer"));
+    EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Install.zip"});
+    EXPECT_TRUE(service.ServerUpdatePending());
+    EXPECT_TRUE(h.Menu().downloadNewUpdates->isEnabled());
 }

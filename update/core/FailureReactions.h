@@ -31,6 +31,13 @@ inline constexpr LanguageEntry UnableToGetInformation{
     "Impossible d'obtenir les informations depuis Internet\rMessage : ",
     "Die Informationen konnten nicht aus dem Internet abgerufen werden\rMeldung: "};
 
+// lmtclient's words for an update server address it cannot use (the setting
+// follows).
+inline constexpr LanguageEntry UnusableServerAddress{
+    "the update server address is not usable: ", "het adres van de updateserver is onbruikbaar: ",
+    "l'adresse du serveur de mises à jour est inutilisable : ",
+    "die Adresse des Update-Servers ist unbrauchbar: "};
+
 // What a program does when a request fails at the HTTP level: a line in the
 // network monitor, a message box, or both. The text of the failure follows
 // each prefix.

@@ -45,9 +45,6 @@ inline constexpr E NoClientUpdates{
     "Aucune mise à jour du logiciel PC disponible", "Keine PC-Software-Updates verfügbar"};
 inline constexpr E DownloadCaption{"LMT9 client download", "LMT9 client download",
                                    "Téléchargement du client LMT9", "LMT9-Client-Download"};
-inline constexpr E ServerAddressUnusable{
-    "the update server address is not usable: ", "het adres van de updateserver is onbruikbaar: ",
-    "l'adresse du serveur de mises à jour est inutilisable : ",
-    "die Adresse des Update-Servers ist unbrauchbar: "};
+inline constexpr E Cancel{"Cancel", "Annuleren", "Annuler", "Abbrechen"};
 
 } // namespace lmt::update::txt

@@ -1,7 +1,9 @@
 #include "DownloadWindow.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lmt::update {
@@ -12,6 +14,7 @@ DownloadWindow::DownloadWindow(bool withSpeed, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("StatusLabel"));
+    status_->setTextFormat(Qt::PlainText);
     QFont bold = status_->font();
     bold.setBold(true);
     layout->addWidget(status_);
@@ -37,6 +40,16 @@ DownloadWindow::DownloadWindow(bool withSpeed, QWidget* parent)
         speed_->setObjectName(QStringLiteral("Label1"));
         layout->addWidget(speed_);
     }
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("CancelButn"));
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        cancel_->setEnabled(false); // once is enough; the download ends soon
+        Q_EMIT CancelClicked();
+    });
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(cancel_);
+    layout->addLayout(row);
     xferSpeed_.setObjectName(QStringLiteral("XferSpeed"));
     xferSpeed_.setInterval(TransferSpeed::TickMs);
     connect(&xferSpeed_, &QTimer::timeout, this, &DownloadWindow::XferSpeedTimer);
@@ -48,6 +61,7 @@ void DownloadWindow::showEvent(QShowEvent* event) {
         speed_->clear();
     progress_->setValue(0);
     received_ = 0;
+    cancel_->setEnabled(true);
     QWidget::showEvent(event);
 }
 
@@ -82,6 +96,10 @@ void DownloadWindow::XferSpeedTimer() {
     samples_.Tick(received_);
     if (speed_)
         speed_->setText(update::SpeedText(samples_.BytesPerSecond()));
+}
+
+void DownloadWindow::SetCancelText(const QString& text) {
+    cancel_->setText(text);
 }
 
 QString DownloadWindow::SpeedText() const {

@@ -7,11 +7,13 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace lmt::update {
 
 // "TDownloadWindow": what a download is doing, how far it is and (for the
-// client) how fast it goes. No close button: it goes when the download ends.
+// client) how fast it goes. No close button: it goes when the download ends;
+// Cancel gives the download up (the owner ends it, and the window with it).
 class DownloadWindow : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +30,10 @@ public:
     void Finished();
     QString SpeedText() const;
     QTimer& SpeedTimer() { return xferSpeed_; }
+    void SetCancelText(const QString& text);
+
+Q_SIGNALS:
+    void CancelClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +44,7 @@ private:
     QLabel* status_;
     QProgressBar* progress_;
     QLabel* speed_ = nullptr;
+    QPushButton* cancel_;
     QTimer xferSpeed_;
     TransferSpeed samples_;
     qint64 received_ = 0;

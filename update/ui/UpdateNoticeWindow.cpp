@@ -12,6 +12,7 @@ UpdateNoticeWindow::UpdateNoticeWindow(const QString& objectName, QWidget* paren
     setObjectName(objectName);
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label1"));
+    label_->setTextFormat(Qt::PlainText);
     QFont bold = label_->font();
     bold.setBold(true);
     label_->setFont(bold);
