@@ -4,6 +4,7 @@
 #include "Discovery.h"
 #include "FirmwareUploadWindow.h"
 #include "MainWindow.h"
+#include "Prompts.h"
 #include "Server.h"
 #include "ServerSettings.h"
 
@@ -23,6 +24,9 @@ UploadController::UploadController(Server& server, Prompts& prompts, FirmwareUpl
             &FirmwareUploadWindow::SetProgress);
     connect(&session_, &FirmwareSession::Began, this, &UploadController::OnBegan);
     connect(&session_, &FirmwareSession::CouldNotBegin, this, [this] {
+        if (!session_.Refusal().isEmpty())
+            prompts_.Error(QStringLiteral("Error"),
+                           QStringLiteral("The firmware upload is refused: ") + session_.Refusal());
         window_.SetClosable(true);
         busy_ = false;
         Q_EMIT Ended(false);
