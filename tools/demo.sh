@@ -35,6 +35,10 @@ fi
 echo "Simulated LMT9 limiter on $(head -n1 "$WORK/sim.out" | cut -d' ' -f2), 14 logged days."
 
 mkdir -p "$WORK/server" "$WORK/client"
+today=$(date +%F)
+echo "The server's audit trail, while the demo runs (from another terminal):"
+echo "  $BIN/lmtserver --config-dir $WORK/server --audit-report $today $today"
+echo "  $BIN/lmtserver --config-dir $WORK/server --verify-audit"
 if [ -n "$desktop" ]; then
   "$BIN/lmtserver" --config-dir "$WORK/server" --net-port "$PORT" --port "$WORK/lmt9" &
   pids+=($!)

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -208,6 +210,27 @@ TEST(AuditLog, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(result.chain.Records(), 3);
 }
 
+// A log removed under the running server does not start a fresh chain that
+// would hide the removal: the new file goes on from the last record written,
+// so it begins at a seq past 1 and the verifier accepts it only as the tail
+// of records that are gone.
+TEST(AuditLog, ALogRemovedUnderTheWriterGoesOnWithTheChain) {
+    TempDir dir;
+    const QString path = dir.filePath("LMT9Audit.log");
+    AuditLog log(path);
+    AppendEvents(log, 1, 3);
+    const QByteArray third = Lines(path).last();
+    ASSERT_TRUE(QFile::remove(path));
+    AppendEvents(log, 4, 2);
+    const QList<QByteArray> lines = Lines(path);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("{\"seq\":4,")) << lines[0].constData();
+    EXPECT_TRUE(lines[0].contains("\"prev\":\"" + third.mid(third.size() - 66, 64) + "\""));
+    const AuditVerification result = Verify({path});
+    ASSERT_TRUE(result.Ok()) << qPrintable(VerificationText(result).join('\n'));
+    EXPECT_EQ(result.chain.LastSeq(), 5);
+}
+
 // The service and `--upload-firmware` with the same folder: one chain.
 TEST(AuditLog, TwoWritersOnOneFileKeepOneChain) {
     TempDir dir;
@@ -219,4 +242,46 @@ TEST(AuditLog, TwoWritersOnOneFileKeepOneChain) {
     const AuditVerification result = Verify({path});
     ASSERT_TRUE(result.Ok()) << qPrintable(VerificationText(result).join('\n'));
     EXPECT_EQ(result.chain.Records(), 6);
+}
+
+// The few lines of Python in docs/audit-log.md check a log as the verifier
+// does: the format is documented well enough to check by hand.
+TEST(AuditLog, TheDocumentedPythonCheckAgrees) {
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        GTEST_SKIP() << "no python3";
+    const QString doc = QString::fromUtf8(ReadFile(QStringLiteral(LMT_DOCS_DIR "/audit-log.md")));
+    const qsizetype begin = doc.indexOf("```python\n");
+    const qsizetype end = doc.indexOf("```", begin + 10);
+    ASSERT_GE(begin, 0);
+    TempDir dir;
+    const QString script = dir.Write("check.py", doc.mid(begin + 10, end - begin - 10).toUtf8());
+    const QString path = dir.filePath("LMT9Audit.log");
+    AuditLog::Options options;
+    options.rotateBytes = 1500;
+    {
+        AuditLog log(path, options);
+        AppendEvents(log, 1, 9);
+    }
+    const auto run = [&] {
+        QProcess p;
+        p.start(python, QStringList{script} + AuditLog::Files(path));
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return std::make_pair(
+            p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+    };
+    auto [code, text] = run();
+    EXPECT_EQ(code, 0) << qPrintable(text);
+    EXPECT_EQ(text.trimmed(), "9 records, chain intact");
+    // A change in the oldest file is found there, not only at the end.
+    const QStringList files = AuditLog::Files(path);
+    ASSERT_GE(files.size(), 2);
+    QList<QByteArray> lines = Lines(files.first());
+    ASSERT_GE(lines.size(), 2);
+    lines[1].replace("W2", "W3");
+    WriteLines(files.first(), lines);
+    std::tie(code, text) = run();
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(text.contains(QFileInfo(files.first()).fileName() + " line 2: chain broken"))
+        << qPrintable(text);
 }

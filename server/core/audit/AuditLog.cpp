@@ -104,7 +104,8 @@ bool AuditLog::OpenAndLock(QString* error) {
     const QByteArray name = QFile::encodeName(path_);
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (fd_ < 0) {
-            fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+            // Read as well: the chain goes on from the file's last record.
+            fd_ = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
                          0600);
             if (fd_ < 0)
                 return SetError(error, Errno(path_));
@@ -156,14 +157,19 @@ bool AuditLog::SyncTail(QString* error) {
     if (size_ == qint64(st.st_size))
         return true;
     size_ = qint64(st.st_size);
-    lastSeq_ = 0;
-    lastHash_ = audit::GenesisHash;
+    const qint64 ownSeq = std::exchange(lastSeq_, 0);
+    const QString ownHash = std::exchange(lastHash_, audit::GenesisHash);
     if (size_ > 0)
         return LastRecordOf(fd_, size_, true, error);
     const int previous =
         ::open(QFile::encodeName(RotatedName(path_, 1)).constData(), O_RDONLY | O_CLOEXEC);
-    if (previous < 0)
-        return true; // the very first record
+    if (previous < 0) {
+        // The very first record; or the file was removed under a running
+        // writer, whose chain then goes on (the numbers show what is missing).
+        lastSeq_ = ownSeq;
+        lastHash_ = ownHash;
+        return true;
+    }
     struct stat pst {};
     bool ok = true;
     if (::fstat(previous, &pst) == 0 && pst.st_size > 0)

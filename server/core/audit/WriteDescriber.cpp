@@ -345,7 +345,8 @@ QString AuditChange::Text() const {
         return what + QLatin1Char(' ') + after + unit + QStringLiteral(" (unchanged)");
     if (afterOnly || before.isEmpty())
         return what + QLatin1Char(' ') + after + unit;
-    return what + QLatin1Char(' ') + before + unit + QStringLiteral(" \u2192 ") + after + unit;
+    // "threshold 96 → 99 dBA": the unit once, as one would say it.
+    return what + QLatin1Char(' ') + before + QStringLiteral(" \u2192 ") + after + unit;
 }
 
 void MemoryDelta::Write(MemoryCell at, const QByteArray& data,

@@ -16,7 +16,7 @@ struct AuditChange {
     QString what;   // "threshold", "time slot 2 Saturday", "bank 01 address 0x4A10"
     QString before; // empty when not known
     QString after;
-    QString unit;           // " dBA", " s" ...; after both values
+    QString unit;           // " dBA", " s" ...; after the new value
     bool afterOnly = false; // only the new value means anything (the clock)
     bool unchanged = false; // written again as it was
 
