@@ -142,15 +142,17 @@ TEST_F(AuditE2E, SessionChainVerifiesAndReportsAndAnEditedLineIsNamed) {
     StartSim();
     StartServer();
     auto a = Client();
+    const QString portA = QString::number(a->socket.localPort());
+    // As the client does: the values first, so the records hold what they replaced.
     const QByteArray threshold = ReadBytes(*a, 1, 0x01, 0x0000);
-    const QByteArray saturday = ReadBytes(*a, 3, 0x01, 0x0150);
+    const QByteArray saturday = ReadBytes(*a, 4, 0x01, 0x0150);
     ASSERT_EQ(threshold.size(), 1);
-    ASSERT_EQ(saturday.size(), 3);
+    ASSERT_EQ(saturday.size(), 4);
     const uint8_t newThreshold = uint8_t(threshold[0]) == 99 ? 98 : 99;
     const uint8_t newAttenuation = uint8_t(saturday[1]) == 6 ? 7 : 6;
     a->Send(Line({0x87, 0x01, 0x01, 0x00, 0x00, newThreshold}));
     a->Send(Line({0x87, 0x04, 0x01, 0x01, 0x50, uint8_t(saturday[0]), newAttenuation,
-                  uint8_t(saturday[2]), 0x00}));
+                  uint8_t(saturday[2]), uint8_t(saturday[3])}));
 
     RawClient b;
     ASSERT_TRUE(b.Connect(netPort));
@@ -171,7 +173,6 @@ TEST_F(AuditE2E, SessionChainVerifiesAndReportsAndAnEditedLineIsNamed) {
     const QList<IndependentRecord> records = CheckChain(ReadFile(LogPath()));
     ASSERT_FALSE(records.isEmpty());
     QStringList seenA, seenB;
-    const QString portA = QString::number(a->socket.localPort());
     for (const IndependentRecord& r : records) {
         EXPECT_TRUE(r.chained) << r.fields.value("seq").toInteger();
         const QJsonObject& f = r.fields;
@@ -216,11 +217,14 @@ TEST_F(AuditE2E, SessionChainVerifiesAndReportsAndAnEditedLineIsNamed) {
                                         .arg(uint8_t(threshold[0]))
                                         .arg(newThreshold)))
         << qPrintable(report.out);
-    EXPECT_TRUE(report.out.contains(
-        QStringLiteral("time slot 2 Saturday ") /* its time, then the attenuation */))
+    // Only the slot that changed, from what it was.
+    const auto dB = [](uint8_t v) {
+        return v ? QStringLiteral("\u2212%1 dB").arg(v) : QStringLiteral("0 dB");
+    };
+    EXPECT_TRUE(report.out.contains(QStringLiteral("time slot 2 Saturday %1 \u2192 %2\n")
+                                        .arg(dB(uint8_t(saturday[1])), dB(newAttenuation))))
         << qPrintable(report.out);
-    EXPECT_TRUE(report.out.contains(QStringLiteral("\u2212%1 dB\n").arg(newAttenuation)))
-        << qPrintable(report.out);
+    EXPECT_FALSE(report.out.contains(QStringLiteral("time slot 1 "))) << qPrintable(report.out);
 
     // One line edited: that line is named.
     QList<QByteArray> lines = ReadFile(LogPath()).split('\n');
@@ -252,8 +256,16 @@ TEST_F(AuditE2E, AKillDuringABurstLeavesNoWriteUnrecorded) {
         burst += Line({0x87, 0x01, 0x01, 0x30, uint8_t(i), uint8_t(before[i] ^ 0x5A)}) + "\r\n";
     client->socket.write(burst);
     client->socket.flush();
-    for (int n = 0; n < 40; ++n)
-        ASSERT_FALSE(server.WaitForLine(" write 127.0.0.1:").isNull()) << n;
+    // Killed once the limiter acknowledged a write and more are recorded.
+    int recordedLines = 0;
+    bool sending = false, acknowledged = false;
+    while (recordedLines < 40 || !acknowledged) {
+        const QString line = server.ReadLine();
+        ASSERT_FALSE(line.isNull()) << recordedLines << " records seen";
+        recordedLines += line.contains(" write 127.0.0.1:");
+        sending = sending || line.contains("Send Write 1 bytes to EE 1");
+        acknowledged = acknowledged || (sending && line.contains("Receive ACK"));
+    }
     ::kill(server.Process()->processId(), SIGKILL);
     ASSERT_TRUE(server.Process()->waitForFinished(5000));
 
@@ -303,9 +315,10 @@ TEST_F(AuditE2E, ARequiredAuditThatCannotBeWrittenRefusesWrites) {
     ASSERT_EQ(threshold.size(), 1);
     const uint8_t other = uint8_t(threshold[0]) == 99 ? 98 : 99;
     client->Send(Line({0x87, 0x01, 0x01, 0x00, 0x00, other}));
+    EXPECT_FALSE(
+        server.WaitForLine("Writecommand rejected: 127.0.0.1: the audit log cannot be written")
+            .isNull());
     EXPECT_EQ(ReadBytes(*client, 1, 0x01, 0x0000), threshold);
-    EXPECT_TRUE(server.AllOutput().contains(
-        "Writecommand rejected: 127.0.0.1: the audit log cannot be written"));
 
     ASSERT_TRUE(QDir(dir.path()).rmdir("LMT9Audit.log"));
     client->Send(Line({0x87, 0x01, 0x01, 0x00, 0x00, other}));

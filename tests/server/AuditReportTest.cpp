@@ -118,3 +118,14 @@ TEST(AuditReport, ReadsTheTimesAnInspectorTypes) {
               QDateTime(QDate(2024, 5, 4), QTime(20, 0), Qt::UTC));
     EXPECT_FALSE(AuditReport::ParseTime("yesterday", false));
 }
+
+// A slot's attenuations written again as they were are no change, also when
+// its start time (in the other table) was never read.
+TEST(AuditReport, ASlotWrittenAgainAsItWasIsLeftOut) {
+    Session s;
+    s.seen.Learn({false, 0x01, 0x0150}, QByteArray::fromHex("00030600"));
+    s.Frame({0x87, 0x04, 0x01, 0x01, 0x50, 0x00, 0x06, 0x06, 0x00});
+    const QDateTime from(QDate(2024, 5, 4), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(Report(s.records, from, from.addDays(1)),
+              QStringList({"time slot 2 Saturday \u22123 dB \u2192 \u22126 dB"}));
+}

@@ -143,9 +143,11 @@ bool AuditTrail::Write(AuditRecord& record) {
         Failed(error, record.time);
         return false;
     }
-    Monitor(1, QStringLiteral("Audit #%1 %2 %3 hash %4")
-                   .arg(record.seq)
-                   .arg(record.event, record.peer, record.hash));
+    // One line per record, on the network monitor and so in syslog: a copy
+    // of the chain's hashes outside this computer.
+    monitors_.AddNetworkLine(1, QStringLiteral("Audit #%1 %2 %3 hash %4")
+                                    .arg(record.seq)
+                                    .arg(record.event, record.peer, record.hash));
     Q_EMIT Recorded(record);
     if (const AuditLog::TornLine torn = log_->TakeTornLine(); torn.bytes > 0)
         RecordLocal(

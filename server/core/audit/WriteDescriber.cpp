@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace lmt::server {
@@ -310,16 +312,11 @@ std::optional<QByteArray> Value(const Part& part, const MemoryDelta& delta,
 }
 
 // The texts of the parts known, joined; empty when none is.
-QString Text(const Field& field, const MemoryDelta& delta, const MemoryShadow& known, bool after,
-             bool* complete) {
+QString Text(const Field& field, const MemoryDelta& delta, const MemoryShadow& known, bool after) {
     QStringList texts;
-    *complete = true;
-    for (const Part& part : field.parts) {
+    for (const Part& part : field.parts)
         if (const auto bytes = Value(part, delta, known, after))
             texts << part.format(*bytes);
-        else
-            *complete = false;
-    }
     return texts.join(QLatin1Char(' '));
 }
 
@@ -384,12 +381,23 @@ QList<AuditChange> DescribeWrites(const MemoryDelta& delta, const MemoryShadow& 
                 covered.insert(cell.Key());
         if (field.silent)
             continue;
-        bool beforeComplete = false, afterComplete = false;
-        const QString before = Text(field, delta, known, false, &beforeComplete);
-        const QString after = Text(field, delta, known, true, &afterComplete);
+        const QString before = Text(field, delta, known, false);
+        const QString after = Text(field, delta, known, true);
         AuditChange change{field.what, before, after.isEmpty() ? QStringLiteral("?") : after,
                            field.unit, field.afterOnly};
-        change.unchanged = !field.afterOnly && beforeComplete && afterComplete && before == after;
+        // Unchanged when every part the writes touched is known to hold what
+        // it held: a time slot's attenuation written again as it was is no
+        // change, whether or not its start time (in another table) is known.
+        change.unchanged = !field.afterOnly;
+        for (const Part& part : field.parts) {
+            const bool partTouched =
+                std::any_of(part.cells.begin(), part.cells.end(),
+                            [&](const MemoryCell& c) { return delta.Find(c); });
+            if (!partTouched)
+                continue;
+            const auto was = Value(part, delta, known, false);
+            change.unchanged = change.unchanged && was && *was == Value(part, delta, known, true);
+        }
         if (change.unchanged && !keepUnchanged)
             continue; // written again as it was
         changes << change;
