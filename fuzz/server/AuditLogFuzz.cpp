@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          {"data", Hex(p + 6, count)},
                          {"version", "2.1.9"},
                          {"result", p[4] & 1 ? "ok" : "failed"}};
-            if (p[4] & 2)
-                r.details.insert("before", Hex(p + 6, count / 2));
+            if (p[4] & 2) // half the bytes known, or some not seen ("--")
+                r.details.insert("before", p[4] & 4 ? Hex(p + 6, count / 2)
+                                                    : QStringLiteral("--") + Hex(p + 6, count));
             r.prev = prev;
             audit::Seal(r);
             prev = r.hash;

@@ -129,3 +129,16 @@ TEST(AuditReport, ASlotWrittenAgainAsItWasIsLeftOut) {
     EXPECT_EQ(Report(s.records, from, from.addDays(1)),
               QStringList({"time slot 2 Saturday \u22123 dB \u2192 \u22126 dB"}));
 }
+
+// A write that covers bytes the server never saw still says what the bytes
+// it saw held: a settings block written whole after only the threshold was read.
+TEST(AuditReport, APartlySeenWriteStillNamesWhatItReplaced) {
+    Session s;
+    s.seen.Learn({false, 0x01, 0x0000}, QByteArray::fromHex("60"));
+    s.seen.Learn({false, 0x01, 0x0002}, QByteArray::fromHex("00"));
+    s.Frame({0x87, 0x03, 0x01, 0x00, 0x00, 0x63, 0xBA, 0x00});
+    EXPECT_EQ(s.records[0].details.value("before").toString(), "60--00");
+    const QDateTime from(QDate(2024, 5, 4), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(Report(s.records, from, from.addDays(1)),
+              QStringList({"threshold 96 \u2192 99 dBA", "microphone correction -3.0 dB"}));
+}

@@ -80,9 +80,13 @@ void AuditReport::Add(const AuditRecord& r) {
             open_ << Batch{r.peer, Who(r), time, time, r.seq, {}};
             batch = open_.end() - 1;
         }
-        std::optional<QByteArray> before = shadow_.Known(at, int(data.size()));
-        if (d.contains(QStringLiteral("before")))
-            before = HexField(d, "before");
+        // What the server saw, else what the records before it wrote.
+        QList<std::optional<uint8_t>> before = shadow_.Bytes(at, int(data.size()));
+        const QList<std::optional<uint8_t>> seen =
+            ParsePartlyKnownHex(d.value(QStringLiteral("before")).toString(), int(data.size()));
+        for (qsizetype i = 0; i < before.size(); ++i)
+            if (seen[i])
+                before[i] = seen[i];
         batch->delta.Write(at, data, before);
         batch->last = time;
         return;

@@ -197,8 +197,9 @@ QJsonObject AuditTrail::FrameDetails(const LimiterMessage& m, const MemoryShadow
         QStringLiteral("address"),
         QString::number(f->at.address, 16).toUpper().rightJustified(4, QLatin1Char('0')));
     details.insert(QStringLiteral("data"), Hex(f->data));
-    if (const auto before = known.Known(f->at, int(f->data.size())); before && !f->data.isEmpty())
-        details.insert(QStringLiteral("before"), Hex(*before));
+    if (const QString before = PartlyKnownHex(known.Bytes(f->at, int(f->data.size())));
+        !before.isEmpty())
+        details.insert(QStringLiteral("before"), before);
     return details;
 }
 
@@ -217,10 +218,9 @@ QString AuditTrail::Describe(const AuditRecord& record, const MemoryShadow& know
         command == Cmd::DisplayWrite,
         uint8_t(d.value(QStringLiteral("bank")).toString().toUInt(nullptr, 16)),
         uint16_t(d.value(QStringLiteral("address")).toString().toUInt(nullptr, 16))};
-    std::optional<QByteArray> before;
-    if (d.contains(QStringLiteral("before")))
-        before = QByteArray::fromHex(d.value(QStringLiteral("before")).toString().toLatin1());
-    delta.Write(at, data, before);
+    delta.Write(
+        at, data,
+        ParsePartlyKnownHex(d.value(QStringLiteral("before")).toString(), int(data.size())));
     QStringList texts;
     for (const AuditChange& change : DescribeWrites(delta, known, true))
         texts << change.Text();

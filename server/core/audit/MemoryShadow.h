@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -34,11 +36,19 @@ public:
     std::optional<uint8_t> Byte(const MemoryCell& cell) const;
     // All count bytes from `at`, or nothing when one of them is not known.
     std::optional<QByteArray> Known(MemoryCell at, int count) const;
+    // The count bytes from `at`, each as far as it is known.
+    QList<std::optional<uint8_t>> Bytes(MemoryCell at, int count) const;
     void Clear() { bytes_.clear(); }
     bool Empty() const { return bytes_.isEmpty(); }
 
 private:
     QHash<quint32, uint8_t> bytes_;
 };
+
+// Bytes as a record's "before" holds them: upper-case hexadecimal pairs,
+// "--" for a byte not known ("60--4A"); empty when none is known.
+QString PartlyKnownHex(const QList<std::optional<uint8_t>>& bytes);
+// The reverse; nothing where the text does not say (not hex, too short).
+QList<std::optional<uint8_t>> ParsePartlyKnownHex(const QString& text, int count);
 
 } // namespace lmt::server

@@ -347,13 +347,13 @@ QString AuditChange::Text() const {
 }
 
 void MemoryDelta::Write(MemoryCell at, const QByteArray& data,
-                        const std::optional<QByteArray>& before) {
+                        const QList<std::optional<uint8_t>>& before) {
     for (qsizetype i = 0; i < data.size(); ++i, at = at.Next()) {
         auto it = cells_.find(at.Key());
         if (it == cells_.end()) {
             Cell c;
-            if (before && i < before->size())
-                c.before = uint8_t(before->at(i));
+            if (i < before.size())
+                c.before = before[i];
             it = cells_.insert(at.Key(), c);
         }
         it->after = uint8_t(data[i]);
@@ -395,8 +395,11 @@ QList<AuditChange> DescribeWrites(const MemoryDelta& delta, const MemoryShadow& 
                             [&](const MemoryCell& c) { return delta.Find(c); });
             if (!partTouched)
                 continue;
+            // Bytes that read the same (a text's blank filler 00 or FF) are no change either.
             const auto was = Value(part, delta, known, false);
-            change.unchanged = change.unchanged && was && *was == Value(part, delta, known, true);
+            const auto now = Value(part, delta, known, true);
+            change.unchanged = change.unchanged && was && now &&
+                               (*was == *now || part.format(*was) == part.format(*now));
         }
         if (change.unchanged && !keepUnchanged)
             continue; // written again as it was

@@ -32,8 +32,8 @@ public:
         uint8_t after = 0;
     };
 
-    // data written at `at`; before: the bytes it replaced, when known.
-    void Write(MemoryCell at, const QByteArray& data, const std::optional<QByteArray>& before);
+    // data written at `at`; before: the bytes it replaced, as far as known.
+    void Write(MemoryCell at, const QByteArray& data, const QList<std::optional<uint8_t>>& before);
     bool Empty() const { return cells_.isEmpty(); }
     const QMap<quint32, Cell>& Cells() const { return cells_; }
     const Cell* Find(const MemoryCell& cell) const;
