@@ -6,7 +6,11 @@
 #include <core/FirmwareSession.h>
 #include <core/MonitorHub.h>
 #include <core/SerialEngine.h>
+#include <core/ServerSettings.h>
+#include <core/audit/AuditTrail.h>
 #include <core/firmware/HexImage.h>
+
+#include <Clock.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -34,7 +38,8 @@ QString CheckFirmwareFile(const QString& path) {
 
 } // namespace
 
-int RunUploadCommand(const QString& file, const QStringList& ports, int linkWaitMs) {
+int RunUploadCommand(const QString& file, const QStringList& ports, const QString& configDir,
+                     int linkWaitMs) {
     if (const QString problem = CheckFirmwareFile(file); !problem.isEmpty()) {
         std::fprintf(stderr, "lmtserver: firmware upload failed: %s\n", qPrintable(problem));
         return 1;
@@ -44,6 +49,14 @@ int RunUploadCommand(const QString& file, const QStringList& ports, int linkWait
     SerialEngine engine(line, monitors);
     ConsolePrompts prompts;
     FirmwareSession session(engine, prompts);
+    AuditTrail audit(monitors, SystemClock::Instance());
+    audit.Open(configDir, ServerSettings(configDir).AuditRequired());
+    session.SetAudit(&audit);
+    QObject::connect(&audit, &AuditTrail::ProblemChanged, [](const QString& problem) {
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "lmtserver: the audit log cannot be written: %s\n",
+                         qPrintable(problem));
+    });
     TerminationSignals stopSignals;
     int rc = 1;
 
@@ -70,9 +83,10 @@ int RunUploadCommand(const QString& file, const QStringList& ports, int linkWait
         std::fflush(stdout);
     });
     QObject::connect(&session, &FirmwareSession::CouldNotBegin, [&] {
-        std::fprintf(
-            stderr, "lmtserver: the upload did not begin: %s\n",
-            qPrintable(upload.ErrorText().isEmpty() ? OpenErrorText(file) : upload.ErrorText()));
+        const QString why = !session.Refusal().isEmpty()   ? session.Refusal()
+                            : upload.ErrorText().isEmpty() ? OpenErrorText(file)
+                                                           : upload.ErrorText();
+        std::fprintf(stderr, "lmtserver: the upload did not begin: %s\n", qPrintable(why));
         QCoreApplication::exit(1);
     });
     QObject::connect(&session, &FirmwareSession::Finished, [&](bool ok) {

@@ -1,6 +1,7 @@
 // lmtserver: the LMT9 communications server. With --headless the engine runs
 // without windows and prints its monitor lines; otherwise the desktop windows
 // observe the same engine.
+#include "AuditCommand.h"
 #include "CommandLine.h"
 #include "Prompts.h"
 #include "QtSerialLine.h"
@@ -10,6 +11,7 @@
 #include <core/LineOutput.h>
 #include <core/Server.h>
 #include <core/ServerSettings.h>
+#include <core/audit/AuditTrail.h>
 
 #include <ui/ServerDesktop.h>
 
@@ -26,6 +28,9 @@ namespace {
 struct Arguments {
     bool headless = false;
     QString firmwareFile; // --upload-firmware
+    bool verifyAudit = false;
+    bool auditReport = false;
+    QStringList words; // the files of --verify-audit, FROM and TO of --audit-report
     int logLevel = 1;
     lmt::server::ServerOptions options;
 };
@@ -51,8 +56,29 @@ std::optional<int> Parse(int argc, char** argv, Arguments& args) {
                   QStringLiteral("Upload the Intel HEX file into the limiter on --port and exit "
                                  "(0: done, 1: failed); a percent line per 10 % on standard "
                                  "output."));
+    line.AddFlag(QStringLiteral("verify-audit"),
+                 QStringLiteral("Check the chain of the audit log (the files given, else "
+                                "LMT9Audit.log.9 .. LMT9Audit.log of the config folder) and exit "
+                                "(0: intact, 1: the first record that does not match is named)."));
+    line.AddFlag(QStringLiteral("audit-report"),
+                 QStringLiteral("Print the changes from FROM to TO (2024-05-04, "
+                                "2024-05-04T22:00, local time) as a table and exit."));
+    line.AddPositional(QStringLiteral("FILE|FROM TO"),
+                       QStringLiteral("Audit log files (--verify-audit), or the period "
+                                      "(--audit-report)."),
+                       QStringLiteral("[FILE...|FROM TO]"));
     if (const auto rc = line.Parse(argc, argv))
         return rc;
+    args.verifyAudit = line.IsSet(QStringLiteral("verify-audit"));
+    args.auditReport = line.IsSet(QStringLiteral("audit-report"));
+    args.words = line.Positional();
+    if (args.verifyAudit && args.auditReport)
+        return line.UsageError(
+            QStringLiteral("--verify-audit and --audit-report are two commands"));
+    if (args.auditReport && args.words.size() != 2)
+        return line.UsageError(QStringLiteral("--audit-report needs FROM and TO"));
+    if (!args.verifyAudit && !args.auditReport && !args.words.isEmpty())
+        return line.UsageError(QStringLiteral("unexpected argument '%1'").arg(args.words.first()));
     args.firmwareFile = line.Value(QStringLiteral("upload-firmware"));
     if (line.IsSet(QStringLiteral("upload-firmware")) &&
         line.Values(QStringLiteral("port")).isEmpty())
@@ -116,6 +142,10 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
     QObject::connect(
         &server.Clients(), &lmt::server::ClientHub::ClientsChanged, &app,
         [](int count) { ToErrorOutput(QStringLiteral("Connected clients: %1").arg(count)); });
+    QObject::connect(&server.Audit(), &lmt::server::AuditTrail::ProblemChanged, &app,
+                     [&server](const QString&) {
+                         ToErrorOutput(QStringLiteral("Audit: ") + server.Audit().StatusText());
+                     });
 
     if (!server.Start())
         return 2;
@@ -129,6 +159,7 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
     else
         ToErrorOutput(QStringLiteral("Server status: %1: %2")
                           .arg(server.ServerStatus(), server.OfflineReason()));
+    ToErrorOutput(QStringLiteral("Audit: ") + server.Audit().StatusText());
     return app.exec();
 }
 
@@ -138,9 +169,17 @@ int main(int argc, char** argv) {
     Arguments args;
     if (const auto rc = Parse(argc, argv, args))
         return *rc;
+    if (args.verifyAudit || args.auditReport) {
+        QCoreApplication app(argc, argv);
+        return args.verifyAudit
+                   ? lmt::server::RunVerifyAudit(args.words, args.options.configDir)
+                   : lmt::server::RunAuditReport(args.words.value(0), args.words.value(1),
+                                                 args.options.configDir);
+    }
     if (!args.firmwareFile.isEmpty()) {
         QCoreApplication app(argc, argv);
-        return lmt::server::RunUploadCommand(args.firmwareFile, args.options.ports);
+        return lmt::server::RunUploadCommand(args.firmwareFile, args.options.ports,
+                                             args.options.configDir);
     }
     if (args.headless)
         return RunHeadless(argc, argv, args);

@@ -8,12 +8,28 @@ set -euo pipefail
 BIN=${1:?bin folder}
 WORK=$(mktemp -d -t lmt-demo.XXXXXX)
 PORT=${LMT_DEMO_NET_PORT:-10001}
+today=$(date +%F)
 pids=()
 cleanup() {
   trap - EXIT INT TERM
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  keep_audit
   rm -rf "$WORK"
+}
+# The server's audit trail outlives the demo, for trying it as an inspector
+# would: what was changed, and whether the chain holds after editing a line.
+keep_audit() {
+  [ -s "$WORK/server/LMT9Audit.log" ] || return 0
+  local keep
+  keep=$(mktemp -d -t lmt-demo-audit.XXXXXX) || return 0
+  cp -p "$WORK/server"/LMT9Audit.log* "$keep"/
+  echo
+  echo "--- lmtserver --config-dir $keep --audit-report $today $today"
+  "$BIN/lmtserver" --config-dir "$keep" --audit-report "$today" "$today" || true
+  echo "--- lmtserver --config-dir $keep --verify-audit"
+  "$BIN/lmtserver" --config-dir "$keep" --verify-audit || true
+  echo "The demo's audit trail stays in $keep (edit a line there and verify again)."
 }
 trap cleanup EXIT INT TERM
 
@@ -35,6 +51,10 @@ fi
 echo "Simulated LMT9 limiter on $(head -n1 "$WORK/sim.out" | cut -d' ' -f2), 14 logged days."
 
 mkdir -p "$WORK/server" "$WORK/client"
+echo "The server's audit trail, while the demo runs (from another terminal; at its end the"
+echo "demo prints the report and keeps the log):"
+echo "  $BIN/lmtserver --config-dir $WORK/server --audit-report $today $today"
+echo "  $BIN/lmtserver --config-dir $WORK/server --verify-audit"
 if [ -n "$desktop" ]; then
   "$BIN/lmtserver" --config-dir "$WORK/server" --net-port "$PORT" --port "$WORK/lmt9" &
   pids+=($!)

@@ -18,6 +18,7 @@ ClientConnection::ClientConnection(QTcpSocket* socket, ClientId id, QString peer
     : QObject(parent), socket_(socket), limits_(limits), context_(context),
       session_(id, std::move(peer), context, [this](const QString& line) { SendLine(line); }) {
     socket_->setParent(this);
+    session_.SetPeerPort(socket_->peerPort());
     // Lines are written whole; Nagle would hold a reply behind the client's
     // delayed ACK of the line before (~40 ms).
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);

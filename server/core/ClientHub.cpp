@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include <core/MonitorHub.h>
+#include <core/audit/AuditTrail.h>
 
 #include <QLoggingCategory>
 #include <QTcpServer>
@@ -146,6 +147,10 @@ void ClientHub::OnClosed(ClientConnection* connection) {
     if (!clients_.removeOne(connection))
         return;
     NetworkMonitor(0, QStringLiteral("Disconnected from ") + connection->Peer());
+    const ClientSession& session = connection->Session();
+    if (audit_ && session.Audited())
+        audit_->Record(QStringLiteral("disconnect"), session.PeerLabel(), session.RightsName(),
+                       session.Slot());
     connection->deleteLater();
     Q_EMIT ClientsChanged(ConnectedClients());
     if (clients_.isEmpty())
@@ -226,6 +231,21 @@ void ClientHub::CommitTxSlot(int slot, const LimiterMessage& message, Origin ori
                              ClientId requester) {
     engine_.CommitTxSlot(slot, message, origin, requester);
     Q_EMIT ClientMessageQueued(requester, message);
+}
+
+void ClientHub::AuditEvent(const QString& event, const QString& peer, const QString& rights,
+                           const QString& slot, const QJsonObject& details) {
+    if (audit_)
+        audit_->Record(event, peer, rights, slot, details);
+}
+
+bool ClientHub::AuditFrame(const QString& peer, const QString& rights, const QString& slot,
+                           const LimiterMessage& message) {
+    return !audit_ || audit_->RecordFrame(peer, rights, slot, message);
+}
+
+bool ClientHub::WritesHeld() const {
+    return audit_ && audit_->WritesHeld();
 }
 
 void ClientHub::NetworkMonitor(int level, const QString& text) {

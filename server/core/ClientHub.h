@@ -13,6 +13,7 @@ class QTcpServer;
 
 namespace lmt::server {
 
+class AuditTrail;
 class MonitorHub;
 class PasswordStore;
 
@@ -37,6 +38,8 @@ public:
     void SetMasterWord(const QString& word) { masterWord_ = word; }
     void SetLimits(const ClientConnection::Limits& limits) { limits_ = limits; }
     void SetBackoff(LoginBackoff::Policy policy) { backoff_ = LoginBackoff(policy); }
+    // Logins, refusals, the end of audited sessions and every write go there.
+    void SetAudit(AuditTrail* audit) { audit_ = audit; }
     LoginBackoff& Backoff() { return backoff_; }
 
     // Listens on every address at port; true when all of them listen (else
@@ -78,6 +81,11 @@ public:
     qint64 GuessDelayMs(const QString& peer) override { return backoff_.DelayMs(peer); }
     void GuessFailed(const QString& peer) override { backoff_.Failed(peer); }
     bool ClientPlaceFree(ClientId self) const override;
+    void AuditEvent(const QString& event, const QString& peer, const QString& rights,
+                    const QString& slot, const QJsonObject& details) override;
+    bool AuditFrame(const QString& peer, const QString& rights, const QString& slot,
+                    const LimiterMessage& message) override;
+    bool WritesHeld() const override;
 
 Q_SIGNALS:
     // The number of connected clients changed.
@@ -97,6 +105,7 @@ private:
     SerialEngine& engine_;
     PasswordStore& passwords_;
     MonitorHub& monitors_;
+    AuditTrail* audit_ = nullptr;
     QString masterWord_;
     ClientConnection::Limits limits_;
     LoginBackoff backoff_;

@@ -65,7 +65,28 @@ void ClientSession::Monitor(int level, const QString& text) {
     context_.NetworkMonitor(level, PrintableLogText(safe, kMaxMonitorText));
 }
 
+QString ClientSession::PeerLabel() const {
+    return peerPort_ ? peer_ + QLatin1Char(':') + QString::number(peerPort_) : peer_;
+}
+
+QString ClientSession::RightsName() const {
+    if (!loggedIn_ || !readRight_)
+        return {};
+    if (master_)
+        return QStringLiteral("master");
+    return writeRight_ ? QStringLiteral("read-write") : QStringLiteral("read-only");
+}
+
+void ClientSession::Audit(const QString& event, const QJsonObject& details) {
+    audited_ = true;
+    context_.AuditEvent(event, PeerLabel(), RightsName(), slot_, details);
+}
+
 namespace {
+QJsonObject Reason(const char* text) {
+    return {{QStringLiteral("reason"), QLatin1String(text)}};
+}
+
 // The answer to a challenge: 32 ASCII letters.
 bool IsAnswerShaped(const QString& text) {
     if (text.size() != 32)
@@ -91,7 +112,9 @@ QString ClientSession::PreLoginText(const QString& line) const {
 bool ClientSession::PlaceFree(bool holdsOne) {
     if (holdsOne || context_.ClientPlaceFree(id_))
         return true;
-    readRight_ = writeRight_ = false;
+    readRight_ = writeRight_ = master_ = false;
+    slot_.clear();
+    Audit(QStringLiteral("login_refused"), Reason("all client places are taken"));
     send_(kServerFull);
     Monitor(0, QStringLiteral("! ") + peer_ +
                    QStringLiteral(": all client places are taken; connection closed"));
@@ -140,6 +163,9 @@ ClientSession::Result ClientSession::BeforeLogin(const QString& line) {
             send_(QStringLiteral("STATUS"));
             if (peer_ == kLocal || byMaster) {
                 readRight_ = writeRight_ = true;
+                master_ = byMaster;
+                slot_ = byMaster ? QStringLiteral("master") : QStringLiteral("local");
+                Audit(QStringLiteral("login"), {{QStringLiteral("method"), "handshake"}});
             } else {
                 readRight_ = writeRight_ = false;
                 send_(QStringLiteral("SHOWBOX: PASSWORD"));
@@ -147,8 +173,10 @@ ClientSession::Result ClientSession::BeforeLogin(const QString& line) {
             return Result::Done;
         }
         Monitor(0, QStringLiteral("! Password rejected from ") + peer_);
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             context_.GuessFailed(peer_);
+            Audit(QStringLiteral("login_refused"), Reason("wrong handshake answer"));
+        }
         paramsSent_ = false;
     }
     send_(QStringLiteral("You must login first!"));
@@ -189,7 +217,7 @@ void ClientSession::StatusBlock() {
           QStringLiteral(" clients are connected."));
     send_(QStringLiteral("Read/ write status: ") +
           (readRight_ ? QStringLiteral("+R") : QStringLiteral("-R")) +
-          (writeRight_ ? QStringLiteral("+W") : QStringLiteral("-W")));
+          (writeRight_ && !context_.WritesHeld() ? QStringLiteral("+W") : QStringLiteral("-W")));
 }
 
 ClientSession::Result ClientSession::PasswordLine(const QString& line) {
@@ -198,7 +226,8 @@ ClientSession::Result ClientSession::PasswordLine(const QString& line) {
     QByteArray text;
     const bool ok = ExtractData(line.mid(kPasswordPrefix, kMaxCipherText), text);
     const bool heldPlace = readRight_;
-    readRight_ = writeRight_ = false;
+    readRight_ = writeRight_ = master_ = false;
+    slot_.clear();
     // The empty password (Enter in an empty field) guesses nothing.
     if (ok && text.isEmpty())
         return Result::Done;
@@ -213,29 +242,37 @@ ClientSession::Result ClientSession::PasswordLine(const QString& line) {
     if ((known(store.ReadOnly()) || known(store.ReadWrite()) || byMaster) && !PlaceFree(heldPlace))
         return Result::Closed;
     bool matched = false;
-    for (const QByteArray& entry : store.ReadOnly()) {
+    for (qsizetype i = 0; i < store.ReadOnly().size(); ++i) {
+        const QByteArray& entry = store.ReadOnly()[i];
         if (entry.isEmpty() || entry != text)
             continue;
         readRight_ = true;
         writeRight_ = false;
         matched = true;
+        slot_ = QStringLiteral("R%1").arg(i + 1);
         Monitor(0, QStringLiteral("Readonly client login ") + peer_);
         send_(QStringLiteral("DESTROY: PASSWORD"));
     }
-    auto grantAll = [&] {
+    auto grantAll = [&](const QString& slot) {
         readRight_ = writeRight_ = true;
         matched = true;
+        slot_ = slot;
         Monitor(0, QStringLiteral("ReadWrite client login ") + peer_);
         send_(QStringLiteral("DESTROY: PASSWORD"));
     };
-    for (const QByteArray& entry : store.ReadWrite())
-        if (!entry.isEmpty() && entry == text)
-            grantAll();
-    if (byMaster)
-        grantAll();
-    if (matched)
+    for (qsizetype i = 0; i < store.ReadWrite().size(); ++i)
+        if (!store.ReadWrite()[i].isEmpty() && store.ReadWrite()[i] == text)
+            grantAll(QStringLiteral("W%1").arg(i + 1));
+    if (byMaster) {
+        grantAll(QStringLiteral("master"));
+        master_ = true;
+    }
+    if (matched) {
+        Audit(QStringLiteral("login"), {{QStringLiteral("method"), "password"}});
         return Result::Done;
+    }
     context_.GuessFailed(peer_);
+    Audit(QStringLiteral("login_refused"), Reason("wrong password"));
     Monitor(0, QStringLiteral("! Wrong password from ") + peer_);
     if (--passwordAttempts_ <= 0) {
         send_(kGoodbye);
@@ -281,6 +318,11 @@ ClientSession::Result ClientSession::FrameLine(const QString& line) {
         if (context_.ServiceMode())
             text += QStringLiteral(": ") + line;
         Monitor(1, text);
+    } else if (!IsReadOnlyCommand(m.Command()) &&
+               !context_.AuditFrame(PeerLabel(), RightsName(), slot_, m)) {
+        // Nothing reaches the limiter that the audit trail does not hold.
+        Monitor(1, QStringLiteral("Writecommand rejected: ") + peer_ +
+                       QStringLiteral(": the audit log cannot be written"));
     } else {
         context_.CommitTxSlot(slot, m, origin, id_);
     }

@@ -3,6 +3,7 @@
 #include "LimiterMessage.h"
 #include <core/SlotTables.h>
 
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,30 @@ public:
     // A client place (of the three) is free for this session: fewer than
     // three other sessions hold rights.
     virtual bool ClientPlaceFree(ClientId self) const = 0;
+
+    // The audit trail. peer is address:port, rights and slot as the session
+    // holds them (empty: none).
+    virtual void AuditEvent(const QString& event, const QString& peer, const QString& rights,
+                            const QString& slot, const QJsonObject& details) {
+        Q_UNUSED(event)
+        Q_UNUSED(peer)
+        Q_UNUSED(rights)
+        Q_UNUSED(slot)
+        Q_UNUSED(details)
+    }
+    // A frame that changes the device, recorded before it is queued: false
+    // when it must not be queued (the record could not be written and must be).
+    virtual bool AuditFrame(const QString& peer, const QString& rights, const QString& slot,
+                            const LimiterMessage& message) {
+        Q_UNUSED(peer)
+        Q_UNUSED(rights)
+        Q_UNUSED(slot)
+        Q_UNUSED(message)
+        return true;
+    }
+    // Writes are refused for now (the audit is required and cannot be written):
+    // clients are told they may only read.
+    virtual bool WritesHeld() const { return false; }
 };
 
 // The line protocol of one client connection, without the socket: the
@@ -62,8 +87,21 @@ public:
 
     Result HandleLine(const QString& line);
 
+    // The client's port, for the audit trail's peer (address:port).
+    void SetPeerPort(quint16 port) { peerPort_ = port; }
+
     ClientId Id() const { return id_; }
     const QString& Peer() const { return peer_; }
+    // address:port
+    QString PeerLabel() const;
+    // The rights as the audit names them ("master", "read-write", "read-only";
+    // empty without rights) and which entry granted them ("W2", "R1",
+    // "master", "local"; empty without rights).
+    QString RightsName() const;
+    const QString& Slot() const { return slot_; }
+    // Something of this session is in the audit trail (a login, a refusal):
+    // its end goes there too.
+    bool Audited() const { return audited_; }
     bool LoggedIn() const { return loggedIn_; }
     bool ReadRight() const { return readRight_; }
     bool WriteRight() const { return writeRight_; }
@@ -89,6 +127,7 @@ private:
     void StatusBlock();
     Result FrameLine(const QString& line);
     void Monitor(int level, const QString& text);
+    void Audit(const QString& event, const QJsonObject& details = {});
 
     ClientId id_;
     QString peer_;
@@ -105,6 +144,10 @@ private:
     QString expected_;
     bool readRight_ = false;
     bool writeRight_ = false;
+    bool master_ = false; // the rights came with the master word
+    QString slot_;
+    quint16 peerPort_ = 0;
+    bool audited_ = false;
 };
 
 } // namespace lmt::server

@@ -2,6 +2,7 @@
 
 #include "SerialLine.h"
 #include <core/SerialEngine.h>
+#include <core/audit/AuditTrail.h>
 
 #include <utility>
 
@@ -13,6 +14,9 @@ FirmwareSession::FirmwareSession(SerialEngine& engine, Prompts& prompts, QObject
     connect(&engine_, &SerialEngine::BootloaderFound, this, &FirmwareSession::OnBootloaderFound,
             Qt::QueuedConnection);
     connect(&upload_, &FirmwareUpload::Finished, this, [this](bool ok) {
+        if (audit_)
+            audit_->RecordFirmwareEnd(ok ? QStringLiteral("ok") : QStringLiteral("failed"),
+                                      upload_.ErrorText());
         engine_.SetUploading(false);
         Q_EMIT Finished(ok);
     });
@@ -39,6 +43,13 @@ void FirmwareSession::OnBootloaderFound() {
 bool FirmwareSession::Start(const QString& path, FirmwareUpload::Options options) {
     if (starting_ || upload_.Running())
         return false;
+    refusal_.clear();
+    if (audit_ && !audit_->RecordFirmwareStart(path)) {
+        refusal_ = QStringLiteral("the audit log cannot be written: ") + audit_->Problem();
+        Release();
+        Q_EMIT CouldNotBegin();
+        return true;
+    }
     path_ = path;
     options_ = options;
     starting_ = true;
@@ -65,6 +76,8 @@ void FirmwareSession::TakeLine() {
     // The link as it is when the engine hands over the line.
     options_.LimiterConnected = engine_.State() == LinkState::ConnectedToLimiter;
     if (!upload_.UploadFile(path_, *line_, options_)) {
+        if (audit_)
+            audit_->RecordFirmwareEnd(QStringLiteral("not begun"), upload_.ErrorText());
         engine_.SetUploading(false);
         Release();
         Q_EMIT CouldNotBegin();

@@ -12,6 +12,7 @@ class SerialLine;
 
 namespace lmt::server {
 
+class AuditTrail;
 class SerialEngine;
 
 // One firmware upload over the engine's serial line, without windows: waits
@@ -28,6 +29,11 @@ public:
     // Whether a bootloader found in service mode is kept waiting
     // (BootloaderWaiting) or let go at once.
     void SetHoldBootloader(bool hold) { holdBootloader_ = hold; }
+    // Each upload's start (file and SHA-256) and end are recorded there; an
+    // upload whose start must be and cannot be recorded does not begin.
+    void SetAudit(AuditTrail* audit) { audit_ = audit; }
+    // Why the last Start could not begin for the audit's sake; empty otherwise.
+    const QString& Refusal() const { return refusal_; }
 
     // Takes the line as soon as the engine is between frames and uploads the
     // file. False when an upload is already on its way. Otherwise either
@@ -59,6 +65,8 @@ private:
     void Suspend();
 
     SerialEngine& engine_;
+    AuditTrail* audit_ = nullptr;
+    QString refusal_;
     SerialLine* line_ = nullptr; // handed over by the engine while suspended_
     FirmwareUpload upload_;
     QString path_;

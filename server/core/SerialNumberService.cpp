@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "MemoryMap.h"
 #include <core/SerialEngine.h>
+#include <core/audit/AuditTrail.h>
 
 namespace lmt::server {
 
@@ -43,12 +44,15 @@ quint64 SerialNumberService::Request() {
 
 quint64 SerialNumberService::Write(uint8_t high, uint8_t middle, uint8_t low) {
     const mem::WireAddress& serial = mem::SerialNumberOnWire;
+    const LimiterMessage message =
+        LimiterMessage::Make({Cmd::Write, uint8_t(mem::SerialNumber.size), serial.bank, serial.high,
+                              serial.low, high, middle, low});
+    if (audit_ && !audit_->RecordFrame(QLatin1String(audit::LocalPeer), {}, {}, message,
+                                       QStringLiteral("serial number")))
+        return 0;
     // Queued as a link message with the server's reserve: it goes out before
     // the clients' requests but never takes the link's last slots.
-    return engine_.QueueMessage(
-        LimiterMessage::Make({Cmd::Write, uint8_t(mem::SerialNumber.size), serial.bank, serial.high,
-                              serial.low, high, middle, low}),
-        Origin::Link, 0, Origin::Server);
+    return engine_.QueueMessage(message, Origin::Link, 0, Origin::Server);
 }
 
 quint64 SerialNumberService::Erase() {

@@ -8,6 +8,7 @@
 
 namespace lmt::server {
 
+class AuditTrail;
 class SerialEngine;
 
 // The limiter's serial number as the server knows it: read by the server
@@ -19,6 +20,10 @@ class SerialNumberService : public QObject {
     Q_OBJECT
 public:
     explicit SerialNumberService(SerialEngine& engine, QObject* parent = nullptr);
+
+    // The writes are recorded there before they are queued (and not queued
+    // when the record must be and cannot be written).
+    void SetAudit(AuditTrail* audit) { audit_ = audit; }
 
     // Queues the server's own read. Returns the engine's ticket.
     quint64 Request();
@@ -48,6 +53,7 @@ private:
     quint64 Write(uint8_t high, uint8_t middle, uint8_t low);
 
     SerialEngine& engine_;
+    AuditTrail* audit_ = nullptr;
     std::optional<quint32> number_;
     bool requestRunning_ = false;
 };

@@ -11,11 +11,13 @@
 #include <core/ServerSettings.h>
 #include <core/SyslogSender.h>
 #include <core/UpdateService.h>
+#include <core/audit/AuditTrail.h>
 
 #include <Clock.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QLoggingCategory>
 #include <QNetworkInterface>
 #include <QTimer>
@@ -42,6 +44,11 @@ Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObjec
         options_.passwordFile = QDir::current().filePath(QStringLiteral("LMT9.SPF"));
     monitors_->SetSyslog(syslog_);
     engine_->SetClientSink(hub_);
+    audit_ = new AuditTrail(*monitors_, SystemClock::Instance(), this);
+    audit_->Observe(*engine_);
+    hub_->SetAudit(audit_);
+    serials_->SetAudit(audit_);
+    firmware_->SetAudit(audit_);
     hub_->SetLimits(options_.limits);
     connect(engine_, &SerialEngine::LinkConnected, this,
             [this](const QString& port) { settings_->SetDefaultComport(port); });
@@ -109,6 +116,10 @@ bool Server::Start() {
     ReportUnreadableSettings();
     settings_->ApplyFirstStartDefaults();
     hub_->SetMasterWord(settings_->MasterWord());
+    audit_->Open(options_.configDir, settings_->AuditRequired());
+    audit_->RecordLocal(QStringLiteral("server_start"),
+                        {{QStringLiteral("version"), QStringLiteral(LMT_VERSION)},
+                         {QStringLiteral("audit_required"), audit_->Required()}});
 
     if (settings_->SyslogEnabled()) {
         syslog_->SetDestination(QHostAddress(settings_->SyslogIP()), settings_->SyslogPort());
@@ -125,6 +136,8 @@ bool Server::Start() {
 
     engine_->SetPortList(options_.ports.isEmpty() ? EnumerateSerialPorts() : options_.ports);
     if (!engine_->OpenFirstPort()) {
+        audit_->RecordLocal(QStringLiteral("server_stop"),
+                            {{QStringLiteral("reason"), QStringLiteral("no serial port opens")}});
         hub_->Deactivate();
         discovery_->Deactivate();
         Q_EMIT ServerStatusChanged(ServerStatus());
@@ -163,6 +176,7 @@ void Server::FinishShutdown() {
     if (shutdownDone_)
         return;
     shutdownDone_ = true;
+    audit_->RecordLocal(QStringLiteral("server_stop"));
     Q_EMIT ShutdownComplete();
 }
 
@@ -171,6 +185,9 @@ QString Server::ServerStatus() const {
 }
 
 QString Server::ApplyBindings(const QStringList& addresses) {
+    if (addresses != settings_->BindAddresses())
+        audit_->RecordLocal(QStringLiteral("bindings_changed"),
+                            {{QStringLiteral("addresses"), QJsonArray::fromStringList(addresses)}});
     settings_->SetBindAddresses(addresses);
     QList<QHostAddress> bindings;
     for (const QString& a : addresses)
@@ -185,6 +202,10 @@ QString Server::ApplyBindings(const QStringList& addresses) {
 void Server::ApplySyslog(bool enabled, const QString& address) {
     QString clean = address;
     clean.remove(QLatin1Char(' '));
+    if (enabled != settings_->SyslogEnabled() || clean != settings_->SyslogIP())
+        audit_->RecordLocal(QStringLiteral("syslog_changed"),
+                            {{QStringLiteral("enabled"), enabled},
+                             {QStringLiteral("address"), audit::Bounded(clean, 64)}});
     settings_->SetSyslog(enabled, clean);
     if (enabled && QHostAddress(clean) != syslog_->Address()) {
         syslog_->SetEnabled(false);
@@ -194,12 +215,35 @@ void Server::ApplySyslog(bool enabled, const QString& address) {
 }
 
 void Server::SetServiceMode(bool on) {
+    if (on != engine_->ServiceMode())
+        audit_->RecordLocal(QStringLiteral("service_mode"), {{QStringLiteral("on"), on}});
     engine_->SetServiceMode(on);
 }
 
 bool Server::SavePasswords(const QStringList& readOnly, const QStringList& readWrite,
                            QString* error) {
-    return passwords_->Save(options_.passwordFile, readOnly, readWrite, error);
+    const auto entries = [](const QList<QByteArray>& list) {
+        QStringList out;
+        for (const QByteArray& e : list)
+            if (!e.isEmpty())
+                out << QString::fromLatin1(e);
+        out.sort();
+        return out;
+    };
+    const QStringList oldReadOnly = entries(passwords_->ReadOnly());
+    const QStringList oldReadWrite = entries(passwords_->ReadWrite());
+    if (!passwords_->Save(options_.passwordFile, readOnly, readWrite, error))
+        return false;
+    // Which lists changed and how many entries they hold; never the passwords.
+    const QStringList newReadOnly = entries(passwords_->ReadOnly());
+    const QStringList newReadWrite = entries(passwords_->ReadWrite());
+    if (newReadOnly != oldReadOnly || newReadWrite != oldReadWrite)
+        audit_->RecordLocal(QStringLiteral("passwords_saved"),
+                            {{QStringLiteral("read_only"), int(newReadOnly.size())},
+                             {QStringLiteral("read_write"), int(newReadWrite.size())},
+                             {QStringLiteral("read_only_changed"), newReadOnly != oldReadOnly},
+                             {QStringLiteral("read_write_changed"), newReadWrite != oldReadWrite}});
+    return true;
 }
 
 } // namespace lmt::server

@@ -17,6 +17,7 @@ class SerialLine;
 
 namespace lmt::server {
 
+class AuditTrail;
 class ClientHub;
 class Discovery;
 class FirmwareSession;
@@ -84,6 +85,7 @@ public:
     Discovery& Discover() { return *discovery_; }
     FirmwareSession& Firmware() { return *firmware_; }
     UpdateService& Updates() { return *updates_; }
+    AuditTrail& Audit() { return *audit_; }
     const ServerOptions& Options() const { return options_; }
 
 Q_SIGNALS:
@@ -109,6 +111,7 @@ private:
     Discovery* discovery_;
     FirmwareSession* firmware_;
     UpdateService* updates_ = nullptr;
+    AuditTrail* audit_ = nullptr;
     QString offlineReason_;
     bool shuttingDown_ = false;
     bool shutdownDone_ = false;

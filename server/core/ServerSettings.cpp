@@ -165,4 +165,13 @@ QString ServerSettings::ServiceCode() const {
                           QLatin1String(DefaultServiceCode));
 }
 
+// A site that requires the audit may have said so in a file that cannot be
+// read now: writes are then refused rather than let through unrecorded.
+bool ServerSettings::AuditRequired() const {
+    const IniFile ini(path_);
+    if (!ini.LoadError().isEmpty())
+        return true;
+    return ini.ReadBool(QStringLiteral("Audit"), QStringLiteral("Required"), false);
+}
+
 } // namespace lmt::server

@@ -58,6 +58,10 @@ public:
     QString MasterWord() const;
     QString ServiceCode() const;
 
+    // [Audit] Required=TRUE: writes are refused while the audit log cannot be
+    // written (default FALSE: they are relayed and the problem is reported).
+    bool AuditRequired() const;
+
 private:
     QString path_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Prompts.h>
+#include <core/CheckMoment.h>
 #include <core/UpdateClient.h>
 #include <core/UpdateRequests.h>
 

@@ -82,6 +82,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     serverGrid->addWidget(serverStatus_, 0, 1);
     serverGrid->addWidget(new QLabel(QStringLiteral("Connected clients:"), serverGroup), 1, 0);
     serverGrid->addWidget(clients_, 1, 1);
+    auditStatus_ = new QLabel(QStringLiteral("Not recording"), serverGroup);
+    auditStatus_->setObjectName(QStringLiteral("AuditStatus"));
+    serverGrid->addWidget(new QLabel(QStringLiteral("Audit:"), serverGroup), 2, 0);
+    serverGrid->addWidget(auditStatus_, 2, 1);
     serverGrid->setColumnStretch(1, 1);
 
     auto* linkGroup = new QGroupBox(QStringLiteral("LMT9 status"), this);
@@ -139,6 +143,7 @@ void MainWindow::BuildMenu() {
     options->setObjectName(QStringLiteral("Options"));
     m.logToSyslog = AddAction(options, QStringLiteral("Log to syslog server"), "LogToSyslog");
     m.whatIsMyIp = AddAction(options, QStringLiteral("What is my IP address"), "WhatIsMyIP");
+    m.showAudit = AddAction(options, QStringLiteral("Audit"), "ShowAudit");
     QMenu* updates = m.menu->addMenu(QStringLiteral("Updates"));
     updates->setObjectName(QStringLiteral("Updates"));
     m.enableAutoUpdate =
@@ -186,6 +191,14 @@ void MainWindow::SetServerStatus(const QString& status) {
 
 void MainWindow::SetClients(int count) {
     clients_->setText(QString::number(count));
+}
+
+void MainWindow::SetAuditStatus(const QString& text, bool problem) {
+    // The full text (a path, an error) in the tip: the window keeps its size.
+    auditStatus_->setText(problem ? QStringLiteral("NOT RECORDING") : QStringLiteral("Recording"));
+    auditStatus_->setStyleSheet(problem ? QStringLiteral("color: #d01010; font-weight: bold")
+                                        : QString());
+    auditStatus_->setToolTip(text);
 }
 
 void MainWindow::SetLinkStatus(const QString& text) {

@@ -25,6 +25,7 @@ struct MainMenu {
     QAction* bindServer = nullptr;
     QAction* logToSyslog = nullptr;
     QAction* whatIsMyIp = nullptr;
+    QAction* showAudit = nullptr;
     QAction* enableAutoUpdate = nullptr; // check
     QAction* checkForUpdates = nullptr;
     QAction* showUpdateInformation = nullptr;
@@ -56,6 +57,8 @@ public:
     QString Banner() const;
     void SetServerStatus(const QString& status);
     void SetClients(int count);
+    // The audit trail's state; a problem is shown in red.
+    void SetAuditStatus(const QString& text, bool problem);
     void SetLinkStatus(const QString& text);
     void SetLamp(TrafficIndicators::Lamp lamp, bool lit);
     IndicatorLamp* Lamp(TrafficIndicators::Lamp lamp) const { return lamps_[lamp]; }
@@ -83,6 +86,7 @@ private:
     QLabel* banner_;
     QLabel* serverStatus_;
     QLabel* clients_;
+    QLabel* auditStatus_;
     QLabel* linkStatus_;
     QString linkText_;
     std::array<IndicatorLamp*, TrafficIndicators::LampCount> lamps_{};

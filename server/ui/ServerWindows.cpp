@@ -5,7 +5,9 @@
 #include <core/MonitorHub.h>
 #include <core/Server.h>
 #include <core/ServerSettings.h>
+#include <core/audit/AuditTrail.h>
 #include <ui/AboutDialog.h>
+#include <ui/AuditWindow.h>
 #include <ui/BindingsDialog.h>
 #include <ui/FirmwareUploadWindow.h>
 #include <ui/MainWindow.h>
@@ -106,6 +108,13 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts, DesktopOptions op
         };
     }
     updates_ = new ServerUpdateMenus(server_, *main_, prompts_, *uploads_, chooseSave, this);
+    audit_ = std::make_unique<AuditWindow>(server_.Audit(), prompts_, chooseSave);
+    connect(menu.showAudit, &QAction::triggered, this, [this] { Present(*audit_); });
+    const auto showAuditStatus = [this] {
+        AuditTrail& trail = server_.Audit();
+        main_->SetAuditStatus(trail.StatusText(), !trail.Problem().isEmpty());
+    };
+    connect(&server_.Audit(), &AuditTrail::ProblemChanged, this, showAuditStatus);
     connect(menu.updatesUpdateFirmware, &QAction::triggered, updates_,
             &ServerUpdateMenus::UpdateFirmware);
     connect(menu.serviceUpdateFirmware, &QAction::triggered, this,
@@ -140,6 +149,7 @@ void ServerWindows::ShowAtStart() {
     menu.enableAutoUpdate->setChecked(settings.AutoUpdate());
     main_->SetServerStatus(server_.ServerStatus());
     main_->SetLinkStatus(server_.Engine().LinkStatusText());
+    main_->SetAuditStatus(server_.Audit().StatusText(), !server_.Audit().Problem().isEmpty());
     main_->show();
     networkMonitor_->setVisible(menu.showNetworkMonitor->isChecked());
     dataMonitor_->setVisible(menu.showCommunicationsMonitor->isChecked());
@@ -225,7 +235,7 @@ void ServerWindows::Shutdown() {
     tray_->Remove();
     for (QWidget* w : std::initializer_list<QWidget*>{
              networkMonitor_.get(), dataMonitor_.get(), syslog_.get(), passwords_.get(),
-             bindings_.get(), about_.get(), uploadWindow_.get()})
+             bindings_.get(), about_.get(), uploadWindow_.get(), audit_.get()})
         w->hide();
     connect(&server_, &Server::ShutdownComplete, this, &ServerWindows::Quit, Qt::UniqueConnection);
     server_.Shutdown();

@@ -16,6 +16,8 @@ class SerialLine;
 namespace lmt::server {
 
 class AboutDialog;
+class AboutDialog;
+class AuditWindow;
 class BindingsDialog;
 class FirmwareUploadWindow;
 class MainWindow;
@@ -61,6 +63,8 @@ public:
     PasswordDialog& Passwords() { return *passwords_; }
     BindingsDialog& Bindings() { return *bindings_; }
     AboutDialog& About() { return *about_; }
+    AboutDialog& About() { return *about_; }
+    AuditWindow& Audit() { return *audit_; }
     FirmwareUploadWindow& UploadWindow() { return *uploadWindow_; }
     TrayController& Tray() { return *tray_; }
     ServiceMode& Service() { return *service_; }
@@ -91,6 +95,8 @@ private:
     std::unique_ptr<PasswordDialog> passwords_;
     std::unique_ptr<BindingsDialog> bindings_;
     std::unique_ptr<AboutDialog> about_;
+    std::unique_ptr<AboutDialog> about_;
+    std::unique_ptr<AuditWindow> audit_;
     std::unique_ptr<FirmwareUploadWindow> uploadWindow_;
     TrayController* tray_ = nullptr;
     ServiceMode* service_ = nullptr;

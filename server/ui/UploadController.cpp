@@ -1,5 +1,6 @@
 #include "UploadController.h"
 
+#include "Prompts.h"
 #include <core/ClientHub.h>
 #include <core/Discovery.h>
 #include <core/Server.h>
@@ -23,6 +24,9 @@ UploadController::UploadController(Server& server, Prompts& prompts, FirmwareUpl
             &FirmwareUploadWindow::SetProgress);
     connect(&session_, &FirmwareSession::Began, this, &UploadController::OnBegan);
     connect(&session_, &FirmwareSession::CouldNotBegin, this, [this] {
+        if (!session_.Refusal().isEmpty())
+            prompts_.Error(QStringLiteral("Error"),
+                           QStringLiteral("The firmware upload is refused: ") + session_.Refusal());
         window_.SetClosable(true);
         busy_ = false;
         Q_EMIT Ended(false);

@@ -162,8 +162,10 @@ private:
             socket_.release()->deleteLater();
         socket_ = std::make_unique<QTcpSocket>();
         socket_->bind(QHostAddress(QString::fromLatin1(address_)), 0);
-        QObject::connect(socket_.get(), &QTcpSocket::disconnected,
-                         [this] { QTimer::singleShot(0, [this] { Enter(); }); });
+        // Both with login_ as context: nothing comes back into a squatter
+        // that the test has already destroyed.
+        QObject::connect(socket_.get(), &QTcpSocket::disconnected, &login_,
+                         [this] { QTimer::singleShot(0, &login_, [this] { Enter(); }); });
         socket_->connectToHost(QHostAddress::LocalHost, port_);
     }
     const char* address_;

@@ -43,6 +43,24 @@ struct FakeContext : SessionContext {
     void GuessFailed(const QString& peer) override { guessesFrom << peer; }
     bool placeFree = true;
     bool ClientPlaceFree(ClientId) const override { return placeFree; }
+
+    QStringList audited; // "event peer rights slot reason"
+    bool auditRefuses = false;
+    bool writesHeld = false;
+    void AuditEvent(const QString& event, const QString& peer, const QString& rights,
+                    const QString& slot, const QJsonObject& details) override {
+        QStringList words{event, peer, rights, slot, details.value("reason").toString()};
+        words.removeAll(QString());
+        audited << words.join(' ');
+    }
+    bool AuditFrame(const QString& peer, const QString& rights, const QString& slot,
+                    const lmt::LimiterMessage& m) override {
+        QStringList words{"frame", peer, rights, slot, lmt::HexToString(m.Command()).trimmed()};
+        words.removeAll(QString());
+        audited << words.join(' ');
+        return !auditRefuses;
+    }
+    bool WritesHeld() const override { return writesHeld; }
 };
 
 struct SessionRig {
@@ -447,4 +465,51 @@ TEST(ClientSession, ABackedOffAddressHasItsGuessesHeldButNotTheRightAnswer) {
     rig.context.delay = 0;
     EXPECT_EQ(rig.session.HandleLine(password), ClientSession::Result::Done);
     EXPECT_TRUE(rig.session.ReadRight());
+}
+
+// The audit hears every login with the entry that granted it, every refusal
+// and every frame that changes the device before it is queued; a frame the
+// audit cannot record is not queued, and while writes are held the client is
+// told it may only read.
+TEST(ClientSession, LoginsAndWritesReachTheAuditFirst) {
+    SessionRig rig("192.168.1.20");
+    rig.session.SetPeerPort(50123);
+    QTemporaryDir dir;
+    ASSERT_TRUE(rig.context.store.Save(dir.filePath("p.SPF"), {"reader"}, {"other", "writer"}));
+    rig.LogIn();
+    rig.Password("nope");
+    rig.Password("writer");
+    rig.session.HandleLine(Line({0x87, 0x01, 0x01, 0x00, 0x00, 0x63}));
+    rig.session.HandleLine(Line({0x88, 0x01, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(rig.context.audited, QStringList({"login_refused 192.168.1.20:50123 wrong password",
+                                                "login 192.168.1.20:50123 read-write W2",
+                                                "frame 192.168.1.20:50123 read-write W2 $87"}));
+    EXPECT_EQ(rig.context.queued.size(), 2);
+
+    rig.context.auditRefuses = true;
+    rig.context.queued.clear();
+    rig.session.HandleLine(Line({0x81}));
+    rig.session.HandleLine(Line({0x88, 0x01, 0x01, 0x00, 0x00}));
+    ASSERT_EQ(rig.context.queued.size(), 1); // the read only
+    EXPECT_EQ(rig.context.queued[0].message.Command(), 0x88);
+    EXPECT_TRUE(rig.context.monitor.contains(
+        "1 Writecommand rejected: 192.168.1.20: the audit log cannot be written"));
+
+    rig.context.writesHeld = true;
+    rig.sent.clear();
+    rig.session.HandleLine("STATUS");
+    EXPECT_EQ(rig.sent.last(), "Read/ write status: +R-W");
+
+    SessionRig local("127.0.0.1");
+    local.session.HandleLine(lmt::Calculatepass(local.Challenge()));
+    local.session.HandleLine("wrong");
+    EXPECT_EQ(local.context.audited, QStringList({"login 127.0.0.1 read-write local"}));
+    SessionRig master("192.168.1.21");
+    master.Challenge();
+    master.session.HandleLine("not the answer");
+    master.Challenge();
+    master.session.HandleLine(kMaster);
+    EXPECT_EQ(master.context.audited,
+              QStringList({"login_refused 192.168.1.21 wrong handshake answer",
+                           "login 192.168.1.21 master master"}));
 }
