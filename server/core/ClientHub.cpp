@@ -97,6 +97,8 @@ void ClientHub::OnNewConnection(QTcpServer* server) {
                 NetworkMonitor(1, QStringLiteral("! ") + peer +
                                       QStringLiteral(": a login from this address is still "
                                                      "pending; connection refused"));
+            Q_EMIT ClientRefused(peer, pending ? QStringLiteral("login pending")
+                                               : QStringLiteral("all places taken"));
             socket->write("Maximum number of allowed clients is connected\r\n");
             socket->disconnectFromHost();
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -109,6 +111,7 @@ void ClientHub::OnNewConnection(QTcpServer* server) {
         clients_ << connection;
         NetworkMonitor(0, QStringLiteral("Connecting from ") + peer + QLatin1Char(':') +
                               QString::number(socket->peerPort()));
+        Q_EMIT ClientAccepted(peer);
         Q_EMIT ClientsChanged(ConnectedClients());
     }
 }
