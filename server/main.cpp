@@ -10,6 +10,7 @@
 #include "Server.h"
 #include "ServerSettings.h"
 #include "UploadCommand.h"
+#include "telemetry/Telemetry.h"
 
 #include "ServerDesktop.h"
 
@@ -129,6 +130,11 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
     else
         ToErrorOutput(QStringLiteral("Server status: %1: %2")
                           .arg(server.ServerStatus(), server.OfflineReason()));
+    // MQTT, the page and the metrics, as the desktop's network monitor shows them.
+    lmt::server::Telemetry& telemetry = server.TelemetryService();
+    ToErrorOutput(telemetry.StatusText());
+    QObject::connect(&telemetry, &lmt::server::Telemetry::StatusChanged, &app,
+                     [](const QString& text) { ToErrorOutput(text); });
     return app.exec();
 }
 

@@ -11,6 +11,8 @@
 #include "ServerSettings.h"
 #include "SyslogSender.h"
 #include "UpdateService.h"
+#include "telemetry/Telemetry.h"
+#include "telemetry/TelemetrySettings.h"
 
 #include <Clock.h>
 
@@ -38,6 +40,8 @@ Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObjec
     settings_ = std::make_unique<ServerSettings>(options_.configDir);
     updates_ = new UpdateService(*engine_, *serials_, *monitors_, *settings_,
                                  SystemClock::Instance(), this);
+    telemetry_ = new Telemetry(*engine_, *serials_, *hub_, *firmware_, *monitors_,
+                               SystemClock::Instance(), this);
     if (options_.passwordFile.isEmpty())
         options_.passwordFile = QDir::current().filePath(QStringLiteral("LMT9.SPF"));
     monitors_->SetSyslog(syslog_);
@@ -136,6 +140,7 @@ bool Server::Start() {
     engine_->SetServiceMode(false);
     engine_->Start();
     updates_->Start();
+    telemetry_->Start(TelemetrySettings::Read(settings_->Path()), hub_->Bindings());
     return true;
 }
 
@@ -143,6 +148,8 @@ void Server::Shutdown() {
     if (shuttingDown_)
         return;
     shuttingDown_ = true;
+    // The broker hears "offline" before the link goes.
+    telemetry_->Stop();
     engine_->Stop();
     updates_->Stop();
     // A client that never reads its goodbye does not hold the program.
@@ -178,6 +185,7 @@ QString Server::ApplyBindings(const QStringList& addresses) {
     hub_->Deactivate();
     discovery_->Deactivate();
     ActivateServers(bindings, addresses);
+    telemetry_->Rebind(hub_->Bindings());
     engine_->RestartSearch();
     return hub_->Active() ? QString() : hub_->LastError();
 }

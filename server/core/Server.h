@@ -25,6 +25,7 @@ class PasswordStore;
 class SerialNumberService;
 class ServerSettings;
 class SyslogSender;
+class Telemetry;
 class UpdateService;
 
 struct ServerOptions {
@@ -84,6 +85,8 @@ public:
     Discovery& Discover() { return *discovery_; }
     FirmwareSession& Firmware() { return *firmware_; }
     UpdateService& Updates() { return *updates_; }
+    // MQTT, the live page and the metrics ([Telemetry]); off unless configured.
+    Telemetry& TelemetryService() { return *telemetry_; }
     const ServerOptions& Options() const { return options_; }
 
 Q_SIGNALS:
@@ -109,6 +112,7 @@ private:
     Discovery* discovery_;
     FirmwareSession* firmware_;
     UpdateService* updates_ = nullptr;
+    Telemetry* telemetry_ = nullptr;
     QString offlineReason_;
     bool shuttingDown_ = false;
     bool shutdownDone_ = false;
