@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
@@ -43,6 +44,11 @@ public:
 
     void SetBatchInterval(int ms) { batchTimer_.setInterval(ms); }
 
+    // One line of state under the text (the network monitor's telemetry);
+    // hidden while empty.
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+
 Q_SIGNALS:
     // The user closed the window with its close box.
     void ClosedByUser();
@@ -60,6 +66,7 @@ private:
     MonitorKind kind_;
     MonitorHub& hub_;
     QPlainTextEdit* memo_;
+    QLabel* status_;
     QPushButton* clear_;
     QPushButton* freeze_;
     QSlider* level_;

@@ -15,6 +15,7 @@
 #include "ServiceMode.h"
 #include "SyslogSettingsWindow.h"
 #include "TrayController.h"
+#include "telemetry/Telemetry.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -81,6 +82,12 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts, DesktopOptions op
             [this] { MonitorClosed(*dataMonitor_, main_->Menu().showCommunicationsMonitor); });
     connect(networkMonitor_.get(), &MonitorWindow::ClosedByUser, this,
             [this] { MonitorClosed(*networkMonitor_, main_->Menu().showNetworkMonitor); });
+
+    // The telemetry's state (broker, page port) under the network monitor's lines.
+    Telemetry& telemetry = server_.TelemetryService();
+    networkMonitor_->SetStatusText(telemetry.StatusText());
+    connect(&telemetry, &Telemetry::StatusChanged, networkMonitor_.get(),
+            &MonitorWindow::SetStatusText);
 
     // ---- the menu
     connect(menu.showNetworkMonitor, &QAction::triggered, this,
