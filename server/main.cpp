@@ -12,6 +12,7 @@
 #include <core/Server.h>
 #include <core/ServerSettings.h>
 #include <core/audit/AuditTrail.h>
+#include <core/telemetry/Telemetry.h>
 
 #include <ui/ServerDesktop.h>
 
@@ -160,6 +161,11 @@ int RunHeadless(int argc, char** argv, Arguments& args) {
         ToErrorOutput(QStringLiteral("Server status: %1: %2")
                           .arg(server.ServerStatus(), server.OfflineReason()));
     ToErrorOutput(QStringLiteral("Audit: ") + server.Audit().StatusText());
+    // MQTT, the page and the metrics, as the desktop's network monitor shows them.
+    lmt::server::Telemetry& telemetry = server.TelemetryService();
+    ToErrorOutput(telemetry.StatusText());
+    QObject::connect(&telemetry, &lmt::server::Telemetry::StatusChanged, &app,
+                     [](const QString& text) { ToErrorOutput(text); });
     return app.exec();
 }
 

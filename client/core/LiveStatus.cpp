@@ -10,88 +10,15 @@
 
 namespace lmt::client {
 
-namespace {
-// Thresholds the settings dialog allows; anything else is not a threshold.
-constexpr int kLowestThreshold = 70;
-constexpr int kHighestThreshold = 120;
-
-int DayIndexOf(const QDate& date) {
-    return date.dayOfWeek() % 7; // Qt: Monday 1 .. Sunday 7; here Sunday 0
-}
-} // namespace
-
-int SlotAt(const DayRecord& day, int minuteOfDay) {
-    int slot = 0;
-    for (int s = 0; s < SlotsPerDay; ++s) {
-        if (day.Hour(s) > 23 || day.Minute(s) > 59)
-            continue;
-        if (day.Hour(s) * 60 + day.Minute(s) <= minuteOfDay)
-            slot = s + 1;
-    }
-    return slot;
-}
-
-bool LiveLimits::Take(const MemoryAnswer& a) {
-    const int32_t address = a.LinearAddress();
-    if (a.Area() != mem::Area::External || a.data.isEmpty())
-        return false;
-    if (address == mem::settings::FirstBlock.address) {
-        threshold = a.Byte(0);
-        return true;
-    }
-    const int32_t times = mem::SlotTimes.IndexOf(address);
-    if (times >= 0 && address == mem::SlotTimes.Record(times).address && a.count >= 6) {
-        TakeSlotTimes(week, address, a.data);
-        timesKnown |= uint8_t(1u << ConvertNumberToDay(uint8_t(times + 1)));
-        return true;
-    }
-    const int32_t atts = mem::SlotAttenuations.IndexOf(address);
-    if (atts >= 0 && address == mem::SlotAttenuations.Record(atts).address && a.count >= 3) {
-        TakeSlotAttenuations(week, address, a.data);
-        attenuationsKnown |= uint8_t(1u << ConvertNumberToDay(uint8_t(atts + 1)));
-        return true;
-    }
-    return false;
-}
-
-std::optional<LimitInForce> LiveLimits::At(const QDateTime& now) const {
-    if (!threshold || *threshold < kLowestThreshold || *threshold > kHighestThreshold ||
-        !now.isValid())
-        return std::nullopt;
-    const int today = DayIndexOf(now.date());
-    const int yesterday = PreviousDayIndex(today);
-    auto known = [this](int day) {
-        return (timesKnown >> day & 1) && (attenuationsKnown >> day & 1);
-    };
-    if (!known(today))
-        return std::nullopt;
-    LimitInForce limit;
-    const int slot = SlotAt(week[size_t(today)], now.time().hour() * 60 + now.time().minute());
-    if (slot == 0) {
-        if (!known(yesterday))
-            return std::nullopt;
-        limit.slot = SlotsPerDay;
-        limit.previousDay = true;
-        limit.slotAttenuation = week[size_t(yesterday)].Attenuation(SlotsPerDay - 1);
-    } else {
-        limit.slot = slot;
-        limit.slotAttenuation = week[size_t(today)].Attenuation(slot - 1);
-    }
-    if (limit.slotAttenuation > MaxSlotAttenuation)
-        return std::nullopt;
-    limit.dbA = *threshold - limit.slotAttenuation;
-    return limit;
-}
-
 LiveReading ReadingFromStatus(const LimiterStatus& s, bool muted,
                               const std::optional<LimitInForce>& limit) {
     LiveReading r;
     r.source = LiveReading::Source::Limiter;
-    r.levelDbA = s.microphone + 50;
-    r.attenuationDb = s.attenuation < 192 ? (192 - s.attenuation) / 2.0 : 0.0;
+    r.levelDbA = s.LevelDbA();
+    r.attenuationDb = s.AttenuationDb();
     r.limit = limit;
-    r.sanction = s.status3 & 0x01;
-    r.coverOpen = s.status1 & 0x40;
+    r.sanction = s.Sanction();
+    r.coverOpen = s.CoverOpen();
     r.muted = muted;
     const LanguageEntry* text = EvaluateLimiterStatus(s).text;
     if (text != &txt::OperatingCorrectly && text != &txt::CoverOpened &&
@@ -121,18 +48,12 @@ LiveStatus::LiveStatus(ClientCore& core, const Clock& clock, QObject* parent)
 void LiveStatus::ReadLimits() {
     asked_ = true;
     outstanding_ = LimitReads;
-    const auto& first = mem::settings::FirstBlock;
-    core_.GetDataFromEEPROM(first.area, first.address, uint8_t(first.size));
-    for (int k = 0; k < DaysPerWeek; ++k) {
-        const mem::Span times = mem::SlotTimes.Record(k);
-        const mem::Span atts = mem::SlotAttenuations.Record(k);
-        core_.GetDataFromEEPROM(times.area, times.address, uint8_t(times.size));
-        core_.GetDataFromEEPROM(atts.area, atts.address, uint8_t(atts.size));
-    }
+    for (const mem::Span& read : LiveLimits::LimitReads())
+        core_.GetDataFromEEPROM(read.area, read.address, uint8_t(read.size));
 }
 
 void LiveStatus::OnAnswer(const MemoryAnswer& a) {
-    if (!limits_.Take(a))
+    if (!limits_.Take(uint8_t(a.Area()), a.LinearAddress(), a.data))
         return;
     --outstanding_;
     if (lastStatus_) {

@@ -6,6 +6,7 @@
 #include <core/TimeSlots.h>
 
 #include <Language.h>
+#include <LiveLimits.h>
 
 #include <QDateTime>
 #include <QObject>
@@ -21,35 +22,11 @@ namespace lmt::client {
 
 class ClientCore;
 
-// The level limit in force at one moment: the threshold minus the attenuation
-// of the time slot that runs then.
-struct LimitInForce {
-    int dbA = 0;
-    int slot = 0;             // 1..3
-    bool previousDay = false; // slot 3 of the day before, still running after midnight
-    int slotAttenuation = 0;  // whole dB
-    bool operator==(const LimitInForce&) const = default;
-};
-
-// The threshold and the week's time slots as the limiter runs with them,
-// gathered from the answers of one read.
-struct LiveLimits {
-    std::optional<uint8_t> threshold; // whole dBA
-    Week week{};
-    uint8_t timesKnown = 0;        // bit i: the start times of day index i arrived
-    uint8_t attenuationsKnown = 0; // bit i: the attenuations of day index i arrived
-
-    // Takes one memory answer of the settings' first block or the slot tables;
-    // true when it was one of them.
-    bool Take(const MemoryAnswer& answer);
-    // The limit at `now` (local time of the limiter's venue); nothing while the
-    // day and the day before are not both known or the values are out of range.
-    std::optional<LimitInForce> At(const QDateTime& now) const;
-};
-
-// The slot of a day running at `minuteOfDay`: the last slot whose start has
-// come (a start counts as come at its own minute), or 0 before slot 1 starts.
-int SlotAt(const DayRecord& day, int minuteOfDay);
+// The limit in force and the limits it comes from are the limiter's own
+// (lmt_limiter), shared with the server.
+using lmt::LimitInForce;
+using lmt::LiveLimits;
+using lmt::SlotAt;
 
 // What the live view shows.
 struct LiveReading {
@@ -86,7 +63,7 @@ public:
     int Outstanding() const { return outstanding_; }
 
     // The read of the threshold and the week's slots: 15 requests.
-    static constexpr int LimitReads = 1 + 2 * DaysPerWeek;
+    static constexpr int LimitReads = LiveLimits::ReadCount;
 
 Q_SIGNALS:
     void Changed(const lmt::client::LiveReading& reading);

@@ -5,30 +5,8 @@
 
 namespace lmt::client {
 
-int PreviousDayIndex(int tab) {
-    return tab <= 0 ? DaysPerWeek - 1 : tab - 1;
-}
-
 uint8_t MidnightAttenuation(const Week& week, int tab) {
     return week[size_t(PreviousDayIndex(tab))].Attenuation(SlotsPerDay - 1);
-}
-
-void TakeSlotTimes(Week& week, int32_t address, const QByteArray& bytes) {
-    const int32_t record = mem::SlotTimes.IndexOf(address);
-    if (record < 0)
-        return;
-    DayRecord& day = week[size_t(ConvertNumberToDay(uint8_t(record + 1)))];
-    for (int slot = 0; slot < SlotsPerDay && 2 * slot + 1 < bytes.size(); ++slot)
-        day.SetTime(slot, uint8_t(bytes[2 * slot]), uint8_t(bytes[2 * slot + 1]));
-}
-
-void TakeSlotAttenuations(Week& week, int32_t address, const QByteArray& bytes) {
-    const int32_t record = mem::SlotAttenuations.IndexOf(address);
-    if (record < 0)
-        return;
-    DayRecord& day = week[size_t(ConvertNumberToDay(uint8_t(record + 1)))];
-    for (int slot = 0; slot < SlotsPerDay && slot < bytes.size(); ++slot)
-        day.SetAttenuation(slot, uint8_t(bytes[slot]));
 }
 
 QString AttenuationText(uint8_t attenuation) {

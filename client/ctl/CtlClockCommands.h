@@ -13,13 +13,13 @@
 
 namespace lmt {
 class Clock;
-}
+struct LimiterStatus;
+} // namespace lmt
 
 namespace lmt::client {
 class ClientCore;
 class UploadHistory;
 struct MemoryAnswer;
-struct LimiterStatus;
 } // namespace lmt::client
 
 namespace lmt::client::ctl {

@@ -10,9 +10,11 @@
 
 class QLabel;
 
-namespace lmt::client {
-
+namespace lmt {
 struct LimiterStatus;
+}
+
+namespace lmt::client {
 
 // The limiter's clock, ticking: read from the clock registers, shown one hour
 // on while the limiter's status says daylight saving is active, re-read every

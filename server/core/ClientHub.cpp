@@ -127,6 +127,9 @@ void ClientHub::OnNewConnection(QTcpServer* server) {
             if (ClientsWithPlace() < MaxClients)
                 NetworkMonitor(1, QStringLiteral("! ") + peer + QStringLiteral(": ") + why +
                                       QStringLiteral("; connection refused"));
+            Q_EMIT ClientRefused(peer, ClientsWithPlace() >= MaxClients
+                                           ? QStringLiteral("all places taken")
+                                           : QStringLiteral("login pending"));
             socket->write("Maximum number of allowed clients is connected\r\n");
             socket->disconnectFromHost();
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -139,6 +142,7 @@ void ClientHub::OnNewConnection(QTcpServer* server) {
         clients_ << connection;
         NetworkMonitor(0, QStringLiteral("Connecting from ") + peer + QLatin1Char(':') +
                               QString::number(socket->peerPort()));
+        Q_EMIT ClientAccepted(peer);
         Q_EMIT ClientsChanged(ConnectedClients());
     }
 }

@@ -90,6 +90,11 @@ public:
 Q_SIGNALS:
     // The number of connected clients changed.
     void ClientsChanged(int count);
+    // A connection was greeted (peer: its dotted address).
+    void ClientAccepted(const QString& peer);
+    // A connection was refused: all places taken, or a login from its
+    // address is still pending.
+    void ClientRefused(const QString& peer, const QString& reason);
     // A client's frame line was queued for the limiter (service counters).
     void ClientMessageQueued(lmt::server::ClientId client, const lmt::LimiterMessage& message);
     // All connections are closed after SayGoodbye (or none was open).

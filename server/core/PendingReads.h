@@ -15,7 +15,9 @@ namespace lmt::server {
 // 9C) have not come back. An answer repeats its request's count, bank and
 // address, so it belongs to the oldest outstanding read with the same ones:
 // reads of several clients may be in flight at once and every answer still
-// reaches the client that asked. Requester 0 is the server's own read.
+// reaches the client that asked. A status request (85) counts as a read of
+// the status: its report (86) answers the oldest status request still due.
+// Requester 0 is the server's own read.
 class PendingReads {
 public:
     static constexpr size_t MaxEntries = 32;

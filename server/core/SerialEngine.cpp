@@ -32,10 +32,12 @@ SerialEngine::SerialEngine(SerialLine& line, MonitorHub& monitors, EngineTiming 
         if (sink_)
             sink_->SendToNetworkClientsProtocol(Fds(free));
     });
-    connect(&scheduler_, &TransmitScheduler::FrameSent, this, [this](const LimiterMessage& m, int) {
-        Monitor(2, TransmitTrace(m));
-        indicators_.Light(TrafficIndicators::TX);
-    });
+    connect(&scheduler_, &TransmitScheduler::FrameSent, this,
+            [this](const LimiterMessage& m, int transmission) {
+                Monitor(2, TransmitTrace(m));
+                indicators_.Light(TrafficIndicators::TX);
+                Q_EMIT FrameSent(m, transmission);
+            });
     connect(&scheduler_, &TransmitScheduler::ReadForgotten, this, [this] {
         Monitor(0, QStringLiteral("Too many reads unanswered: the oldest is forgotten"));
     });
@@ -99,6 +101,7 @@ bool SerialEngine::Send(const LimiterMessage& message) {
 
 void SerialEngine::OnFrameAcknowledged(const LimiterMessage& message, int free) {
     link_.FrameAcknowledged(message.Command());
+    Q_EMIT FrameAcknowledged(message);
     indicators_.Light(TrafficIndicators::RXACK);
     if (sink_)
         sink_->SendToNetworkClientsProtocol(Fds(free));
@@ -230,7 +233,18 @@ bool SerialEngine::Dispatch(RxSlot& slot) {
         Q_EMIT FirmwareInfoReceived(firmware_, first);
         break;
     }
-    case Cmd::SystemStatus:
+    case Cmd::SystemStatus: {
+        // A report answers the oldest status request still due. The
+        // server's own poll is answered to the server alone: clients that
+        // did not ask do not hear it. A client's, or one nobody asked for,
+        // goes to every client, as all of them follow the status.
+        const std::optional<ClientId> requester = scheduler_.ReadAnswered(m);
+        if (requester)
+            Q_EMIT ReadAnswerRouted(m, *requester);
+        if (!requester || *requester != 0)
+            Relay(m);
+        break;
+    }
     case Cmd::Unknown8E:
     case Cmd::DisplayFirmwareInfo:
         Relay(m);

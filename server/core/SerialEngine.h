@@ -137,10 +137,15 @@ Q_SIGNALS:
     void MessageFinished(quint64 ticket, bool acknowledged);
     // Every dispatched frame from the device.
     void FrameDispatched(const lmt::LimiterMessage& message);
+    // A frame went out to the device (transmission 1..3).
+    void FrameSent(const lmt::LimiterMessage& message, int transmission);
+    // The device acknowledged a frame.
+    void FrameAcknowledged(const lmt::LimiterMessage& message);
     // An 84 arrived; first is true for the first one after a connect (the
     // update check runs then).
     void FirmwareInfoReceived(const lmt::server::FirmwareInfo& info, bool first);
-    // A read answer found the read it answers; requester 0 is the server's own.
+    // A read answer (or a status report) found the read it answers;
+    // requester 0 is the server's own.
     void ReadAnswerRouted(const lmt::LimiterMessage& answer, lmt::server::ClientId requester);
     // Service mode found a bootloader: the link is ConnectedToLimiter and
     // Uploading is set until EndBootloaderSession.

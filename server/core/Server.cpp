@@ -12,6 +12,8 @@
 #include <core/SyslogSender.h>
 #include <core/UpdateService.h>
 #include <core/audit/AuditTrail.h>
+#include <core/telemetry/Telemetry.h>
+#include <core/telemetry/TelemetrySettings.h>
 
 #include <Clock.h>
 
@@ -40,12 +42,23 @@ Server::Server(ServerOptions options, SerialLine& line, Prompts& prompts, QObjec
     settings_ = std::make_unique<ServerSettings>(options_.configDir);
     updates_ = new UpdateService(*engine_, *serials_, *monitors_, *settings_,
                                  SystemClock::Instance(), this);
+    telemetry_ = new Telemetry(*engine_, *serials_, *hub_, *firmware_, *monitors_,
+                               SystemClock::Instance(), this);
     if (options_.passwordFile.isEmpty())
         options_.passwordFile = QDir::current().filePath(QStringLiteral("LMT9.SPF"));
     monitors_->SetSyslog(syslog_);
     engine_->SetClientSink(hub_);
     audit_ = new AuditTrail(*monitors_, SystemClock::Instance(), this);
     audit_->Observe(*engine_);
+    // Each audited write also goes out on the telemetry's event topic (when
+    // MQTT is on): the fleet sees who changed which venue, and what.
+    connect(audit_, &AuditTrail::SettingsWritten, telemetry_,
+            [this](const AuditRecord& record, const QString& what) {
+                telemetry_->PublishEvent(QStringLiteral("settings_written"),
+                                         {{QStringLiteral("peer"), record.peer},
+                                          {QStringLiteral("change"), what},
+                                          {QStringLiteral("audit_seq"), record.seq}});
+            });
     hub_->SetAudit(audit_);
     serials_->SetAudit(audit_);
     firmware_->SetAudit(audit_);
@@ -149,6 +162,7 @@ bool Server::Start() {
     engine_->SetServiceMode(false);
     engine_->Start();
     updates_->Start();
+    telemetry_->Start(TelemetrySettings::Read(settings_->Path()), hub_->Bindings());
     return true;
 }
 
@@ -156,6 +170,8 @@ void Server::Shutdown() {
     if (shuttingDown_)
         return;
     shuttingDown_ = true;
+    // The broker hears "offline" before the link goes.
+    telemetry_->Stop();
     engine_->Stop();
     updates_->Stop();
     // A client that never reads its goodbye does not hold the program.
@@ -195,6 +211,7 @@ QString Server::ApplyBindings(const QStringList& addresses) {
     hub_->Deactivate();
     discovery_->Deactivate();
     ActivateServers(bindings, addresses);
+    telemetry_->Rebind(hub_->Bindings());
     engine_->RestartSearch();
     return hub_->Active() ? QString() : hub_->LastError();
 }

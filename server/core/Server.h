@@ -26,6 +26,7 @@ class PasswordStore;
 class SerialNumberService;
 class ServerSettings;
 class SyslogSender;
+class Telemetry;
 class UpdateService;
 
 struct ServerOptions {
@@ -86,6 +87,8 @@ public:
     FirmwareSession& Firmware() { return *firmware_; }
     UpdateService& Updates() { return *updates_; }
     AuditTrail& Audit() { return *audit_; }
+    // MQTT, the live page and the metrics ([Telemetry]); off unless configured.
+    Telemetry& TelemetryService() { return *telemetry_; }
     const ServerOptions& Options() const { return options_; }
 
 Q_SIGNALS:
@@ -112,6 +115,7 @@ private:
     FirmwareSession* firmware_;
     UpdateService* updates_ = nullptr;
     AuditTrail* audit_ = nullptr;
+    Telemetry* telemetry_ = nullptr;
     QString offlineReason_;
     bool shuttingDown_ = false;
     bool shutdownDone_ = false;

@@ -43,6 +43,12 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     mono.setStyleHint(QFont::Monospace);
     memo_->setFont(mono);
 
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("StatusLine"));
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_->setWordWrap(true);
+    status_->hide();
+
     clear_ = new QPushButton(QStringLiteral("Clear"), this);
     clear_->setObjectName(QStringLiteral("ClearButton"));
     freeze_ = new QPushButton(kFreeze, this);
@@ -87,6 +93,7 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(memo_, 1);
+    layout->addWidget(status_);
     layout->addLayout(buttons);
     resize(640, 360);
 
@@ -98,6 +105,15 @@ MonitorWindow::MonitorWindow(MonitorKind kind, MonitorHub& hub, int level, int m
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     connect(level_, &QSlider::valueChanged, this, &MonitorWindow::LevelChanged);
     connect(&hub_, &MonitorHub::LineAdded, this, &MonitorWindow::AddLine);
+}
+
+void MonitorWindow::SetStatusText(const QString& text) {
+    status_->setText(text);
+    status_->setVisible(!text.isEmpty());
+}
+
+QString MonitorWindow::StatusText() const {
+    return status_->text();
 }
 
 int MonitorWindow::Level() const {

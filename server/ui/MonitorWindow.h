@@ -10,6 +10,7 @@ namespace lmt {
 class Clock;
 }
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
@@ -53,6 +54,11 @@ public:
 
     void SetBatchInterval(int ms) { batchTimer_.setInterval(ms); }
 
+    // One line of state under the text (the network monitor's telemetry);
+    // hidden while empty.
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+
 Q_SIGNALS:
     // The user closed the window with its close box.
     void ClosedByUser();
@@ -70,6 +76,7 @@ private:
     MonitorKind kind_;
     MonitorHub& hub_;
     QPlainTextEdit* memo_;
+    QLabel* status_;
     QPushButton* clear_;
     QPushButton* freeze_;
     QPushButton* close_;

@@ -6,6 +6,7 @@
 #include <core/Server.h>
 #include <core/ServerSettings.h>
 #include <core/audit/AuditTrail.h>
+#include <core/telemetry/Telemetry.h>
 #include <ui/AboutDialog.h>
 #include <ui/AuditWindow.h>
 #include <ui/BindingsDialog.h>
@@ -83,6 +84,12 @@ ServerWindows::ServerWindows(Server& server, Prompts& prompts, DesktopOptions op
             [this] { MonitorClosed(*dataMonitor_, main_->Menu().showCommunicationsMonitor); });
     connect(networkMonitor_.get(), &MonitorWindow::ClosedByUser, this,
             [this] { MonitorClosed(*networkMonitor_, main_->Menu().showNetworkMonitor); });
+
+    // The telemetry's state (broker, page port) under the network monitor's lines.
+    Telemetry& telemetry = server_.TelemetryService();
+    networkMonitor_->SetStatusText(telemetry.StatusText());
+    connect(&telemetry, &Telemetry::StatusChanged, networkMonitor_.get(),
+            &MonitorWindow::SetStatusText);
 
     // ---- the menu
     connect(menu.showNetworkMonitor, &QAction::triggered, this,

@@ -1,5 +1,6 @@
-// The main window's live view: the limit in force at a moment, a status report
-// as the view shows it, the one read of the limits, and the view itself.
+// The main window's live view: a status report as the view shows it, the one
+// read of the limits, and the view itself. The limit in force at a moment is
+// the limiter library's (tests/limiter).
 
 #include "FakeDisplay.h"
 #include "WindowRig.h"
@@ -23,17 +24,6 @@ using lmt::test::WindowRig;
 
 namespace {
 
-MemoryAnswer Answer(uint16_t address, std::vector<uint8_t> bytes) {
-    MemoryAnswer a;
-    a.command = 0x89;
-    a.count = uint8_t(bytes.size());
-    a.bank = 1;
-    a.address = address;
-    for (uint8_t b : bytes)
-        a.data.append(char(b));
-    return a;
-}
-
 // Every day 08:00 (0 dB), 19:00 (-5 dB), 23:00 (-10 dB); Tuesday's slot 3 is -12 dB.
 // Limiter day d is record d - 1, Sunday first.
 void PutWeek(QMap<int, uint8_t>& area1, uint8_t threshold = 100) {
@@ -46,68 +36,6 @@ void PutWeek(QMap<int, uint8_t>& area1, uint8_t threshold = 100) {
         for (int i = 0; i < 4; ++i)
             area1[0x138 + 4 * k + i] = atts[i];
     }
-}
-
-LiveLimits WeekLimits(uint8_t threshold = 100, QList<int> days = {0, 1, 2, 3, 4, 5, 6}) {
-    QMap<int, uint8_t> area1;
-    PutWeek(area1, threshold);
-    LiveLimits limits;
-    EXPECT_TRUE(limits.Take(Answer(0, {area1[0], 0, 0, 74, 192, 132})));
-    for (int k : days) {
-        std::vector<uint8_t> times, atts;
-        for (int i = 0; i < 8; ++i)
-            times.push_back(area1[0x100 + 8 * k + i]);
-        for (int i = 0; i < 4; ++i)
-            atts.push_back(area1[0x138 + 4 * k + i]);
-        EXPECT_TRUE(limits.Take(Answer(uint16_t(0x100 + 8 * k), times)));
-        EXPECT_TRUE(limits.Take(Answer(uint16_t(0x138 + 4 * k), atts)));
-    }
-    return limits;
-}
-
-// --- The limit in force -------------------------------------------------------------------
-
-struct LimitRow {
-    QDate date; // 2025-01-01 is a Wednesday, 2025-01-05 a Sunday
-    QTime time;
-    std::optional<LimitInForce> expected;
-};
-
-class LimitTable : public ::testing::TestWithParam<LimitRow> {};
-
-TEST_P(LimitTable, ThresholdMinusTheRunningSlot) {
-    const LimitRow& r = GetParam();
-    const auto limit = WeekLimits().At(QDateTime(r.date, r.time));
-    EXPECT_EQ(limit, r.expected) << r.date.toString().toStdString() << " "
-                                 << r.time.toString().toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    LiveStatus, LimitTable,
-    ::testing::Values(
-        // Before slot 1 the day before's slot 3 still runs (Tuesday's -12 dB).
-        LimitRow{QDate(2025, 1, 1), QTime(7, 59), LimitInForce{88, 3, true, 12}},
-        LimitRow{QDate(2025, 1, 1), QTime(8, 0), LimitInForce{100, 1, false, 0}},
-        LimitRow{QDate(2025, 1, 1), QTime(19, 30), LimitInForce{95, 2, false, 5}},
-        LimitRow{QDate(2025, 1, 1), QTime(23, 0), LimitInForce{90, 3, false, 10}},
-        LimitRow{QDate(2025, 1, 5), QTime(0, 0), LimitInForce{90, 3, true, 10}}));
-
-TEST(LiveStatus, NoLimitFromMissingOrImpossibleValues) {
-    const QDateTime wednesdayMorning(QDate(2025, 1, 1), QTime(7, 0));
-    const QDateTime wednesdayNoon(QDate(2025, 1, 1), QTime(12, 0));
-    // Only Wednesday known: noon is fine, the morning needs Tuesday.
-    const LiveLimits wednesday = WeekLimits(100, {3});
-    EXPECT_TRUE(wednesday.At(wednesdayNoon));
-    EXPECT_FALSE(wednesday.At(wednesdayMorning));
-    // An unwritten threshold (FF) is no threshold.
-    EXPECT_FALSE(WeekLimits(255).At(wednesdayNoon));
-    // Nor is an attenuation beyond the slots' range.
-    LiveLimits wild = WeekLimits();
-    wild.Take(Answer(0x138 + 12, {255, 255, 255, 0}));
-    EXPECT_FALSE(wild.At(wednesdayNoon));
-    // Other answers are not taken.
-    EXPECT_FALSE(wild.Take(Answer(0x2000, {1})));
-    EXPECT_FALSE(wild.Take(Answer(0x104, {1, 2})));
 }
 
 // --- A status report as shown ------------------------------------------------------------

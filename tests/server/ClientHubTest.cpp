@@ -64,6 +64,12 @@ ClientConnection::Limits FastLimits() {
 
 TEST(ClientHub, GreetsThreeClientsAndRefusesTheFourth) {
     HubRig rig;
+    // What the telemetry publishes as client_connected and client_refused.
+    QStringList accepted, refused;
+    QObject::connect(&rig.hub, &ClientHub::ClientAccepted,
+                     [&](const QString& peer) { accepted << peer; });
+    QObject::connect(&rig.hub, &ClientHub::ClientRefused,
+                     [&](const QString& peer, const QString& why) { refused << peer + ' ' + why; });
     std::unique_ptr<RawClient> clients[4];
     for (int i = 0; i < 3; ++i) {
         clients[i] = std::make_unique<RawClient>();
@@ -78,6 +84,8 @@ TEST(ClientHub, GreetsThreeClientsAndRefusesTheFourth) {
     EXPECT_EQ(clients[3]->ReadLine(), "Maximum number of allowed clients is connected");
     EXPECT_TRUE(clients[3]->WaitClosed());
     EXPECT_EQ(rig.hub.ConnectedClients(), 3);
+    EXPECT_EQ(accepted, QStringList(3, "127.0.0.1"));
+    EXPECT_EQ(refused, QStringList{"127.0.0.1 all places taken"});
 }
 
 namespace {

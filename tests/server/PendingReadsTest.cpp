@@ -36,3 +36,15 @@ TEST(PendingReads, AnswersMatchCommandCountBankAndAddressWithinTheWindow) {
     EXPECT_FALSE(reads.Answered(Answer(7), 101));                     // its time is over
     EXPECT_EQ(reads.Size(), 0u);
 }
+
+TEST(PendingReads, AStatusReportAnswersTheOldestStatusRequest) {
+    PendingReads reads(3000);
+    reads.Sent(LimiterMessage::Make({0x85}), 0, 0); // the server's own poll
+    reads.Sent(Read(7), 4, 0);
+    reads.Sent(LimiterMessage::Make({0x85}), 3, 0);
+    const LimiterMessage report = LimiterMessage::Make({0x86, 0, 0, 192, 186, 186, 45, 0});
+    EXPECT_EQ(reads.Answered(report, 0), ClientId(0));
+    EXPECT_EQ(reads.Answered(report, 0), ClientId(3));
+    EXPECT_FALSE(reads.Answered(report, 0)); // nobody asked for a third
+    EXPECT_EQ(reads.Answered(Answer(7), 0), ClientId(4));
+}

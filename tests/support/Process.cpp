@@ -74,8 +74,12 @@ QString ChildProcess::ErrorOutput() {
 }
 
 void ChildProcess::Write(const QByteArray& bytes) {
-    if (proc_)
-        proc_->write(bytes);
+    if (!proc_)
+        return;
+    proc_->write(bytes);
+    // Handed to the pipe now: a test that then waits on another process
+    // never runs this one's event-loop writer.
+    proc_->waitForBytesWritten(3000);
 }
 
 bool ChildProcess::Terminate(int timeoutMs) {
