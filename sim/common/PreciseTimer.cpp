@@ -41,18 +41,18 @@ void PreciseTimer::StartAt(qint64 atNs) {
     // Zero would disarm the timer: a moment already past is the first
     // nanosecond of the clock instead, which fires at once.
     atNs = std::max<qint64>(atNs, 1);
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(atNs / 1000000000);
-    spec.it_value.tv_nsec = long(atNs % 1000000000);
-    if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+    itimerspec when{};
+    when.it_value.tv_sec = time_t(atNs / 1000000000);
+    when.it_value.tv_nsec = long(atNs % 1000000000);
+    if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr) == 0)
         active_ = true;
 }
 
 void PreciseTimer::Stop() {
     if (fd_ < 0)
         return;
-    itimerspec spec{};
-    ::timerfd_settime(fd_, 0, &spec, nullptr);
+    itimerspec when{};
+    ::timerfd_settime(fd_, 0, &when, nullptr);
     active_ = false;
 }
 
