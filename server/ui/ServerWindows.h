@@ -16,7 +16,6 @@ class SerialLine;
 namespace lmt::server {
 
 class AboutDialog;
-class AboutDialog;
 class AuditWindow;
 class BindingsDialog;
 class FirmwareUploadWindow;
@@ -63,7 +62,6 @@ public:
     PasswordDialog& Passwords() { return *passwords_; }
     BindingsDialog& Bindings() { return *bindings_; }
     AboutDialog& About() { return *about_; }
-    AboutDialog& About() { return *about_; }
     AuditWindow& Audit() { return *audit_; }
     FirmwareUploadWindow& UploadWindow() { return *uploadWindow_; }
     TrayController& Tray() { return *tray_; }
@@ -94,7 +92,6 @@ private:
     std::unique_ptr<SyslogSettingsWindow> syslog_;
     std::unique_ptr<PasswordDialog> passwords_;
     std::unique_ptr<BindingsDialog> bindings_;
-    std::unique_ptr<AboutDialog> about_;
     std::unique_ptr<AboutDialog> about_;
     std::unique_ptr<AuditWindow> audit_;
     std::unique_ptr<FirmwareUploadWindow> uploadWindow_;
