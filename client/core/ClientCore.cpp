@@ -20,7 +20,9 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     : QObject(parent), language_(language), prompts_(prompts), options_(options),
       session_(rx_, this),
       queue_([this](const QByteArray& line) { return session_.WriteLine(line); }),
-      dispatcher_(rx_, [this](const LimiterMessage& m, const Arrival& a) { Apply(m, a); }),
+      dispatcher_(
+          rx_, [this](const LimiterMessage&, const Arrival& a) { Apply(a); },
+          [this](const LimiterMessage& m, const Arrival& a) { Announce(m, a); }),
       watchdog_(prompts, language, this) {
     panels_[Index(StatusPanel::Connection)] = Text(txt::NotConnected);
 
@@ -289,7 +291,7 @@ void ClientCore::OnFrameDropped(FrameLineResult result, const QString& dump) {
 
 // --- Device messages -------------------------------------------------------------
 
-void ClientCore::Apply(const LimiterMessage& message, const Arrival& a) {
+void ClientCore::Apply(const Arrival& a) {
     using K = Arrival::Kind;
     switch (a.kind) {
     case K::Nothing:
@@ -323,14 +325,18 @@ void ClientCore::Apply(const LimiterMessage& message, const Arrival& a) {
         ApplyMemoryAnswer(a);
         break;
     case K::DisplayAnswer:
-        dispatcher_.DeliverDisplayAnswer(a.displayRoute, *a.answer);
-        Q_EMIT MemoryAnswerArrived(*a.answer);
-        break;
+        break; // for the display window's consumers alone
     case K::UnknownData:
         if (serviceMode_)
             ServiceBox(txt::UnknownData, a.dump);
         break;
     }
+}
+
+void ClientCore::Announce(const LimiterMessage& message, const Arrival& a) {
+    // Tools see every answer, after the consumers have had theirs.
+    if (a.answer)
+        Q_EMIT MemoryAnswerArrived(*a.answer);
     // Observers see the message once the core has acted on it.
     Q_EMIT MessageArrived(message);
 }
@@ -368,15 +374,8 @@ void ClientCore::ApplyDisplayStatus(const DisplayStatusReport& report) {
 
 void ClientCore::ApplyMemoryAnswer(const Arrival& a) {
     CountReceive();
-    if (a.kind == Arrival::Kind::IllegalAnswer) {
-        if (serviceMode_)
-            ServiceBox(txt::IllegalCommand, a.dump);
-    } else {
-        dispatcher_.DeliverMemoryAnswer(a.memoryRoute, *a.answer);
-    }
-    // Tools see every answer, after the consumers have had theirs.
-    if (a.answer)
-        Q_EMIT MemoryAnswerArrived(*a.answer);
+    if (a.kind == Arrival::Kind::IllegalAnswer && serviceMode_)
+        ServiceBox(txt::IllegalCommand, a.dump);
 }
 
 // --- Timers ---------------------------------------------------------------------

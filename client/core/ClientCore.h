@@ -168,11 +168,14 @@ Q_SIGNALS:
                                  const lmt::client::FirmwareVersion& installed);
 
 private:
-    // Acts on one message from a device: state, panels, signals, consumers.
-    void Apply(const LimiterMessage& message, const Arrival& arrival);
+    // Acts on one message from a device: state, panels, counters, boxes. The
+    // dispatcher routes its answer to the consumers after this returns.
+    void Apply(const Arrival& arrival);
     void ApplyAlive();
     void ApplyDisplayStatus(const DisplayStatusReport& report);
     void ApplyMemoryAnswer(const Arrival& arrival);
+    // Tells the observers, once the core and the consumers have had the message.
+    void Announce(const LimiterMessage& message, const Arrival& arrival);
     void SetFacts(const ConnectionFacts& facts);
     void EnterIdle();
     void FinishDisconnect();
