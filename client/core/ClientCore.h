@@ -118,7 +118,6 @@ public:
     Dispatcher& Dispatch() { return dispatcher_; }
     NoDataWatchdog& Watchdog() { return watchdog_; }
     ReceiveSlots& RxSlots() { return rx_; }
-    RequestQueue& Requests() { return queue_; }
     ClientSession& Session() { return session_; }
 
     // The status poll's interval; the automatic installation polls faster.
