@@ -20,16 +20,18 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     : QObject(parent), language_(language), prompts_(prompts), options_(options),
       session_(rx_, this),
       queue_([this](const QByteArray& line) { return session_.WriteLine(line); }),
-      dispatcher_(rx_, [this](const LimiterMessage& m, const Arrival& a) { Apply(m, a); }),
+      dispatcher_(
+          rx_, [this](const LimiterMessage&, const Arrival& a) { Apply(a); },
+          [this](const LimiterMessage& m, const Arrival& a) { Announce(m, a); }),
       watchdog_(prompts, language, this) {
     panels_[Index(StatusPanel::Connection)] = Text(txt::NotConnected);
 
     session_.SetHandOver([this] { dispatcher_.ProcessRXMessages(); });
     connect(&session_, &ClientSession::Connected, this, [this] {
-        ConnectionFacts f = facts_;
-        f.socketOpen = true;
-        f.phase = ConnectionPhase::Negotiating;
-        SetFacts(f);
+        ChangeFacts([](ConnectionFacts& f) {
+            f.socketOpen = true;
+            f.phase = ConnectionPhase::Negotiating;
+        });
         Q_EMIT ConnectFinished(true, {});
     });
     connect(&session_, &ClientSession::ConnectFailed, this, [this](const QString& error) {
@@ -44,20 +46,17 @@ ClientCore::ClientCore(ProgramLanguage& language, Prompts& prompts, Options opti
     connect(&session_, &ClientSession::LoginRetry, this,
             [this] { SetPanel(StatusPanel::Connection, Text(txt::Negotiating)); });
     connect(&session_, &ClientSession::LoginAccepted, this, [this] {
-        ConnectionFacts f = facts_;
-        f.phase = ConnectionPhase::LoggedIn;
-        SetFacts(f);
+        ChangeFacts([](ConnectionFacts& f) { f.phase = ConnectionPhase::LoggedIn; });
         SetPanel(StatusPanel::Connection, Text(txt::Connected));
-        loggedIn_ = true;
         presence_.start(options_.presenceMs);
         Q_EMIT LoginAccepted();
     });
     auto refused = [this](const QString& reason) {
-        refused_ = true;
         SetPanel(StatusPanel::Connection, Text(txt::FailedToConnect));
-        ConnectionFacts f = facts_;
-        f.phase = ConnectionPhase::Refused;
-        SetFacts(f);
+        ChangeFacts([](ConnectionFacts& f) {
+            f.refused = true; // the connection panel keeps saying so once idle
+            f.phase = ConnectionPhase::Refused;
+        });
         Q_EMIT Refused(reason);
     };
     connect(&session_, &ClientSession::FarewellReceived, this, [this, refused] {
@@ -133,7 +132,7 @@ void ClientCore::SetFacts(const ConnectionFacts& facts) {
 }
 
 void ClientCore::SetServiceMode(bool on) {
-    serviceMode_ = on;
+    ChangeFacts([on](ConnectionFacts& f) { f.serviceMode = on; });
     if (on)
         Q_EMIT CountersChanged(txCount_, rxCount_);
 }
@@ -144,21 +143,21 @@ void ClientCore::SetLimiterLanguage(int index) {
 }
 
 void ClientCore::SetCoverMuted(bool muted) {
-    if (coverMuted_ == muted)
+    if (facts_.coverMuted == muted)
         return;
-    coverMuted_ = muted;
+    ChangeFacts([muted](ConnectionFacts& f) { f.coverMuted = muted; });
     Q_EMIT CoverMuteChanged(muted);
 }
 
 void ClientCore::CountTransmit() {
-    if (!serviceMode_)
+    if (!facts_.serviceMode)
         return;
     ++txCount_;
     Q_EMIT CountersChanged(txCount_, rxCount_);
 }
 
 void ClientCore::CountReceive() {
-    if (!serviceMode_)
+    if (!facts_.serviceMode)
         return;
     ++rxCount_;
     Q_EMIT CountersChanged(txCount_, rxCount_);
@@ -175,13 +174,13 @@ void ClientCore::ReleaseDeviceInfo() {
 
 void ClientCore::Connect(const QString& host) {
     presence_.stop();
-    limiterPresent_ = displayPresent_ = loggedIn_ = false;
-    refused_ = false;
-    waitingForIdle_ = false;
-    ConnectionFacts f = facts_;
-    f.phase = ConnectionPhase::Connecting;
-    f.device = AnsweringDevice::None;
-    SetFacts(f);
+    ChangeFacts([](ConnectionFacts& f) {
+        f.phase = ConnectionPhase::Connecting;
+        f.device = AnsweringDevice::None;
+        f.limiterPresent = f.displayPresent = false;
+        f.refused = false;
+        f.waitingForIdle = false;
+    });
     SetPanel(StatusPanel::Connection, Text(txt::Connecting));
     QString target = host;
     target.remove(QLatin1Char(' '));
@@ -190,44 +189,49 @@ void ClientCore::Connect(const QString& host) {
 }
 
 void ClientCore::EnterIdle() {
-    limiterPresent_ = displayPresent_ = loggedIn_ = false;
-    SetFacts(ConnectionFacts{});
-    SetPanel(StatusPanel::Connection, Text(refused_ ? txt::FailedToConnect : txt::NotConnected));
+    // What outlives a connection stays: the service mode, the cover state, a
+    // refusal for the panel, and the server's last word on its queue.
+    ChangeFacts([](ConnectionFacts& f) {
+        f.phase = ConnectionPhase::Idle;
+        f.socketOpen = false;
+        f.device = AnsweringDevice::None;
+        f.limiterPresent = f.displayPresent = false;
+    });
+    SetPanel(StatusPanel::Connection,
+             Text(facts_.refused ? txt::FailedToConnect : txt::NotConnected));
     SetPanel(StatusPanel::Server, QString());
     SetPanel(StatusPanel::Device, QString());
 }
 
 void ClientCore::Disconnect() {
     presence_.stop();
-    loggedIn_ = false;
-    ConnectionFacts f = facts_;
-    f.device = AnsweringDevice::None;
-    SetFacts(f);
-    if (session_.IsConnected() && (limiterPresent_ || displayPresent_) && serverBusy_) {
+    ChangeFacts([](ConnectionFacts& f) { f.device = AnsweringDevice::None; });
+    if (session_.IsConnected() && facts_.DevicePresent() && facts_.serverBusy) {
         // Let the server finish what we queued before we go.
-        f.phase = ConnectionPhase::Closing;
-        SetFacts(f);
-        if (!waitingForIdle_) {
-            waitingForIdle_ = true;
+        const bool waiting = facts_.waitingForIdle;
+        ChangeFacts([](ConnectionFacts& f) {
+            f.phase = ConnectionPhase::Closing;
+            f.waitingForIdle = true;
+        });
+        if (!waiting)
             Q_EMIT BusyWait(true);
-        }
         return;
     }
     FinishDisconnect();
 }
 
 void ClientCore::FinishDisconnect() {
-    if (waitingForIdle_) {
-        waitingForIdle_ = false;
+    if (facts_.waitingForIdle) {
+        ChangeFacts([](ConnectionFacts& f) { f.waitingForIdle = false; });
         Q_EMIT BusyWait(false);
     }
     if (session_.IsConnected() || session_.IsConnecting()) {
         SetPanel(StatusPanel::Activity, QString());
-        serverBusy_ = limiterPresent_ = loggedIn_ = false;
         session_.Close();
-        ConnectionFacts f = facts_;
-        f.socketOpen = false;
-        SetFacts(f);
+        ChangeFacts([](ConnectionFacts& f) {
+            f.serverBusy = f.limiterPresent = false;
+            f.socketOpen = false;
+        });
     }
     ReleaseDeviceInfo();
     Q_EMIT Disconnected();
@@ -236,14 +240,14 @@ void ClientCore::FinishDisconnect() {
 
 void ClientCore::OnClosedByPeer() {
     presence_.stop();
-    limiterPresent_ = displayPresent_ = loggedIn_ = false;
-    // Nothing is queued for us any more: no "Working..." without a connection.
-    serverBusy_ = false;
+    ChangeFacts([](ConnectionFacts& f) {
+        f.limiterPresent = f.displayPresent = false;
+        // Nothing is queued for us any more: no "Working..." without a connection.
+        f.serverBusy = false;
+        f.device = AnsweringDevice::None;
+        f.socketOpen = false;
+    });
     SetPanel(StatusPanel::Activity, QString());
-    ConnectionFacts f = facts_;
-    f.device = AnsweringDevice::None;
-    f.socketOpen = false;
-    SetFacts(f);
     FinishDisconnect();
 }
 
@@ -267,10 +271,10 @@ void ClientCore::OnServerStatus(const ServerStatus& status) {
 }
 
 void ClientCore::OnFreeSlots(int free, int total) {
-    serverBusy_ = free < total;
-    SetPanel(StatusPanel::Activity, serverBusy_ ? Text(txt::Working) : QString());
+    ChangeFacts([busy = free < total](ConnectionFacts& f) { f.serverBusy = busy; });
+    SetPanel(StatusPanel::Activity, facts_.serverBusy ? Text(txt::Working) : QString());
     Q_EMIT FreeSlotsChanged(free, total);
-    if (waitingForIdle_ && !serverBusy_)
+    if (facts_.waitingForIdle && !facts_.serverBusy)
         FinishDisconnect();
 }
 
@@ -279,7 +283,7 @@ void ClientCore::ServiceBox(const LanguageEntry& entry, const QString& dump) {
 }
 
 void ClientCore::OnFrameDropped(FrameLineResult result, const QString& dump) {
-    if (!serviceMode_)
+    if (!facts_.serviceMode)
         return;
     if (result == FrameLineResult::BadlyFormed)
         ServiceBox(txt::BadlyFormedMessage, dump);
@@ -289,7 +293,7 @@ void ClientCore::OnFrameDropped(FrameLineResult result, const QString& dump) {
 
 // --- Device messages -------------------------------------------------------------
 
-void ClientCore::Apply(const LimiterMessage& message, const Arrival& a) {
+void ClientCore::Apply(const Arrival& a) {
     using K = Arrival::Kind;
     switch (a.kind) {
     case K::Nothing:
@@ -323,41 +327,41 @@ void ClientCore::Apply(const LimiterMessage& message, const Arrival& a) {
         ApplyMemoryAnswer(a);
         break;
     case K::DisplayAnswer:
-        dispatcher_.DeliverDisplayAnswer(a.displayRoute, *a.answer);
-        Q_EMIT MemoryAnswerArrived(*a.answer);
-        break;
+        break; // for the display window's consumers alone
     case K::UnknownData:
-        if (serviceMode_)
+        if (facts_.serviceMode)
             ServiceBox(txt::UnknownData, a.dump);
         break;
     }
+}
+
+void ClientCore::Announce(const LimiterMessage& message, const Arrival& a) {
+    // Tools see every answer, after the consumers have had theirs.
+    if (a.answer)
+        Q_EMIT MemoryAnswerArrived(*a.answer);
     // Observers see the message once the core has acted on it.
     Q_EMIT MessageArrived(message);
 }
 
 void ClientCore::ApplyAlive() {
-    if (!limiterPresent_) {
+    if (!facts_.limiterPresent) {
         // A limiter has appeared: its language, firmware and serial number.
-        limiterPresent_ = true;
+        ChangeFacts([](ConnectionFacts& f) { f.limiterPresent = true; });
         using mem::DisplayLanguage, mem::SerialNumber;
         GetDataFromEEPROM(DisplayLanguage.area, DisplayLanguage.address, DisplayLanguage.size);
         QueueCommand(Cmd::RequestFirmware);
         GetDataFromEEPROM(SerialNumber.area, SerialNumber.address, SerialNumber.size);
     }
-    ConnectionFacts f = facts_;
-    f.device = AnsweringDevice::Limiter;
-    SetFacts(f);
+    ChangeFacts([](ConnectionFacts& f) { f.device = AnsweringDevice::Limiter; });
     RestartPresence();
 }
 
 void ClientCore::ApplyDisplayStatus(const DisplayStatusReport& report) {
-    ConnectionFacts f = facts_;
-    f.device = AnsweringDevice::Display;
-    SetFacts(f);
+    ChangeFacts([](ConnectionFacts& f) { f.device = AnsweringDevice::Display; });
     SetPanel(StatusPanel::Device, Text(txt::ConnectedToDisplay));
     RestartPresence();
-    if (!displayPresent_) {
-        displayPresent_ = true;
+    if (!facts_.displayPresent) {
+        ChangeFacts([](ConnectionFacts& f) { f.displayPresent = true; });
         QueueCommand(Cmd::DisplayReadFirmware);
     }
     DisplayStatusRecord& record =
@@ -368,24 +372,17 @@ void ClientCore::ApplyDisplayStatus(const DisplayStatusReport& report) {
 
 void ClientCore::ApplyMemoryAnswer(const Arrival& a) {
     CountReceive();
-    if (a.kind == Arrival::Kind::IllegalAnswer) {
-        if (serviceMode_)
-            ServiceBox(txt::IllegalCommand, a.dump);
-    } else {
-        dispatcher_.DeliverMemoryAnswer(a.memoryRoute, *a.answer);
-    }
-    // Tools see every answer, after the consumers have had theirs.
-    if (a.answer)
-        Q_EMIT MemoryAnswerArrived(*a.answer);
+    if (a.kind == Arrival::Kind::IllegalAnswer && facts_.serviceMode)
+        ServiceBox(txt::IllegalCommand, a.dump);
 }
 
 // --- Timers ---------------------------------------------------------------------
 
 void ClientCore::StatusPoll() {
-    if (!loggedIn_)
+    if (!facts_.LoggedIn())
         return;
     session_.WriteLine("STATUS");
-    if (limiterPresent_)
+    if (facts_.limiterPresent)
         queue_.QueueCommand(Cmd::RequestStatus);
 }
 
@@ -399,7 +396,7 @@ void ClientCore::PresenceExpired() {
     qCInfo(lcCore) << "no device answered for" << options_.presenceMs << "ms";
     SetPanel(StatusPanel::Device, Text(txt::NoDevice));
     presence_.stop();
-    limiterPresent_ = displayPresent_ = false;
+    ChangeFacts([](ConnectionFacts& f) { f.limiterPresent = f.displayPresent = false; });
     ReleaseDeviceInfo();
     Q_EMIT DevicesLost();
 }
@@ -408,10 +405,10 @@ void ClientCore::PresenceExpired() {
 
 void ClientCore::GetDataFromEEPROM(uint8_t area, int32_t address, uint8_t count) {
     std::optional<LimiterMessage> m;
-    if (limiterPresent_) {
+    if (facts_.limiterPresent) {
         CountTransmit();
         m = MakeReadRequest(area, address, count, false);
-    } else if (displayPresent_) {
+    } else if (facts_.displayPresent) {
         m = MakeReadRequest(area, address, count, true);
     } else {
         return;
@@ -425,9 +422,9 @@ void ClientCore::GetDataFromEEPROM(uint8_t area, int32_t address, uint8_t count)
 
 void ClientCore::StoreDataToEEPROM(uint8_t area, int32_t address, const uint8_t* data,
                                    uint8_t count) {
-    if (!limiterPresent_ && !displayPresent_)
+    if (!facts_.DevicePresent())
         return;
-    const auto m = MakeWriteRequest(area, address, data, count, !limiterPresent_);
+    const auto m = MakeWriteRequest(area, address, data, count, !facts_.limiterPresent);
     if (!m) {
         qCWarning(lcCore) << "write request outside the memory map:" << area << address << count;
         return;

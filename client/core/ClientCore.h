@@ -58,21 +58,23 @@ public:
     // is closed only once the server reports its queue empty (BusyWait).
     void Disconnect();
     bool SocketConnected() const { return session_.IsConnected(); }
-    bool DisconnectPending() const { return waitingForIdle_; }
+    bool DisconnectPending() const { return facts_.waitingForIdle; }
 
     // --- Client-wide state ------------------------------------------------------
-    bool LimiterPresent() const { return limiterPresent_; }
-    bool DisplayPresent() const { return displayPresent_; }
-    bool LoggedIn() const { return loggedIn_; }
-    bool ServerBusy() const { return serverBusy_; }
-    bool ServiceMode() const { return serviceMode_; }
+    bool LimiterPresent() const { return facts_.limiterPresent; }
+    bool DisplayPresent() const { return facts_.displayPresent; }
+    bool LoggedIn() const { return facts_.LoggedIn(); }
+    bool ServerBusy() const { return facts_.serverBusy; }
+    bool ServiceMode() const { return facts_.serviceMode; }
     void SetServiceMode(bool on);
-    bool CoverMuted() const { return coverMuted_; }
+    bool CoverMuted() const { return facts_.coverMuted; }
     // The limiter's display language in program order (a LanguageIndex), or
     // NoLimiterLanguage before it was read or for a code the program does not know.
     static constexpr int NoLimiterLanguage = UnknownLimiterLanguage;
     int LimiterLanguage() const { return limiterLanguage_; }
     void SetLimiterLanguage(int index);
+    // Unlocked by a hidden key sequence for the display window alone; the core
+    // only keeps it for that window, so it is not one of the connection facts.
     bool DisplayServiceFlag() const { return displayServiceFlag_; }
     void SetDisplayServiceFlag(bool on) { displayServiceFlag_ = on; }
     quint32 TransmitCount() const { return txCount_; }
@@ -116,7 +118,6 @@ public:
     Dispatcher& Dispatch() { return dispatcher_; }
     NoDataWatchdog& Watchdog() { return watchdog_; }
     ReceiveSlots& RxSlots() { return rx_; }
-    RequestQueue& Requests() { return queue_; }
     ClientSession& Session() { return session_; }
 
     // The status poll's interval; the automatic installation polls faster.
@@ -168,12 +169,21 @@ Q_SIGNALS:
                                  const lmt::client::FirmwareVersion& installed);
 
 private:
-    // Acts on one message from a device: state, panels, signals, consumers.
-    void Apply(const LimiterMessage& message, const Arrival& arrival);
+    // Acts on one message from a device: state, panels, counters, boxes. The
+    // dispatcher routes its answer to the consumers after this returns.
+    void Apply(const Arrival& arrival);
     void ApplyAlive();
     void ApplyDisplayStatus(const DisplayStatusReport& report);
     void ApplyMemoryAnswer(const Arrival& arrival);
+    // Tells the observers, once the core and the consumers have had the message.
+    void Announce(const LimiterMessage& message, const Arrival& arrival);
+    // The one place the facts change; FactsChanged follows any change.
     void SetFacts(const ConnectionFacts& facts);
+    template <typename Change> void ChangeFacts(Change&& change) {
+        ConnectionFacts f = facts_;
+        change(f);
+        SetFacts(f);
+    }
     void EnterIdle();
     void FinishDisconnect();
     void OnClosedByPeer();
@@ -200,15 +210,7 @@ private:
 
     std::array<QString, StatusPanelCount> panels_;
     ConnectionFacts facts_;
-    bool limiterPresent_ = false;
-    bool displayPresent_ = false;
-    bool loggedIn_ = false;
-    bool serverBusy_ = false;
-    bool serviceMode_ = false;
-    bool coverMuted_ = false;
     bool displayServiceFlag_ = false;
-    bool waitingForIdle_ = false;
-    bool refused_ = false; // the login was turned down: the connection panel keeps saying so
     int limiterLanguage_ = NoLimiterLanguage;
     quint32 txCount_ = 0;
     quint32 rxCount_ = 0;

@@ -114,8 +114,8 @@ Arrival DecodeArrival(const LimiterMessage& m) {
     }
 }
 
-Dispatcher::Dispatcher(ReceiveSlots& receiveSlots, Apply apply)
-    : slots_(receiveSlots), apply_(std::move(apply)) {}
+Dispatcher::Dispatcher(ReceiveSlots& receiveSlots, Apply apply, Apply announce)
+    : slots_(receiveSlots), apply_(std::move(apply)), announce_(std::move(announce)) {}
 
 void Dispatcher::AddMemoryConsumer(MemoryRoute route, QObject* context, Active active,
                                    Deliver deliver) {
@@ -137,19 +137,17 @@ int Dispatcher::ActiveConsumers(MemoryRoute route) const {
     return n;
 }
 
-int Dispatcher::DeliverMemoryAnswer(MemoryRoute route, const MemoryAnswer& answer) {
-    if (route == MemoryRoute::Illegal)
-        return 0;
-    const int delivered = DeliverTo(int(route), answer);
-    if (delivered == 0)
-        qCDebug(lcDispatch) << "no consumer for row" << int(route) << "; answer dropped";
-    return delivered;
-}
-
-int Dispatcher::DeliverDisplayAnswer(DisplayRoute route, const MemoryAnswer& answer) {
-    if (route == DisplayRoute::Dropped)
-        return 0;
-    return DeliverTo(kDisplayRowBase + int(route), answer);
+int Dispatcher::Route(const Arrival& a) {
+    if (a.kind == Arrival::Kind::MemoryAnswer && a.memoryRoute != MemoryRoute::Illegal) {
+        const int delivered = DeliverTo(int(a.memoryRoute), *a.answer);
+        if (delivered == 0)
+            qCDebug(lcDispatch) << "no consumer for row" << int(a.memoryRoute)
+                                << "; answer dropped";
+        return delivered;
+    }
+    if (a.kind == Arrival::Kind::DisplayAnswer && a.displayRoute != DisplayRoute::Dropped)
+        return DeliverTo(kDisplayRowBase + int(a.displayRoute), *a.answer);
+    return 0;
 }
 
 int Dispatcher::DeliverTo(int row, const MemoryAnswer& answer) {
@@ -178,7 +176,11 @@ void Dispatcher::ProcessRXMessages() {
         if (!slot.Full)
             continue;
         const LimiterMessage message = slot.Message;
-        apply_(message, DecodeArrival(message));
+        const Arrival arrival = DecodeArrival(message);
+        apply_(message, arrival);
+        Route(arrival);
+        if (announce_)
+            announce_(message, arrival);
         slot.Full = false;
     }
 }

@@ -59,10 +59,11 @@ struct Arrival {
 // 95, 9C).
 Arrival DecodeArrival(const LimiterMessage& message);
 
-// ProcessRXMessages: takes every filled receive slot apart and hands each
-// message with what it says to the client core, which acts on it. Memory
-// answers are then routed to the consumers registered for their row of the
-// routing table.
+// ProcessRXMessages: takes every filled receive slot apart and, one way, for
+// each message: hands it with what it says to the client core, which acts on
+// it (`apply`); routes a memory answer to the consumers registered for its row
+// of the routing table; and tells the core that the consumers have had it
+// (`announce`), so that observers see a message after everyone acting on it.
 //
 // A consumer is a dialog's data-arrival procedure for one row: `active` says
 // whether it wants data now (its dialog is visible, or its read is running),
@@ -75,17 +76,14 @@ public:
     using Deliver = std::function<void(const MemoryAnswer&)>;
     using Apply = std::function<void(const LimiterMessage&, const Arrival&)>;
 
-    Dispatcher(ReceiveSlots& receiveSlots, Apply apply);
+    Dispatcher(ReceiveSlots& receiveSlots, Apply apply, Apply announce);
 
     void AddMemoryConsumer(MemoryRoute route, QObject* context, Active active, Deliver deliver);
     void AddDisplayConsumer(DisplayRoute route, QObject* context, Active active, Deliver deliver);
 
-    // Decodes and applies every full receive slot in slot order and frees it.
+    // Decodes, applies, routes and announces every full receive slot in slot
+    // order and frees it.
     void ProcessRXMessages();
-
-    // Hands an answer to the active consumers of its row; returns how many took it.
-    int DeliverMemoryAnswer(MemoryRoute route, const MemoryAnswer& answer);
-    int DeliverDisplayAnswer(DisplayRoute route, const MemoryAnswer& answer);
 
     // How many consumers would take an answer of this row now (tests, tools).
     int ActiveConsumers(MemoryRoute route) const;
@@ -98,10 +96,13 @@ private:
         Active active;
         Deliver deliver;
     };
+    // Hands an answer to the active consumers of its row; returns how many took it.
+    int Route(const Arrival& arrival);
     int DeliverTo(int row, const MemoryAnswer& answer);
 
     ReceiveSlots& slots_;
     Apply apply_;
+    Apply announce_;
     std::vector<Consumer> consumers_;
 };
 

@@ -32,8 +32,10 @@ struct TXMessageSlot {
 
 inline constexpr int TransmitSlotCount = 10;
 
-// The client's 10 transmit slots and the send routine. Every queueing call
-// sends at once, so a slot is in use only while SendMessageToLMT runs.
+// The client's 10 transmit slots and the send routine. A message is written
+// in the one call that queues it (Queue, QueueCommand): callers never take a
+// slot, fill it and send it in steps, so a slot is in use only while
+// SendMessageToLMT runs.
 class RequestQueue {
 public:
     // Writes one whole line on the connection; false when there is none.
@@ -41,21 +43,21 @@ public:
 
     explicit RequestQueue(LineWriter writer) : writer_(std::move(writer)) {}
 
-    // Number (1..10) of the first free slot, or -1.
-    int FindFreeTXMessageSlot() const;
-    // Takes a slot for the message, computes its CRC and sends it. False when
-    // it could not be written (no connection).
+    // Takes a slot for the message, computes its CRC and writes it as one frame
+    // line before returning. False when it could not be written (no connection).
     bool Queue(const LimiterMessage& message);
     // A plain command without parameters (85, 83, 92, 80, 81 ...).
     bool QueueCommand(uint8_t command);
+
+    // Number (1..10) of the first free slot, or -1.
+    int FindFreeTXMessageSlot() const;
+
+private:
     // Writes every slot in use, in slot order, each as one line, and frees it.
     // Without a connection the messages are dropped: they must not go out later
     // on another connection.
     bool SendMessageToLMT();
 
-    const TXMessageSlot& Slot(int number) const { return slots_[size_t(number - 1)]; }
-
-private:
     LineWriter writer_;
     std::array<TXMessageSlot, TransmitSlotCount> slots_{};
 };

@@ -26,6 +26,21 @@ inline quint16 ClosedPort() {
     return probe.serverPort();
 }
 
+// A read answer (89) as the server relays it.
+inline LimiterMessage ReadAnswer(uint8_t bank, uint16_t address, std::vector<uint8_t> bytes) {
+    LimiterMessage m;
+    m.Length = uint8_t(5 + bytes.size());
+    m.Data[1] = 0x89;
+    m.Data[2] = uint8_t(bytes.size());
+    m.Data[3] = bank;
+    m.Data[4] = uint8_t(address >> 8);
+    m.Data[5] = uint8_t(address);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        m.Data[6 + i] = bytes[i];
+    CalculateCRC(m);
+    return m;
+}
+
 struct ClientRig {
     FakeServer server;
     ProgramLanguage language;

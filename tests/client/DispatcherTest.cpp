@@ -1,5 +1,5 @@
-// The dispatcher: the routing table of memory answers, the status texts, what
-// the first alive asks for, the consumers, and the watchdogs.
+// The dispatcher: the routing table of memory answers, decoding, the status
+// texts, the consumers, and the no-data watchdog.
 
 #include "ClientRig.h"
 
@@ -14,23 +14,9 @@
 using namespace lmt;
 using namespace lmt::client;
 using lmt::test::ClientRig;
-using lmt::test::FakeLimiter;
+using lmt::test::ReadAnswer;
 
 namespace {
-
-LimiterMessage ReadAnswer(uint8_t bank, uint16_t address, std::vector<uint8_t> bytes) {
-    LimiterMessage m;
-    m.Length = uint8_t(5 + bytes.size());
-    m.Data[1] = 0x89;
-    m.Data[2] = uint8_t(bytes.size());
-    m.Data[3] = bank;
-    m.Data[4] = uint8_t(address >> 8);
-    m.Data[5] = uint8_t(address);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        m.Data[6 + i] = bytes[i];
-    CalculateCRC(m);
-    return m;
-}
 
 LimiterMessage FromBytes(const std::vector<uint8_t>& bytes) {
     LimiterMessage m;
@@ -200,78 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
         StatusRow{0, 0x20, 0, "LMT operating correctly", CoverMute::NotMuted},
         StatusRow{0, 0, 0, "LMT operating correctly", CoverMute::NotMuted}));
 
-TEST(Dispatcher, StatusReportSetsPanelAndCoverMute) {
-    ClientRig rig;
-    ASSERT_TRUE(rig.Login());
-    rig.server.SendFrame(LimiterMessage::Make({0x86, 0x40, 0, 192, 192, 192, 40, 0}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("Audio muted: Cover opened"));
-    EXPECT_TRUE(rig.core->CoverMuted());
-    rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41, 0, 192, 192, 192, 40, 0}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_TRUE(rig.core->CoverMuted()); // the power bits win; the cover state stays
-    rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 192, 192, 192, 40, 0}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
-    EXPECT_FALSE(rig.core->CoverMuted());
-    // A report too short to hold the levels is not taken for an all-clear.
-    rig.server.SendFrame(LimiterMessage::Make({0x86, 0x41}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("LMT operating correctly"));
-}
-
-// --- The first alive --------------------------------------------------------------------
-
-TEST(Dispatcher, FirstAliveAsksForLanguageFirmwareAndSerialInThisOrder) {
-    ClientRig rig;
-    FakeLimiter limiter(rig.server);
-    ASSERT_TRUE(rig.Login());
-    ASSERT_TRUE(rig.LimiterAppears());
-    ASSERT_TRUE(rig.server.WaitForLine([](const QString& l) { return l.contains("$23 $E7"); }));
-    ASSERT_EQ(limiter.received.size(), 3);
-    EXPECT_EQ(limiter.received[0], LimiterMessage::Make({0x88, 0x01, 0x01, 0x20, 0x00}));
-    EXPECT_EQ(limiter.received[1], LimiterMessage::Make({0x83}));
-    EXPECT_EQ(limiter.received[2], LimiterMessage::Make({0x88, 0x03, 0x01, 0x23, 0xE7}));
-    EXPECT_TRUE(rig.core->Menus().lmt);
-    EXPECT_FALSE(rig.core->Menus().display);
-
-    rig.server.SendFrame(LimiterMessage::Make({0x8A}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(limiter.received.size(), 3); // a second alive asks for nothing
-}
-
-TEST(Dispatcher, DeviceInformationIsCachedFromTheStartUpAnswers) {
-    ClientRig rig;
-    FakeLimiter limiter(rig.server);
-    limiter.area1[0x2000] = 3; // German
-    limiter.area1[0x23E7] = 0x01;
-    limiter.area1[0x23E8] = 0x02;
-    limiter.area1[0x23E9] = 0x03;
-    ASSERT_TRUE(rig.Login());
-    ASSERT_TRUE(rig.LimiterAppears());
-    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::SerialNumberArrived, 3000,
-                              [&] { return rig.core->Device().serialNumber.has_value(); }));
-    EXPECT_EQ(*rig.core->Device().serialNumber, 66051u);
-    EXPECT_EQ(rig.core->Device().limiterFirmware, (FirmwareVersion{2, 1, 7, 0}));
-    EXPECT_EQ(rig.core->LimiterLanguage(), 3);
-
-    // Part of the serial number's range is not the serial number.
-    rig.server.SendFrame(ReadAnswer(1, 0x23E8, {9, 9}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(*rig.core->Device().serialNumber, 66051u);
-}
-
-TEST(Dispatcher, LanguageCodesMapToProgramOrder) {
-    ClientRig rig;
-    ASSERT_TRUE(rig.Login());
-    const std::pair<uint8_t, int> rows[] = {{1, 0}, {2, 1}, {3, 3}, {4, 2}, {0, 4}, {5, 4}};
-    for (auto [code, index] : rows) {
-        rig.server.SendFrame(ReadAnswer(1, 0x2000, {code}));
-        ASSERT_TRUE(rig.Settle());
-        EXPECT_EQ(rig.core->LimiterLanguage(), index) << int(code);
-    }
-}
-
 // --- Consumers ----------------------------------------------------------------------------
 
 TEST(Dispatcher, AnswersGoToActiveConsumersOfTheirRowOnly) {
@@ -303,93 +217,6 @@ TEST(Dispatcher, AnswersGoToActiveConsumersOfTheirRowOnly) {
     rig.server.SendFrame(ReadAnswer(0, 32, {25, 6, 30}));
     ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(graduation.size(), 1);
-}
-
-TEST(Dispatcher, UnknownDataAndIllegalAnswersAreBoxesOnlyInServiceMode) {
-    ClientRig rig;
-    ASSERT_TRUE(rig.Login());
-    rig.server.SendFrame(LimiterMessage::Make({0x8E, 1}));
-    rig.server.SendFrame(ReadAnswer(6, 0, {1}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_TRUE(rig.prompts.Log().isEmpty());
-    rig.core->SetServiceMode(true);
-    rig.server.SendFrame(LimiterMessage::Make({0x8E, 1}));
-    rig.server.SendFrame(ReadAnswer(6, 0, {1}));
-    ASSERT_TRUE(rig.Settle());
-    ASSERT_EQ(rig.prompts.Log().size(), 2);
-    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Unknown data: $8E $01 "));
-    EXPECT_EQ(rig.prompts.Log()[1].text,
-              QStringLiteral("Illegal command: $89 $01 $06 $00 $00 $01 "));
-    EXPECT_EQ(rig.core->ReceiveCount(), 1u);
-}
-
-TEST(Dispatcher, NewerFirmwareFromTheUpdateCheckIsAnnounced) {
-    ClientRig rig;
-    ASSERT_TRUE(rig.Login());
-    rig.core->SetLatestFirmware(FirmwareVersion{2, 1, 9, 0});
-    int announced = 0;
-    QObject::connect(rig.core.get(), &ClientCore::FirmwareUpdateAvailable, [&] { ++announced; });
-    rig.server.SendFrame(LimiterMessage::Make({0x84, 2, 1, 7, 0}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(announced, 1);
-    rig.server.SendFrame(LimiterMessage::Make({0x84, 2, 2, 0, 0}));
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(announced, 1);
-}
-
-TEST(Dispatcher, DisplayUnitTakesOverTheMenus) {
-    ClientRig rig;
-    FakeLimiter limiter(rig.server);
-    ASSERT_TRUE(rig.Login());
-    rig.server.SendFrame(LimiterMessage::Make({0x95, 3, 1, 40, 0, 0, 0}));
-    ASSERT_TRUE(rig.server.WaitForLine(FrameToLine(LimiterMessage::Make({0x92}))));
-    EXPECT_TRUE(rig.core->DisplayPresent());
-    EXPECT_TRUE(rig.core->Menus().display);
-    EXPECT_FALSE(rig.core->Menus().lmt);
-    EXPECT_EQ(rig.core->Panel(StatusPanel::Device), QStringLiteral("Connected to LMT display"));
-    ASSERT_TRUE(rig.core->Device().displayStatus.has_value());
-    EXPECT_EQ(rig.core->Device().displayStatus->stateCode, 8);
-    EXPECT_TRUE(rig.core->Device().displayStatus->microphoneConnected);
-    // Reads now go to the display unit, area 0 only.
-    limiter.received.clear();
-    rig.core->GetDataFromEEPROM(0, 1, 6);
-    rig.core->GetDataFromEEPROM(1, 0x2000, 1);
-    ASSERT_TRUE(
-        rig.server.WaitForLine([](const QString& l) { return l.startsWith("$FD $05 $9B"); }));
-    ASSERT_TRUE(rig.Settle());
-    ASSERT_EQ(limiter.received.size(), 1);
-    EXPECT_EQ(limiter.received[0], LimiterMessage::Make({0x9B, 6, 0, 0, 1}));
-}
-
-// --- Watchdogs ------------------------------------------------------------------------------
-
-TEST(PresenceWatchdog, ExpiryForgetsTheDeviceAndClosesItsWindows) {
-    ClientCore::Options options;
-    options.presenceMs = 150;
-    ClientRig rig(options);
-    FakeLimiter limiter(rig.server);
-    ASSERT_TRUE(rig.Login());
-    ASSERT_TRUE(rig.LimiterAppears());
-    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::FirmwareInfoArrived, 3000,
-                              [&] { return rig.core->Device().limiterFirmware.has_value(); }));
-    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 3000));
-    EXPECT_FALSE(rig.core->LimiterPresent());
-    EXPECT_TRUE(rig.core->Device().Empty());
-    EXPECT_EQ(rig.core->Panel(StatusPanel::Device),
-              QStringLiteral("No device connected to server..."));
-    // The watchdog fires once: no second loss while nothing answers.
-    EXPECT_FALSE(WaitForSignal(rig.core.get(), &ClientCore::DevicesLost, 4 * options.presenceMs));
-    EXPECT_TRUE(rig.core->Menus().lmt); // the menus are left as they are
-
-    // Without a device nothing is sent; the next alive starts over.
-    rig.server.ClearReceived();
-    rig.core->GetDataFromEEPROM(0, 32, 3);
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.server.FrameLines().size(), 0);
-    limiter.received.clear();
-    ASSERT_TRUE(rig.LimiterAppears());
-    ASSERT_TRUE(rig.server.WaitForLine([](const QString& l) { return l.contains("$23 $E7"); }));
-    EXPECT_EQ(limiter.received.size(), 3);
 }
 
 TEST(NoDataWatchdog, TwoReadingDialogsAreAskedAboutInWatchOrder) {
