@@ -4,6 +4,8 @@
 
 #include <Conversions.h>
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace lmt::client {
@@ -54,6 +56,26 @@ StatusText ErrorText(uint8_t b5, uint8_t b6) {
 }
 
 } // namespace
+
+QString ErrorCodeMeaning(uint8_t b5, uint8_t b6, int language) {
+    const struct {
+        bool set;
+        const LanguageEntry* text;
+    } known[] = {
+        {(b5 & 0x07) != 0, &txt::log::PowerSupplyFailure},
+        {(b5 & 0x20) || (b6 & 0x18), &txt::log::HardwareFailure},
+        {(b5 & 0x40) != 0, &txt::log::CoverOpen},
+        {(b5 & 0x18) != 0, &txt::log::MicrophoneFailed},
+        {(b5 & 0x80) != 0, &txt::log::MemoryFull},
+        {(b6 & 0x01) != 0, &txt::log::ConfigInvalid},
+        {(b6 & 0x04) != 0, &txt::log::NotGraduated},
+    };
+    QStringList parts;
+    for (const auto& k : known)
+        if (k.set)
+            parts << SetLanguage(*k.text, language);
+    return parts.join(QStringLiteral(", "));
+}
 
 std::optional<TocEntry> DecodeTocRecord(QByteArrayView r) {
     if (r.size() < 8)
@@ -138,7 +160,7 @@ EventList BuildEventList(std::vector<LogEvent> events, bool serviceMode, int lan
     auto add = [&](QString text, LineColour colour, int size, std::optional<bool> style) {
         if (style)
             bold = *style;
-        list.lines.push_back({std::move(text), colour, size, bold});
+        list.lines.push_back({std::move(text), colour, size, bold, false, {}});
     };
     auto tr = [language](const LanguageEntry& e) { return SetLanguage(e, language); };
     for (const LogEvent& e : events) {
@@ -163,12 +185,17 @@ EventList BuildEventList(std::vector<LogEvent> events, bool serviceMode, int lan
                 status.more = false;
             } else {
                 status = ErrorText(e.b5, b6);
-                if (status.text)
+                if (status.text) {
                     add(prefix + tr(txt::log::ErrorPrefix) + tr(*status.text), LineColour::Blue, 11,
                         true);
+                    list.lines.back().error = true;
+                }
             }
-            if (status.more || serviceMode)
+            if (status.more || serviceMode) {
                 add(tr(txt::log::ErrorCode) + Hex({e.b5, b6, e.b7}), LineColour::Blue, 8, false);
+                list.lines.back().error = e.b5 != 0 || b6 != 0;
+                list.lines.back().meaning = ErrorCodeMeaning(e.b5, b6, language);
+            }
             break;
         }
         case EventKind::CoverOpened:

@@ -76,6 +76,10 @@ struct EventLine {
     LineColour colour = LineColour::Black;
     int size = 8;
     bool bold = false;
+    // An error of the limiter: windows show it in red whatever its colour.
+    bool error = false;
+    // Beside an error code: what its known bits mean, in the list's language.
+    QString meaning;
     bool operator==(const EventLine&) const = default;
 };
 
@@ -83,6 +87,10 @@ struct EventList {
     std::vector<EventLine> lines;
     std::vector<ActivePeriod> periods; // in time order
 };
+
+// What the known bits of a status event's b5 and b6 mean, joined with ", ";
+// empty when none is known.
+QString ErrorCodeMeaning(uint8_t b5, uint8_t b6, int language);
 
 // The event list of a day: the events sorted by time, one or two lines each,
 // and "Memory full..." after a full day of 64 events. serviceMode adds the

@@ -113,6 +113,9 @@ inline constexpr E EnterCalibratedLabel = {
     "Voer het huidige geijkte geluidsniveau in en klik op volgende",
     "Saisissez le niveau sonore étalonné actuel et cliquez sur suivant",
     "Geben Sie den aktuellen geeichten Schallpegel ein und klicken Sie auf Weiter"};
+// %1 and %2: the lowest and the highest level accepted.
+inline constexpr E AcceptedRange = {"Accepted: %1 to %2 dBA", "Toegestaan: %1 tot %2 dBA",
+                                    "Accepté : de %1 à %2 dBA", "Zulässig: %1 bis %2 dBA"};
 inline constexpr E InvalidValue = {"Invalid value", "Ongeldige waarde", "Valeur non valide",
                                    "Ungültiger Wert"};
 inline constexpr E ThresholdRange = {"Theshold values must be in the range 70...120",

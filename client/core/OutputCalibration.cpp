@@ -45,8 +45,13 @@ uint8_t ClampCode(int code) {
     return uint8_t(std::clamp(code, 0, 255));
 }
 
+LevelRange AcceptedLevels(int mode) {
+    return mode == 0 ? LevelRange{70, 120} : LevelRange{50, 140};
+}
+
 bool LevelAccepted(int mode, int dbA) {
-    return mode == 0 ? dbA >= 70 && dbA <= 120 : dbA >= 50 && dbA <= 140;
+    const LevelRange r = AcceptedLevels(mode);
+    return dbA >= r.low && dbA <= r.high;
 }
 
 } // namespace lmt::client

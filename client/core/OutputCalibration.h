@@ -48,7 +48,12 @@ MicrophoneStep CorrectMicrophone(int limiterReading, int calibratedReading);
 uint8_t ClampCode(int code);
 
 // The level entry's ranges: the maximum allowed level (mode 0) and the
-// calibrated reading (mode 1).
+// calibrated reading (mode 1), whole dBA, both ends included.
+struct LevelRange {
+    int low;
+    int high;
+};
+LevelRange AcceptedLevels(int mode);
 bool LevelAccepted(int mode, int dbA);
 
 } // namespace lmt::client

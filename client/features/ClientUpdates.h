@@ -1,7 +1,7 @@
 #pragma once
 
+#include <features/DialogFileChooser.h>
 #include <features/FeatureContext.h>
-#include <features/FileChooser.h>
 
 #include <core/FailureReactions.h>
 #include <core/UpdateClient.h>

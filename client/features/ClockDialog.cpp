@@ -1,6 +1,7 @@
 #include <features/ClockDialog.h>
 
 #include <features/ClockTexts.h>
+#include <features/FinishButtons.h>
 #include <features/MarkedUpload.h>
 
 #include <core/EventLog.h>
@@ -34,6 +35,7 @@ ClockDialog::ClockDialog(FeatureContext& context)
     layout->addWidget(time_);
     layout->addWidget(date_);
     layout->addWidget(offsetLabel_);
+    layout->addWidget(new FinishButtons(this, captions_, ctx_.Language()));
     setMinimumWidth(300);
     Caption(this, txt::clock::Caption);
     // The date and the offset line are written again in the new language.

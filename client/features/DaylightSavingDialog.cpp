@@ -1,6 +1,7 @@
 #include <features/DaylightSavingDialog.h>
 
 #include <features/DaylightSavingTexts.h>
+#include <features/FinishButtons.h>
 #include <features/MarkedUpload.h>
 #include <features/UploadTexts.h>
 
@@ -71,6 +72,8 @@ DaylightSavingDialog::DaylightSavingDialog(FeatureContext& context)
     grid->addWidget(start_, 2, 0);
     grid->addWidget(end_, 2, 1);
     grid->addWidget(readingLabel_, 3, 0, 1, 2);
+    finish_ = new FinishButtons(this, captions_, ctx_.Language());
+    grid->addWidget(finish_, 4, 0, 1, 2);
 
     Caption(this, txt::dst::Caption);
     Caption(selectYear, txt::dst::SelectTheYear);
@@ -114,6 +117,7 @@ void DaylightSavingDialog::showEvent(QShowEvent* event) {
     end_->setEnabled(adjust);
     fill_->setVisible(adjust);
     fill_->setEnabled(false);
+    finish_->SetWriting(adjust);
     yearBox_->setEnabled(false);
     updating_ = true;
     yearBox_->clear();

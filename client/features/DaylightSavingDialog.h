@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace lmt::client {
 
+class FinishButtons;
+
 // The daylight-saving table: 32 records at 0x200, one per year, with the dates
 // on which the limiter's summer time starts and ends. Pick a year in the year
 // box and see (view mode) or change (adjust mode) its two dates on the
@@ -69,6 +71,7 @@ private:
     QCalendarWidget* start_;
     QCalendarWidget* end_;
     QLabel* readingLabel_;
+    FinishButtons* finish_;
     QPushButton* fill_;
     ReadingData reading_;
 };

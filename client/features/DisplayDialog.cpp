@@ -1,6 +1,7 @@
 #include <features/DisplayDialog.h>
 
 #include <features/DisplayTexts.h>
+#include <features/FinishButtons.h>
 #include <features/UploadTexts.h>
 
 #include <core/ClientTexts.h>
@@ -59,7 +60,12 @@ DisplayDialog::DisplayDialog(FeatureContext& context)
     threshold_->setObjectName(QStringLiteral("THLDVal"));
     threshold_->setMaxLength(3);
     threshold_->setValidator(new QIntValidator(0, 999, threshold_));
-    (new QVBoxLayout(thresholdBox))->addWidget(threshold_);
+    threshold_->setAlignment(Qt::AlignRight);
+    auto* thresholdUnit = new QLabel(QStringLiteral("dBA"), thresholdBox);
+    thresholdUnit->setObjectName(QStringLiteral("THLDUnit"));
+    auto* thresholdLayout = new QHBoxLayout(thresholdBox);
+    thresholdLayout->addWidget(threshold_);
+    thresholdLayout->addWidget(thresholdUnit);
 
     auto* weightingBox = Group(this, "Weighting");
     auto* weightingLayout = new QVBoxLayout(weightingBox);
@@ -138,6 +144,9 @@ DisplayDialog::DisplayDialog(FeatureContext& context)
     buttons->addWidget(ledTest_);
     buttons->addWidget(stopLedTest_);
     grid->addLayout(buttons, 4, 0, 1, 3);
+    auto* finish = new FinishButtons(this, captions_, ctx_.Language());
+    finish->SetWriting(true);
+    grid->addWidget(finish, 5, 0, 1, 3);
 
     Caption(this, D::Caption);
     Caption(barBox, D::BarFunction);

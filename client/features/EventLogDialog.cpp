@@ -54,8 +54,13 @@ void Append(QTextCursor& cursor, const QString& text, const QColor& colour, int 
 }
 
 void AppendLines(QTextCursor& cursor, const std::vector<EventLine>& lines) {
+    // Errors read as errors: red, the log's size and weight kept; an error
+    // code carries its meaning beside the raw bytes.
     for (const EventLine& l : lines)
-        Append(cursor, l.text, Colour(l.colour), l.size, l.bold);
+        Append(cursor,
+               l.meaning.isEmpty() ? l.text
+                                   : l.text + QStringLiteral("  (") + l.meaning + QLatin1Char(')'),
+               l.error ? QColor(0xC6, 0x28, 0x28) : Colour(l.colour), l.size, l.bold);
 }
 
 // Prints a document, or writes it as a PDF when the printer prints to a file:

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <features/DialogPrintChooser.h>
 #include <features/FeatureWindow.h>
-#include <features/FileChooser.h>
-#include <features/PrintChooser.h>
 
 #include <core/BlockReader.h>
 #include <core/EventLog.h>

@@ -20,13 +20,4 @@ public:
                                                 const QString& filter) = 0;
 };
 
-// The desktop's file dialogs.
-class DialogFileChooser : public FileChooser {
-public:
-    std::optional<QString> SaveFileName(QWidget* parent, const QString& proposed,
-                                        const QString& filter) override;
-    std::optional<QString> OpenFileName(QWidget* parent, const QString& proposed,
-                                        const QString& filter) override;
-};
-
 } // namespace lmt::client

@@ -1,6 +1,7 @@
 #include <features/GraduationDialog.h>
 
 #include <features/ButtonTexts.h>
+#include <features/FinishButtons.h>
 #include <features/WindowTexts.h>
 
 #include <core/ClientTexts.h>
@@ -55,11 +56,9 @@ GraduationDialog::GraduationDialog(FeatureContext& context)
     grid->addWidget(disable_, 2, 0);
     grid->addWidget(nextYear_, 2, 1, Qt::AlignRight);
     grid->addWidget(readingLabel_, 3, 0, 1, 2);
-    // Close runs the close box's path (it writes a changed date).
-    auto* closeButton = new QPushButton(this);
-    closeButton->setObjectName(QStringLiteral("CloseButton"));
-    grid->addWidget(closeButton, 4, 1, Qt::AlignRight);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    // Both buttons run the close box's path (it writes a changed date).
+    finish_ = new FinishButtons(this, captions_, ctx_.Language());
+    grid->addWidget(finish_, 4, 0, 1, 2);
 
     Caption(this, txt::GraduationDates);
     Caption(validUntill, txt::GraduatedUntil);
@@ -67,7 +66,6 @@ GraduationDialog::GraduationDialog(FeatureContext& context)
     Caption(nextYear_, txt::NextYear);
     Caption(disable_, txt::DisableGraduation);
     Caption(readingLabel_, txt::ReadingData);
-    Caption(closeButton, txt::CloseButton);
 
     connect(disable_, &QCheckBox::clicked, this, &GraduationDialog::OnDisableToggled);
     connect(nextYear_, &QPushButton::clicked, this, &GraduationDialog::ProposeNextYear);
@@ -92,6 +90,7 @@ void GraduationDialog::AdjustGraduationDate() {
 
 void GraduationDialog::Open(Mode mode) {
     mode_ = mode;
+    finish_->SetWriting(mode == Mode::Adjust);
     OpenAsTool();
 }
 

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace lmt::client {
 
+class FinishButtons;
+
 // The graduation date: the date until which the limiter's calibration is
 // valid, 3 bytes at area 0 address 32 (year - 2000, month, day; 255 = disabled).
 // View mode only shows it; adjust mode writes a changed date, or 255 255 255,
@@ -49,6 +51,7 @@ private:
     std::optional<QDate> asRead_;
     bool arrived_ = false;
     QCalendarWidget* validUntilDate_;
+    FinishButtons* finish_;
     QCalendarWidget* newGradDate_;
     QPushButton* nextYear_;
     QCheckBox* disable_;

@@ -1,15 +1,19 @@
 #include <features/LiveView.h>
 
+#include <features/LevelMeter.h>
+#include <features/StatusLamp.h>
+
 #include <core/ClientTexts.h>
+#include <core/LevelFormat.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace lmt::client {
 
@@ -33,24 +37,22 @@ inline constexpr E LiveMicConnected = {"Microphone connected", "Microfoon aanges
                                        "Microphone branché", "Mikrofon angeschlossen"};
 inline constexpr E LiveMicAbsent = {"No microphone", "Geen microfoon", "Pas de microphone",
                                     "Kein Mikrofon"};
+inline constexpr E LiveMicrophone = {"Microphone", "Microfoon", "Microphone", "Mikrofon"};
+inline constexpr E LiveDisplayHint = {
+    "What the display unit shows: no data yet, its own microphone, the limiter's level (LMT "
+    "linked) or its LED test.",
+    "Wat het display toont: nog geen gegevens, de eigen microfoon, het niveau van de limiter "
+    "(LMT linked) of de LED-test.",
+    "Ce que l'afficheur montre : pas encore de données, son propre microphone, le niveau du "
+    "limiteur (LMT linked) ou le test des LED.",
+    "Was das Display zeigt: noch keine Daten, das eigene Mikrofon, den Pegel des Limiters (LMT "
+    "linked) oder den LED-Test."};
+// %1: decibels, a number with its notation.
+inline constexpr E LiveBelowLimit = {"%1 dB below the limit", "%1 dB onder de grens",
+                                     "%1 dB sous la limite", "%1 dB unter dem Grenzwert"};
+inline constexpr E LiveOverLimit = {"%1 dB over", "%1 dB erboven", "%1 dB au-dessus",
+                                    "%1 dB darüber"};
 } // namespace txt
-
-namespace {
-// The bar's scale in dBA.
-constexpr int kBarLowest = 40;
-constexpr int kBarHighest = 130;
-
-// A lit mark: white on dark red (about 6:1); an unlit one: dark grey text on
-// the window (above 4.5:1 on the usual light backgrounds).
-const char* const kLit = "QLabel { background: #b71c1c; color: white; font-weight: bold;"
-                         " border: 1px solid #7f0000; border-radius: 3px; padding: 2px 8px; }";
-const char* const kUnlit = "QLabel { color: #505050; border: 1px solid #a0a0a0;"
-                           " border-radius: 3px; padding: 2px 8px; }";
-
-QString DbText(double db) {
-    return QString::number(db, 'f', 1) + QStringLiteral(" dB");
-}
-} // namespace
 
 LiveView::LiveView(FeatureContext& context, QWidget* parent)
     : QWidget(parent), ctx_(context), model_(context.core, context.clock, this) {
@@ -70,29 +72,30 @@ LiveView::LiveView(FeatureContext& context, QWidget* parent)
 
     limiterPage_ = new QWidget(this);
     level_ = Value("LevelValue", 3);
-    levelBar_ = new QProgressBar(limiterPage_);
-    levelBar_->setObjectName(QStringLiteral("LevelBar"));
-    levelBar_->setRange(kBarLowest, kBarHighest);
-    levelBar_->setTextVisible(false);
-    levelBar_->setMinimumHeight(22);
+    levelBar_ = new LevelMeter(limiterPage_);
+    headroom_ = Value("HeadroomValue", 1);
     limit_ = Value("LimitValue", 1);
     attenuation_ = Value("AttenuationValue", 1);
     auto* grid = new QGridLayout;
     grid->addWidget(Caption("LevelCaption", txt::LiveLevel), 0, 0);
     grid->addWidget(level_, 0, 1);
     grid->addWidget(levelBar_, 1, 0, 1, 2);
-    grid->addWidget(Caption("LimitCaption", txt::LiveLimit), 2, 0);
-    grid->addWidget(limit_, 2, 1);
-    grid->addWidget(Caption("AttenuationCaption", txt::LiveAttenuation), 3, 0);
-    grid->addWidget(attenuation_, 3, 1);
+    grid->addWidget(headroom_, 2, 1);
+    grid->addWidget(Caption("LimitCaption", txt::LiveLimit), 3, 0);
+    grid->addWidget(limit_, 3, 1);
+    grid->addWidget(Caption("AttenuationCaption", txt::LiveAttenuation), 4, 0);
+    grid->addWidget(attenuation_, 4, 1);
     grid->setColumnStretch(1, 1);
     grid->setVerticalSpacing(10);
-    sanction_ = Mark("SanctionMark", txt::LiveSanction);
-    cover_ = Mark("CoverMark", txt::LiveCover);
-    muted_ = Mark("MutedMark", txt::LiveMuted);
-    notice_ = Mark("NoticeMark", txt::LiveNoFault);
+    const QColor red(0xc6, 0x28, 0x28);
+    const QColor amber(0xef, 0x8f, 0x00);
+    sanction_ = Lamp("SanctionMark", txt::LiveSanction, red);
+    cover_ = Lamp("CoverMark", txt::LiveCover, amber);
+    muted_ = Lamp("MutedMark", txt::LiveMuted, red);
+    notice_ = Lamp("NoticeMark", txt::LiveNoFault, red);
     auto* marks = new QHBoxLayout;
-    for (QLabel* mark : {sanction_, cover_, muted_, notice_})
+    marks->setSpacing(18);
+    for (StatusLamp* mark : {sanction_, cover_, muted_, notice_})
         marks->addWidget(mark);
     marks->addStretch(1);
     auto* limiterLayout = new QVBoxLayout(limiterPage_);
@@ -114,9 +117,17 @@ LiveView::LiveView(FeatureContext& context, QWidget* parent)
     stateCaption->setParent(displayPage_);
     displayGrid->addWidget(stateCaption, 1, 0);
     displayGrid->addWidget(displayState_, 1, 1);
+    QLabel* micCaption = Caption("DisplayMicrophoneCaption", txt::LiveMicrophone);
+    micCaption->setParent(displayPage_);
+    displayGrid->addWidget(micCaption, 2, 0);
     displayGrid->addWidget(displayMicrophone_, 2, 1);
+    QLabel* hint = Caption("DisplayHint", txt::LiveDisplayHint);
+    hint->setParent(displayPage_);
+    hint->setWordWrap(true);
+    displayGrid->addWidget(hint, 3, 0, 1, 2);
     displayGrid->setColumnStretch(1, 1);
-    displayGrid->setRowStretch(3, 1);
+    displayGrid->setRowStretch(4, 1);
+    displayGrid->setVerticalSpacing(10);
     pages_->addWidget(displayPage_);
 
     // The composed texts follow the language with the captions.
@@ -145,12 +156,11 @@ QLabel* LiveView::Value(const char* name, int pointScale) {
     return label;
 }
 
-QLabel* LiveView::Mark(const char* name, const LanguageEntry& entry) {
-    auto* label = new QLabel(limiterPage_);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setStyleSheet(QString::fromLatin1(kUnlit));
-    captions_.Add(label, entry);
-    return label;
+StatusLamp* LiveView::Lamp(const char* name, const LanguageEntry& entry, const QColor& lit) {
+    auto* lamp = new StatusLamp(lit, limiterPage_);
+    lamp->setObjectName(QString::fromLatin1(name));
+    captions_.Add([lamp](const QString& text) { lamp->SetText(text); }, entry);
+    return lamp;
 }
 
 void LiveView::Render() {
@@ -169,28 +179,28 @@ void LiveView::Render() {
         break;
     }
     pages_->setCurrentWidget(limiterPage_);
-    level_->setText(QStringLiteral("%1 dBA").arg(r.levelDbA));
-    levelBar_->setValue(std::clamp(r.levelDbA, kBarLowest, kBarHighest));
-    const bool over = r.limit && r.levelDbA > r.limit->dbA;
-    levelBar_->setStyleSheet(over ? QStringLiteral("QProgressBar::chunk { background: #c62828; }")
-                                  : QStringLiteral("QProgressBar::chunk { background: #2e7d32; }"));
+    const int language = ctx_.Language();
+    level_->setText(SoundLevelText(r.levelDbA, language));
+    levelBar_->SetReading(r.levelDbA,
+                          r.limit ? std::optional<int>(r.limit->dbA) : std::optional<int>());
     if (r.limit) {
         const QString slot = r.limit->previousDay ? ctx_.Text(txt::LiveSlotBefore)
                                                   : ctx_.Text(txt::LiveSlot).arg(r.limit->slot);
-        limit_->setText(QStringLiteral("%1 dBA (%2)").arg(r.limit->dbA).arg(slot));
+        limit_->setText(
+            QStringLiteral("%1 (%2)").arg(SoundLevelText(r.limit->dbA, language), slot));
+        const int over = r.levelDbA - r.limit->dbA;
+        headroom_->setText(ctx_.Text(over > 0 ? txt::LiveOverLimit : txt::LiveBelowLimit)
+                               .arg(LevelText(std::abs(over), 0, language, QString())));
     } else {
         limit_->setText(ctx_.Text(txt::LiveLimitUnknown));
+        headroom_->clear();
     }
-    attenuation_->setText(DbText(r.attenuationDb));
-    const auto lit = [](QLabel* mark, bool on) {
-        mark->setStyleSheet(QString::fromLatin1(on ? kLit : kUnlit));
-        mark->setProperty("lit", on);
-    };
-    lit(sanction_, r.sanction);
-    lit(cover_, r.coverOpen);
-    lit(muted_, r.muted);
-    lit(notice_, r.notice != nullptr);
-    notice_->setText(ctx_.Text(r.notice ? *r.notice : txt::LiveNoFault));
+    attenuation_->setText(LevelText(r.attenuationDb, 1, language, QStringLiteral("dB")));
+    sanction_->SetLit(r.sanction);
+    cover_->SetLit(r.coverOpen);
+    muted_->SetLit(r.muted);
+    notice_->SetLit(r.notice != nullptr);
+    notice_->SetText(ctx_.Text(r.notice ? *r.notice : txt::LiveNoFault));
 }
 
 } // namespace lmt::client

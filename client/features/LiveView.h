@@ -8,14 +8,17 @@
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 class QStackedLayout;
 
 namespace lmt::client {
 
+class LevelMeter;
+class StatusLamp;
+
 // The main window's body: the program's name while nothing answers; the
-// limiter's level, the limit in force, the attenuation and the status marks
-// while a limiter answers; the display unit's state while a display answers.
+// limiter's level on a dBA bar with the limit in force marked, how far it is
+// from the limit, the attenuation and the status lamps while a limiter
+// answers; the display unit's state, labelled, while a display answers.
 class LiveView : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +30,7 @@ private:
     void Render();
     QLabel* Caption(const char* name, const LanguageEntry& entry);
     QLabel* Value(const char* name, int pointScale);
-    QLabel* Mark(const char* name, const LanguageEntry& entry);
+    StatusLamp* Lamp(const char* name, const LanguageEntry& entry, const QColor& lit);
 
     FeatureContext& ctx_;
     Captioner captions_;
@@ -37,13 +40,14 @@ private:
     QWidget* limiterPage_ = nullptr;
     QWidget* displayPage_ = nullptr;
     QLabel* level_ = nullptr;
-    QProgressBar* levelBar_ = nullptr;
+    LevelMeter* levelBar_ = nullptr;
+    QLabel* headroom_ = nullptr;
     QLabel* limit_ = nullptr;
     QLabel* attenuation_ = nullptr;
-    QLabel* sanction_ = nullptr;
-    QLabel* cover_ = nullptr;
-    QLabel* muted_ = nullptr;
-    QLabel* notice_ = nullptr;
+    StatusLamp* sanction_ = nullptr;
+    StatusLamp* cover_ = nullptr;
+    StatusLamp* muted_ = nullptr;
+    StatusLamp* notice_ = nullptr;
     QLabel* displayState_ = nullptr;
     QLabel* displayMicrophone_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <features/OwnersDialog.h>
 
+#include <features/FinishButtons.h>
 #include <features/MarkedUpload.h>
 #include <features/OwnersTexts.h>
 #include <features/UploadTexts.h>
@@ -49,16 +50,14 @@ OwnersDialog::OwnersDialog(FeatureContext& context)
     readingLabel_ = new QLabel(this);
     readingLabel_->setObjectName(QStringLiteral("Readingdata"));
     readingLabel_->hide();
-    back_ = new QPushButton(this);
-    back_->setObjectName(QStringLiteral("Back"));
+    // "Back" is this window's word for closing; it leads back to the settings.
+    finish_ = new FinishButtons(this, captions_, ctx_.Language(), txt::owner::Back, "Back");
     grid->addWidget(readingLabel_, OwnerFieldCount, 0, 1, 2);
-    grid->addWidget(back_, OwnerFieldCount + 1, 1, Qt::AlignRight);
+    grid->addWidget(finish_, OwnerFieldCount + 1, 0, 1, 2);
 
     Caption(this, txt::owner::Caption);
     Caption(readingLabel_, txt::ReadingData);
-    Caption(back_, txt::owner::Back);
 
-    connect(back_, &QPushButton::clicked, this, &QWidget::close);
     connect(&reading_, &ReadingData::PanelVisibilityChanged, readingLabel_, &QWidget::setVisible);
     connect(&reading_, &ReadingData::Finished, this, &OwnersDialog::OnReadFinished);
     connect(&reading_, &ReadingData::CloseRequested, this, &QWidget::close);
@@ -71,6 +70,7 @@ void OwnersDialog::OwnerInfoClick(QWidget* opener, bool editable) {
     if (isVisible())
         return;
     editable_ = editable;
+    finish_->SetWriting(editable);
     opener_ = opener;
     hasOpener_ = opener != nullptr;
     if (hasOpener_) {

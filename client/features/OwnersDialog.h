@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace lmt::client {
 
+class FinishButtons;
+
 // The owner information: name, address, ZIP code, place and telephone of the
 // venue, 30 characters each at 0x3000. Opened from the settings dialog's
 // "Owner info" button; the fields can be changed only when that dialog
@@ -53,7 +55,7 @@ private:
 
     std::array<QLineEdit*, OwnerFieldCount> edits_{};
     QLabel* readingLabel_;
-    QPushButton* back_;
+    FinishButtons* finish_;
     ReadingData reading_;
     QPointer<QWidget> opener_;
     bool hasOpener_ = false;

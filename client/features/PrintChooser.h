@@ -13,10 +13,4 @@ public:
     virtual bool ChoosePrinter(QPrinter& printer, QWidget* parent) = 0;
 };
 
-// The desktop's print dialog; its "print to file" gives a PDF.
-class DialogPrintChooser : public PrintChooser {
-public:
-    bool ChoosePrinter(QPrinter& printer, QWidget* parent) override;
-};
-
 } // namespace lmt::client

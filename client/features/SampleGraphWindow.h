@@ -1,8 +1,8 @@
 #pragma once
 
+#include <features/DialogFileChooser.h>
+#include <features/DialogPrintChooser.h>
 #include <features/FeatureWindow.h>
-#include <features/FileChooser.h>
-#include <features/PrintChooser.h>
 
 #include <core/EventLog.h>
 #include <core/LogLoader.h>

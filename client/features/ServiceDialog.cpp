@@ -1,9 +1,11 @@
 #include <features/ServiceDialog.h>
 
+#include <features/FinishButtons.h>
 #include <features/ServiceTexts.h>
 
 #include <core/ClientTexts.h>
 #include <core/HistoryErase.h>
+#include <core/LevelFormat.h>
 #include <core/ServiceModeValues.h>
 #include <core/ServiceNotes.h>
 
@@ -44,7 +46,10 @@ ServiceDialog::ServiceDialog(FeatureContext& context)
     : FeatureWindow(context, QStringLiteral("TServiceForm")), reader_(context.core) {
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl"));
-    (new QVBoxLayout(this))->addWidget(pages_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    // Every button here writes at once; closing only gives the output level back.
+    layout->addWidget(new FinishButtons(this, captions_, ctx_.Language()));
 
     // Notes
     auto* notesPage = new QWidget;
@@ -168,6 +173,9 @@ ServiceDialog::ServiceDialog(FeatureContext& context)
     connect(offset_, &QComboBox::activated, this, &ServiceDialog::TestOffsetChosen);
     connect(coverMute_, &QPushButton::clicked, this, &ServiceDialog::ResetCovermuteClick);
     connect(storeSerial, &QPushButton::clicked, this, &ServiceDialog::StoreSerialClick);
+    // The button is there only while the limiter keeps the audio muted for
+    // an opened cover; the status reports say when that starts and ends.
+    connect(&ctx_.core, &ClientCore::CoverMuteChanged, coverMute_, &QWidget::setVisible);
 
     connect(&reader_, &NoteReader::Listed, this, &ServiceDialog::OnListed);
     connect(&reader_, &NoteReader::Failed, this, &ServiceDialog::OnNotesFailed);
@@ -190,7 +198,9 @@ ServiceDialog::ServiceDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) {
             awaitingOutput_ = false;
             output_ = a.Byte(0);
+            ShowOutputLevel();
         });
+    captions_.OnLanguage([this](int) { ShowOutputLevel(); });
 }
 
 void ServiceDialog::Write(uint8_t area, int32_t address, const QByteArray& bytes) {
@@ -479,6 +489,20 @@ void ServiceDialog::ReadOutputLevel() {
     awaitingOutput_ = true;
     const auto& out = mem::settings::OutputLevel;
     ctx_.core.GetDataFromEEPROM(out.area, out.address, 1);
+}
+
+void ServiceDialog::ShowOutputLevel() {
+    // Until an offset is chosen the box says what the output is now; an output
+    // that is one of the offsets shows as that offset.
+    offset_->setPlaceholderText(
+        output_ ? Text(S::OutputNow).arg(LevelCodeText(*output_, ctx_.Language())) : QString());
+    if (!output_ || offset_->currentIndex() >= 0)
+        return;
+    for (size_t i = 0; i < TestOffsets.size(); ++i)
+        if (TestOffsets[i].code == *output_) {
+            offset_->setCurrentIndex(int(i));
+            return;
+        }
 }
 
 void ServiceDialog::WriteBackOutput() {

@@ -62,6 +62,7 @@ private:
     bool ConfirmErase(const LanguageEntry& text);
     void EnterServiceMode();
     void ReadOutputLevel();
+    void ShowOutputLevel();
     void WriteBackOutput();
     void TestOffsetChosen(int index);
     void ResetCovermuteClick();

@@ -9,10 +9,13 @@ namespace lmt::client::txt::service {
 using E = lmt::LanguageEntry;
 
 inline constexpr E Caption = {"Service", "Service", "Service", "Service"};
+// The tabs read as words; the pages keep their names "MemoryUsage" and
+// "ServiceMode" as objectNames.
 inline constexpr E NotesPage = {"Notes", "Notities", "Notes", "Notizen"};
-inline constexpr E MemoryPage = {"MemoryUsage", "Geheugengebruik", "Utilisation mémoire",
-                                 "Speichernutzung"};
-inline constexpr E ServicePage = {"ServiceMode", "Servicemodus", "Mode service", "Servicemodus"};
+inline constexpr E MemoryPage = {"Memory", "Geheugen", "Mémoire", "Speicher"};
+inline constexpr E ServicePage = {"Service mode", "Servicemodus", "Mode service", "Servicemodus"};
+// The test offset box before one is chosen: the output level in force.
+inline constexpr E OutputNow = {"Now: %1", "Nu: %1", "Actuel : %1", "Aktuell: %1"};
 
 // Notes
 inline constexpr E AddNew = {"Add new", "Nieuwe toevoegen", "Ajouter", "Neu hinzufügen"};

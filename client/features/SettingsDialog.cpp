@@ -1,17 +1,20 @@
 #include <features/SettingsDialog.h>
 
+#include <features/FinishButtons.h>
 #include <features/MarkedUpload.h>
 #include <features/SettingsDialogTexts.h>
 #include <features/UpDownAdjuster.h>
 #include <features/UploadTexts.h>
 
 #include <core/ClientTexts.h>
+#include <core/LevelFormat.h>
 #include <core/SettingsTexts.h>
 #include <core/UploadHistory.h>
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -80,11 +83,20 @@ SettingsDialog::SettingsDialog(FeatureContext& context)
     readingLabel_ = new QLabel(this);
     readingLabel_->setObjectName(QStringLiteral("Readingdata"));
     readingLabel_->hide();
+    finish_ = new FinishButtons(this, captions_, ctx_.Language());
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ownerInfo_);
+    bottom->addStretch();
+    bottom->addWidget(finish_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(audio);
-    layout->addWidget(ownerInfo_, 0, Qt::AlignLeft);
     layout->addWidget(readingLabel_);
+    layout->addLayout(bottom);
     Caption(this, txt::settingsform::Caption);
+    captions_.OnLanguage([this](int) {
+        for (SettingField f : AllSettingFields)
+            values_[size_t(f)]->setText(ValueText(f, uint8_t(adjusters_[size_t(f)]->Position())));
+    });
     Caption(readingLabel_, txt::ReadingData);
 
     connect(ownerInfo_, &QPushButton::clicked, this, [this] {
@@ -102,6 +114,20 @@ SettingsDialog::SettingsDialog(FeatureContext& context)
         [this](const MemoryAnswer& a) { OnSecondBlock(a); });
 }
 
+QString SettingsDialog::ValueText(SettingField field, uint8_t value) const {
+    // Levels in the program language's notation; times as the settings file has them.
+    switch (field) {
+    case SettingField::Threshold:
+        return SoundLevelText(value, ctx_.Language());
+    case SettingField::OutputLevel:
+    case SettingField::MicCorrection:
+    case SettingField::MaxAttenuation:
+        return LevelCodeText(value, ctx_.Language());
+    default:
+        return SettingValueText(field, value);
+    }
+}
+
 void SettingsDialog::ReadSystemSettings() {
     Open(Mode::View);
 }
@@ -115,6 +141,7 @@ void SettingsDialog::Open(Mode mode) {
     mode_ = mode;
     for (UpDownAdjuster* a : adjusters_)
         a->setVisible(mode == Mode::Adjust);
+    finish_->SetWriting(mode == Mode::Adjust);
     OpenAsTool();
 }
 
@@ -131,7 +158,7 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 
 void SettingsDialog::Show(SettingField field, uint8_t value) {
     asRead_[field] = value;
-    values_[size_t(field)]->setText(SettingValueText(field, value));
+    values_[size_t(field)]->setText(ValueText(field, value));
     adjusters_[size_t(field)]->SetPosition(value);
 }
 
@@ -163,7 +190,7 @@ void SettingsDialog::OnSecondBlock(const MemoryAnswer& a) {
 }
 
 void SettingsDialog::AdjusterMoved(SettingField field, int position) {
-    values_[size_t(field)]->setText(SettingValueText(field, uint8_t(position)));
+    values_[size_t(field)]->setText(ValueText(field, uint8_t(position)));
 }
 
 bool SettingsDialog::Changed() const {

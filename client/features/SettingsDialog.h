@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace lmt::client {
 
+class FinishButtons;
+
 class UpDownAdjuster;
 
 // The limiter's system and audio settings (area 1, addresses 0 to 9): the
@@ -56,6 +58,7 @@ private:
     void Show(SettingField field, uint8_t value);
     void AdjusterMoved(SettingField field, int position);
     bool Changed() const;
+    QString ValueText(SettingField field, uint8_t value) const;
     void Finish();
 
     Mode mode_ = Mode::View;
@@ -66,6 +69,7 @@ private:
     std::array<UpDownAdjuster*, SettingFieldCount> adjusters_{};
     QLabel* confValid_;
     QPushButton* ownerInfo_;
+    FinishButtons* finish_;
     QLabel* readingLabel_;
     ReadingData reading_;
 };

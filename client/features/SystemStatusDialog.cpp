@@ -1,8 +1,9 @@
 #include <features/SystemStatusDialog.h>
 
+#include <features/FinishButtons.h>
 #include <features/WindowTexts.h>
 
-#include <Conversions.h>
+#include <core/LevelFormat.h>
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -22,9 +23,6 @@ QLabel* ValueLabel(QWidget* parent, const char* name) {
     font.setBold(true);
     label->setFont(font);
     return label;
-}
-QString LevelText(uint8_t code) {
-    return ConvertLMTLevelToString(code) + QStringLiteral(" dB");
 }
 } // namespace
 
@@ -58,6 +56,7 @@ SystemStatusDialog::SystemStatusDialog(FeatureContext& context)
     layout->addWidget(att);
     layout->addWidget(audio);
     layout->addWidget(mic);
+    layout->addWidget(new FinishButtons(this, captions_, ctx_.Language()));
     setMinimumWidth(240);
 
     Caption(this, txt::Status);
@@ -67,6 +66,11 @@ SystemStatusDialog::SystemStatusDialog(FeatureContext& context)
     Caption(lLab, txt::Left);
     Caption(rLab, txt::Right);
 
+    // The numbers are written in the program language's notation.
+    captions_.OnLanguage([this](int) {
+        if (shown_)
+            ShowStatus(*shown_);
+    });
     connect(&ctx_.core, &ClientCore::LimiterStatusArrived, this,
             [this](const LimiterStatus& status) {
                 if (isVisible())
@@ -87,14 +91,17 @@ void SystemStatusDialog::SysStatusClick() {
 }
 
 void SystemStatusDialog::ShowStatus(const LimiterStatus& s) {
-    attLabel_->setText(LevelText(s.attenuation));
+    shown_ = s;
+    const int language = ctx_.Language();
+    attLabel_->setText(LevelCodeText(s.attenuation, language));
     attLabel_->setProperty("Tag", int(s.attenuation));
-    lVal_->setText(LevelText(s.left));
+    lVal_->setText(LevelCodeText(s.left, language));
     lVal_->setProperty("Tag", int(s.left));
-    rVal_->setText(LevelText(s.right));
+    rVal_->setText(LevelCodeText(s.right, language));
     rVal_->setProperty("Tag", int(s.right));
     const int dba = s.microphone + 50;
-    micVal_->setText(QString::number(dba) + QStringLiteral(" dB"));
+    // A sound level, in dBA as everywhere else the microphone is shown.
+    micVal_->setText(SoundLevelText(dba, language));
     micVal_->setProperty("Tag", dba);
 }
 

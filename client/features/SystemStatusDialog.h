@@ -5,6 +5,7 @@
 #include <core/LimiterStatus.h>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -34,6 +35,7 @@ private:
     QLabel* rVal_;
     QLabel* micVal_;
     std::function<bool()> refuseClose_;
+    std::optional<LimiterStatus> shown_;
 };
 
 } // namespace lmt::client

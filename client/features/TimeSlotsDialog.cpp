@@ -1,11 +1,13 @@
 #include <features/TimeSlotsDialog.h>
 
+#include <features/FinishButtons.h>
 #include <features/MarkedUpload.h>
 #include <features/TimeSlotsTexts.h>
 #include <features/UpDownAdjuster.h>
 #include <features/UploadTexts.h>
 
 #include <core/ClientTexts.h>
+#include <core/LevelFormat.h>
 #include <core/SettingsTexts.h>
 #include <core/UploadHistory.h>
 
@@ -33,7 +35,7 @@ QLineEdit* Edit(QWidget* parent, const QString& name, bool readOnly) {
     e->setObjectName(name);
     e->setReadOnly(readOnly);
     e->setAlignment(Qt::AlignCenter);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-30dB")) + 24);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("\u221230 dB")) + 24);
     return e;
 }
 } // namespace
@@ -71,7 +73,7 @@ TimeSlotsDialog::TimeSlotsDialog(FeatureContext& context)
         adjusters_[size_t(k)] = new UpDownAdjuster(0, MaxSlotAttenuation, page_);
         adjusters_[size_t(k)]->setObjectName(QStringLiteral("TS%1UpDown").arg(n));
         connect(adjusters_[size_t(k)], &UpDownAdjuster::Moved, this, [this, k](int position) {
-            atts_[size_t(k)]->setText(AttenuationText(uint8_t(position)));
+            atts_[size_t(k)]->setText(ReductionText(position, ctx_.Language()));
         });
         grid->addWidget(label, k + 1, 0);
         grid->addWidget(times_[size_t(k)], k + 1, 1);
@@ -91,7 +93,16 @@ TimeSlotsDialog::TimeSlotsDialog(FeatureContext& context)
     layout->addWidget(days_);
     layout->addWidget(page_);
     layout->addWidget(readingLabel_);
+    finish_ = new FinishButtons(this, captions_, ctx_.Language());
+    layout->addWidget(finish_);
     Caption(this, txt::timeslots::Caption);
+    // The attenuations are numbers in the program language's notation.
+    captions_.OnLanguage([this](int language) {
+        for (int k = 0; k < SlotsPerDay; ++k)
+            atts_[size_t(k)]->setText(ReductionText(adjusters_[size_t(k)]->Position(), language));
+        midnight_->setText(
+            ReductionText(MidnightAttenuation(working_, days_->currentIndex()), language));
+    });
     Caption(readingLabel_, txt::ReadingData);
 
     connect(days_, &QTabBar::currentChanged, this, &TimeSlotsDialog::DaysPageChange);
@@ -122,6 +133,7 @@ void TimeSlotsDialog::Open(Mode mode) {
         adjusters_[size_t(k)]->setVisible(adjust);
         times_[size_t(k)]->setReadOnly(!adjust);
     }
+    finish_->SetWriting(adjust);
     OpenAsTool();
 }
 
@@ -188,11 +200,11 @@ void TimeSlotsDialog::UpdateCurrentTimeSlotTab() {
     shownTab_ = days_->currentIndex();
     const DayRecord& day = working_[size_t(DayOfTab(shownTab_))];
     for (int k = 0; k < SlotsPerDay; ++k) {
-        atts_[size_t(k)]->setText(AttenuationText(day.Attenuation(k)));
+        atts_[size_t(k)]->setText(ReductionText(day.Attenuation(k), ctx_.Language()));
         adjusters_[size_t(k)]->SetPosition(day.Attenuation(k));
         times_[size_t(k)]->setText(SlotTimeText(day.Hour(k), day.Minute(k)));
     }
-    midnight_->setText(AttenuationText(MidnightAttenuation(working_, shownTab_)));
+    midnight_->setText(ReductionText(MidnightAttenuation(working_, shownTab_), ctx_.Language()));
 }
 
 bool TimeSlotsDialog::DaysPageChanging() {

@@ -14,6 +14,8 @@ class QTabBar;
 
 namespace lmt::client {
 
+class FinishButtons;
+
 class UpDownAdjuster;
 
 // The week's time slots: seven day tabs, Sunday first, each with three start
@@ -72,6 +74,7 @@ private:
     std::array<UpDownAdjuster*, SlotsPerDay> adjusters_{};
     QLineEdit* midnight_;
     QLabel* readingLabel_;
+    FinishButtons* finish_;
     ReadingData reading_;
 };
 

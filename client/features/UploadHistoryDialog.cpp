@@ -1,5 +1,6 @@
 #include <features/UploadHistoryDialog.h>
 
+#include <features/FinishButtons.h>
 #include <features/HistoryRecording.h>
 #include <features/UploadHistoryTexts.h>
 
@@ -65,6 +66,7 @@ UploadHistoryDialog::UploadHistoryDialog(FeatureContext& context)
     grid->addWidget(dateSelect_, 0, 0, 1, 2);
     grid->addWidget(installer, 1, 0);
     grid->addWidget(modified, 1, 1);
+    grid->addWidget(new FinishButtons(this, captions_, ctx_.Language()), 2, 0, 1, 2);
     grid->setColumnStretch(0, 1);
 
     Caption(this, txt::history::Caption);

@@ -162,6 +162,9 @@ MainWindow::MainWindow(Services services)
         else
             systemStatus_->hide();
     });
+    // The installation samples the levels this window shows: it stays open
+    // as long as the installation window is open.
+    systemStatus_->SetCloseGuard([this] { return autoInstall_->isVisible(); });
     updates_ = std::make_unique<ClientUpdates>(context_, updatesMenu_);
     // "Owner info": the owners window opens over the settings dialog, which is
     // given back when the owners window closes.

@@ -184,7 +184,7 @@ TEST_F(Chain, MainWindowFollowsTheMicrophoneWithinOnePoll) {
     core.StoreDataToEEPROM(1, 8, &oneSecond, 1);
     core.QueueCommand(0x81);
     EXPECT_TRUE(WaitForSignal(&live, &LiveStatus::Changed, 5000, [&] {
-        return Find<QLabel>(view, QStringLiteral("SanctionMark"))->property("lit").toBool();
+        return Find<QWidget>(view, QStringLiteral("SanctionMark"))->property("lit").toBool();
     }));
     EXPECT_TRUE(prompts.Log().isEmpty());
 }

@@ -3,6 +3,8 @@
 
 #include <core/EventLog.h>
 
+#include <Language.h>
+
 #include <support/QtPrinters.h>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
         StatusRow{0, 0x24, 0, false, {"20:05 Error: Not graduated"}},
         StatusRow{0, 0x02, 9, false, {"Errorcode: $00 $02 $09 "}}));
 
+TEST(EventList, ErrorsAreMarkedAndKnownCodesExplained) {
+    const EventList list = ListOf({Event(2, 20, 5, 0x41, 0, 0)}, false);
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_TRUE(list.lines[0].error);
+    EXPECT_EQ(list.lines[0].colour, LineColour::Blue); // the log's own colour stays
+    EXPECT_EQ(list.lines[1].text, QStringLiteral("Errorcode: $41 $00 $00 "));
+    EXPECT_TRUE(list.lines[1].error);
+    EXPECT_EQ(list.lines[1].meaning, QStringLiteral("Powersupply failure, Cover open"));
+    // A code with no known bit has nothing to explain; "LMT OK" is no error.
+    const EventList ok = ListOf({Event(2, 20, 5, 0, 0, 0)}, true);
+    ASSERT_EQ(ok.lines.size(), 2u);
+    EXPECT_FALSE(ok.lines[0].error);
+    EXPECT_FALSE(ok.lines[1].error);
+    EXPECT_TRUE(ok.lines[1].meaning.isEmpty());
+    EXPECT_EQ(ErrorCodeMeaning(0, 0x05, lmt::Dutch),
+              QStringLiteral("Config. ongeldig, Niet geijkt"));
+}
+
 TEST(EventList, DayInTimeOrderWithColoursAndPeriods) {
     const EventList list = ListOf({
         Event(4, 21, 30, 45, 0), // sanction ended, 45 s
@@ -117,7 +137,8 @@ TEST(EventList, DayInTimeOrderWithColoursAndPeriods) {
               (QStringList{"18:00 Powered-up", "18:00 LMT Active", "19:15 Cover opened",
                            "21:30:12 Sanction (musicmode)", "21:30:45 Sanction ended",
                            "22:00:03 Sanction (livemode)"}));
-    EXPECT_EQ(list.lines[1], (EventLine{"18:00 LMT Active", LineColour::Black, 8, false}));
+    EXPECT_EQ(list.lines[1],
+              (EventLine{"18:00 LMT Active", LineColour::Black, 8, false, false, {}}));
     EXPECT_EQ(list.lines[2].colour, LineColour::Red);
     EXPECT_EQ(list.lines[3].colour, LineColour::Fuchsia);
     EXPECT_EQ(list.periods, (std::vector<ActivePeriod>{{0x018005, 18 * 60}}));
@@ -141,7 +162,8 @@ TEST(EventList, AFullDayEndsMemoryFullAndADayWithoutActiveHasNoPeriod) {
     for (int i = 0; i < MaxEventsPerDay; ++i)
         events.push_back(DecodeEventRecord(Event(i % 2 ? 3 : 1, 10 + i / 10, i % 60)));
     const EventList full = BuildEventList(events, false, 0);
-    EXPECT_EQ(full.lines.back(), (EventLine{"Memory full...", LineColour::Blue, 11, true}));
+    EXPECT_EQ(full.lines.back(),
+              (EventLine{"Memory full...", LineColour::Blue, 11, true, false, {}}));
     EXPECT_TRUE(full.periods.empty());
     events.pop_back();
     EXPECT_NE(Texts(BuildEventList(events, false, 0)).back(), QStringLiteral("Memory full..."));

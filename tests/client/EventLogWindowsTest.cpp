@@ -156,12 +156,14 @@ TEST(EventLogWindow, ADayAcrossTheEventTablesEndListsInTimeOrder) {
     EventLogRig rig;
     ASSERT_TRUE(rig.Open());
     ASSERT_TRUE(rig.Choose(1));
-    EXPECT_EQ(rig.Events(), QStringLiteral("18:00 Powered-up\n18:00 LMT Active\n"
-                                           "18:05 Error: Powersupply failure\n"
-                                           "Errorcode: $41 $00 $00 \n18:46 Cover opened\n"
-                                           "19:00 Powered-up\n19:10 LMT Active\n"
-                                           "20:41:07 Sanction (musicmode)\n"
-                                           "20:41:50 Sanction ended"));
+    EXPECT_EQ(rig.Events(),
+              QStringLiteral("18:00 Powered-up\n18:00 LMT Active\n"
+                             "18:05 Error: Powersupply failure\n"
+                             "Errorcode: $41 $00 $00   (Powersupply failure, Cover open)\n"
+                             "18:46 Cover opened\n"
+                             "19:00 Powered-up\n19:10 LMT Active\n"
+                             "20:41:07 Sanction (musicmode)\n"
+                             "20:41:50 Sanction ended"));
     EXPECT_TRUE(rig.Button(&rig.Log(), "ShowSamples"));
     EXPECT_TRUE(rig.Button(&rig.Log(), "PrintEvents"));
 

@@ -12,7 +12,8 @@
 
 #include <support/Screenshots.h>
 
-#include <QProgressBar>
+#include <features/LevelMeter.h>
+#include <features/StatusLamp.h>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,18 @@ TEST(LiveStatus, ReadsTheLimitsOnceAndAgainAfterActivation) {
 
 // --- The view -----------------------------------------------------------------------------
 
+TEST(LevelMeter, ZonesAroundTheLimit) {
+    const struct {
+        int level, limit;
+        LevelZone zone;
+    } rows[] = {{96, 100, LevelZone::Safe},
+                {97, 100, LevelZone::Near},
+                {100, 100, LevelZone::Near},
+                {101, 100, LevelZone::Over}};
+    for (const auto& r : rows)
+        EXPECT_EQ(ZoneOf(r.level, r.limit), r.zone) << r.level;
+}
+
 TEST(LiveView, FollowsTheReportsInTheProgramLanguage) {
     ClientCore::Options options;
     options.statusPollMs = 0;
@@ -153,17 +166,21 @@ TEST(LiveView, FollowsTheReportsInTheProgramLanguage) {
                               [&] { return view->Model().Reading().limit.has_value(); }));
     EXPECT_FALSE(shown("Logo"));
     EXPECT_EQ(text("LevelValue"), QStringLiteral("105 dBA"));
-    EXPECT_EQ(rig.Find<QProgressBar>(view, "LevelBar")->value(), 105);
+    auto* bar = rig.Find<LevelMeter>(view, "LevelBar");
+    EXPECT_EQ(bar->Level(), 105);
+    EXPECT_EQ(bar->Limit(), 100);
+    EXPECT_EQ(text("HeadroomValue"), QStringLiteral("5 dB over"));
     EXPECT_EQ(text("LimitValue"), QStringLiteral("100 dBA (time slot 1)"));
     EXPECT_EQ(text("AttenuationValue"), QStringLiteral("5.0 dB"));
-    EXPECT_TRUE(rig.Find<QLabel>(view, "SanctionMark")->property("lit").toBool());
-    EXPECT_FALSE(rig.Find<QLabel>(view, "CoverMark")->property("lit").toBool());
-    EXPECT_EQ(text("NoticeMark"), QStringLiteral("No faults"));
+    EXPECT_TRUE(rig.Find<StatusLamp>(view, "SanctionMark")->Lit());
+    EXPECT_FALSE(rig.Find<StatusLamp>(view, "CoverMark")->Lit());
+    EXPECT_EQ(rig.Find<StatusLamp>(view, "NoticeMark")->Text(), QStringLiteral("No faults"));
 
     rig.main->SetProgramLanguageFromMenu(Dutch);
     EXPECT_EQ(text("LimitCaption"), QStringLiteral("Grens nu"));
     EXPECT_EQ(text("LimitValue"), QStringLiteral("100 dBA (tijdslot 1)"));
-    EXPECT_EQ(text("SanctionMark"), QStringLiteral("Sanctie"));
+    EXPECT_EQ(rig.Find<StatusLamp>(view, "SanctionMark")->Text(), QStringLiteral("Sanctie"));
+    EXPECT_EQ(text("HeadroomValue"), QStringLiteral("5 dB erboven"));
 
     rig.core->PresenceExpired();
     EXPECT_TRUE(shown("Logo"));

@@ -4,6 +4,7 @@
 
 #include "WindowRig.h"
 
+#include <features/AutoInstallDialog.h>
 #include <features/ServerPasswordDialog.h>
 #include <features/SystemStatusDialog.h>
 
@@ -162,18 +163,31 @@ TEST(SystemStatusDialog, ShowsTheLevelsWithTheirTags) {
     rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 186, 193, 112, 50, 0}));
     ASSERT_TRUE(rig.Settle());
     auto* mic = rig.Find<QLabel>(&window, "MicVal");
-    EXPECT_EQ(mic->text(), QStringLiteral("100 dB"));
+    EXPECT_EQ(mic->text(), QStringLiteral("100 dBA"));
     EXPECT_EQ(mic->property("Tag").toInt(), 100);
-    EXPECT_EQ(rig.Find<QLabel>(&window, "AttLabel")->text(), QStringLiteral("-3.0 dB"));
+    EXPECT_EQ(rig.Find<QLabel>(&window, "AttLabel")->text(), QStringLiteral("\u22123.0 dB"));
     EXPECT_EQ(rig.Find<QLabel>(&window, "LVal")->text(), QStringLiteral("0.5 dB"));
-    EXPECT_EQ(rig.Find<QLabel>(&window, "RVal")->text(), QStringLiteral("-40.0 dB"));
+    EXPECT_EQ(rig.Find<QLabel>(&window, "RVal")->text(), QStringLiteral("\u221240.0 dB"));
     EXPECT_EQ(rig.Find<QLabel>(&window, "RVal")->property("Tag").toInt(), 112);
+}
 
-    bool installing = true;
-    window.SetCloseGuard([&] { return installing; });
+TEST(SystemStatusDialog, StaysOpenWhileTheAutomaticInstallationIsOpen) {
+    WindowRig rig;
+    ASSERT_TRUE(rig.ConnectFromMenu());
+    ASSERT_TRUE(rig.LimiterAppears());
+    rig.MenuAction("SysStatus")->trigger();
+    SystemStatusDialog& window = rig.main->SystemStatus();
+    ASSERT_TRUE(window.isVisible());
+
+    rig.prompts.Script(Prompts::Ok); // the warning before the installation
+    rig.MenuAction("Autoinstall1")->trigger();
+    AutoInstallDialog& install = rig.main->AutoInstall();
+    ASSERT_TRUE(install.isVisible());
     window.close();
     EXPECT_TRUE(window.isVisible());
-    installing = false;
+
+    install.close(); // not started yet: it may close
+    ASSERT_FALSE(install.isVisible());
     window.close();
     EXPECT_FALSE(window.isVisible());
 }

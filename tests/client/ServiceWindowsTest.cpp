@@ -145,6 +145,39 @@ TEST(ServiceDialog, ATestOffsetIsUndoneWhenThePageIsLeft) {
     EXPECT_EQ(CommandsOf(rig.limiter.received), (std::vector<uint8_t>{0x81, 0x81}));
 }
 
+TEST(ServiceDialog, ResetCovermuteFollowsTheStatusReportsWhileOpen) {
+    ServiceRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ASSERT_TRUE(rig.Open());
+    rig.Page(ServiceDialog::ServicePage);
+    auto* reset = rig.Get<QPushButton>("ResetCovermute");
+    EXPECT_FALSE(reset->isVisible());
+    // Status byte 1, bit 6: the cover was opened and the audio is muted.
+    rig.server.SendFrame(LimiterMessage::Make({0x86, 0x40, 0, 192, 186, 184, 35, 0}));
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::CoverMuteChanged, 3000,
+                              [&] { return rig.core->CoverMuted(); }));
+    EXPECT_TRUE(reset->isVisible());
+    rig.server.SendFrame(LimiterMessage::Make({0x86, 0, 0, 192, 186, 184, 35, 0}));
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::CoverMuteChanged, 3000,
+                              [&] { return !rig.core->CoverMuted(); }));
+    EXPECT_FALSE(reset->isVisible());
+}
+
+TEST(ServiceDialog, TabsReadAsWordsAndTheOffsetBoxShowsTheOutputNow) {
+    ServiceRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ASSERT_TRUE(rig.Open());
+    auto* pages = rig.Get<QTabWidget>("PageControl");
+    EXPECT_EQ(pages->tabText(ServiceDialog::MemoryPage), QStringLiteral("Memory"));
+    EXPECT_EQ(pages->tabText(ServiceDialog::ServicePage), QStringLiteral("Service mode"));
+    rig.Page(ServiceDialog::ServicePage);
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000,
+                              [&] { return rig.dialog().RememberedOutput() == 200; }));
+    auto* offset = rig.Get<QComboBox>("TestOffset");
+    EXPECT_EQ(offset->currentIndex(), -1); // +4 dB is none of the offsets
+    EXPECT_EQ(offset->placeholderText(), QStringLiteral("Now: 4.0 dB"));
+}
+
 TEST(ServiceDialog, WithoutTheOutputLevelReadNothingIsWrittenBack) {
     ServiceRig rig;
     ASSERT_TRUE(rig.Ready());
@@ -357,6 +390,40 @@ TEST(LevelEntryDialog, RangesByModeAndTextsThatAreNoNumber) {
     level->setText(QStringLiteral("140"));
     entry.LevelKeyPress();
     EXPECT_EQ(taken, 140);
+}
+
+TEST(LevelEntryDialog, OkTakesTheValueAsEnterAndCancelClosesWithoutOne) {
+    WindowRig rig;
+    LevelEntryDialog entry(rig.main->Context());
+    auto* level = lmt::test::Find<QLineEdit>(&entry, "Level");
+    auto* ok = lmt::test::Find<QPushButton>(&entry, "OkBut");
+    auto* range = lmt::test::Find<QLabel>(&entry, "LevelRange");
+    int taken = -1;
+    int closed = 0;
+    entry.Ask(
+        1, [&](int v) { taken = v; }, [&] { ++closed; });
+    EXPECT_EQ(range->text(), QStringLiteral("Accepted: 50 to 140 dBA"));
+    EXPECT_EQ(lmt::test::Find<QLabel>(&entry, "LevelUnit")->text(), QStringLiteral("dBA"));
+    level->setText(QStringLiteral("141"));
+    ok->click();
+    EXPECT_EQ(taken, -1);
+    EXPECT_TRUE(entry.isVisible());
+    EXPECT_EQ(rig.prompts.Log().size(), 1);
+    level->setText(QStringLiteral("97"));
+    ok->click();
+    EXPECT_EQ(taken, 97);
+    EXPECT_FALSE(entry.isVisible());
+    EXPECT_EQ(closed, 0);
+
+    taken = -1;
+    entry.Ask(
+        0, [&](int v) { taken = v; }, [&] { ++closed; });
+    EXPECT_EQ(range->text(), QStringLiteral("Accepted: 70 to 120 dBA"));
+    level->setText(QStringLiteral("100"));
+    lmt::test::Find<QPushButton>(&entry, "CancelBut")->click();
+    EXPECT_EQ(taken, -1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(entry.isVisible());
 }
 
 } // namespace

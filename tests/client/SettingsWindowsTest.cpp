@@ -5,6 +5,8 @@
 #include "WindowRig.h"
 
 #include <features/BusyWindow.h>
+#include <features/DaylightSavingDialog.h>
+#include <features/GraduationDialog.h>
 #include <features/SettingsDialog.h>
 #include <features/SettingsFileCommands.h>
 #include <features/TimeSlotsDialog.h>
@@ -114,9 +116,9 @@ TEST(SettingsDialog, ShowsTheValuesInTheirFormats) {
     EXPECT_EQ(rig.form().windowTitle(), QStringLiteral("LMT Settings"));
     EXPECT_FALSE(rig.main->isEnabled());
     EXPECT_EQ(rig.Label("THLDVal"), QStringLiteral("100 dBA"));
-    EXPECT_EQ(rig.Label("OutputLevel"), QStringLiteral("-3.5 dB"));
+    EXPECT_EQ(rig.Label("OutputLevel"), QStringLiteral("\u22123.5 dB"));
     EXPECT_EQ(rig.Label("MicrophoneCal"), QStringLiteral("0.0 dB"));
-    EXPECT_EQ(rig.Label("MaxAttLabel"), QStringLiteral("-30.0 dB"));
+    EXPECT_EQ(rig.Label("MaxAttLabel"), QStringLiteral("\u221230.0 dB"));
     EXPECT_EQ(rig.Label("SancDur"), QStringLiteral("30 s"));
     EXPECT_EQ(rig.Label("ToSanction"), QStringLiteral("1.5 s"));
     EXPECT_EQ(rig.Label("PwrupDel"), QStringLiteral("5.0 s"));
@@ -139,7 +141,7 @@ TEST(SettingsDialog, AdjustWithoutAChangeWritesNothing) {
     EXPECT_EQ(rig.Label("ConfValid"), QStringLiteral("Yes"));
     // Moved and moved back is no change either.
     rig.Click("OutputUpDown", true, 3);
-    EXPECT_EQ(rig.Label("OutputLevel"), QStringLiteral("-2.0 dB"));
+    EXPECT_EQ(rig.Label("OutputLevel"), QStringLiteral("\u22122.0 dB"));
     rig.Click("OutputUpDown", false, 3);
     rig.form().close();
     EXPECT_FALSE(rig.form().isVisible());
@@ -205,6 +207,56 @@ TEST(SettingsDialog, OwnerInfoAsksForTheOwnersDialog) {
 
 // --- Time-slot dialog ------------------------------------------------------------------
 
+TEST(SettingsDialog, WriteToLmtRunsTheCloseQuestionsAndWrites) {
+    SettingsFormRig rig;
+    ASSERT_TRUE(rig.Open("Systemsettings1"));
+    rig.Click("THLDUpDown", true, 2);
+    rig.prompts.Script(Prompts::Yes); // upload
+    rig.prompts.Script(Prompts::Yes); // activate
+    rig.Find<QPushButton>(&rig.form(), "WriteToLMT")->click();
+    ASSERT_TRUE(WaitForSignal(&rig.main->Context().history, &UploadHistory::LoadingChanged, 3000,
+                              [&] { return !rig.form().isVisible(); }));
+    ASSERT_EQ(rig.prompts.Log().size(), 2);
+    EXPECT_EQ(rig.prompts.Log()[0].text, QStringLiteral("Upload new settings?"));
+    EXPECT_EQ(rig.SentPayloads().value(1), QStringLiteral("87 02 01 00 00 66 C0"));
+}
+
+// Every window that reads the limiter finishes with visible buttons: "Write to
+// LMT" only where it may write, "Close" always, both on the close box's path.
+TEST(FinishButtons, WriteOnlyWhenAdjustingAndCloseGivesTheMainWindowBack) {
+    struct Case {
+        const char* menu;
+        QWidget* (*window)(MainWindow&);
+        bool writes;
+    };
+    const Case cases[] = {
+        {"Audiosettings1", [](MainWindow& m) -> QWidget* { return &m.Settings(); }, false},
+        {"Systemsettings1", [](MainWindow& m) -> QWidget* { return &m.Settings(); }, true},
+        {"Timeslots2", [](MainWindow& m) -> QWidget* { return &m.TimeSlots(); }, false},
+        {"Timeslots1", [](MainWindow& m) -> QWidget* { return &m.TimeSlots(); }, true},
+        {"DST2", [](MainWindow& m) -> QWidget* { return &m.DaylightSaving(); }, false},
+        {"DST1", [](MainWindow& m) -> QWidget* { return &m.DaylightSaving(); }, true},
+        {"Graduate2", [](MainWindow& m) -> QWidget* { return &m.Graduation(); }, false},
+        {"Graduate1", [](MainWindow& m) -> QWidget* { return &m.Graduation(); }, true},
+    };
+    SettingsRig rig;
+    ASSERT_TRUE(rig.Ready());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        rig.MenuAction(c.menu)->trigger();
+        QWidget* window = c.window(*rig.main);
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_TRUE(rig.Settle()); // everything asked has been answered
+        EXPECT_EQ(rig.Find<QPushButton>(window, "WriteToLMT")->isVisible(), c.writes);
+        auto* close = rig.Find<QPushButton>(window, "CloseButton");
+        EXPECT_TRUE(close->isVisible());
+        close->click();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(rig.main->isEnabled());
+    }
+    EXPECT_TRUE(rig.prompts.Log().isEmpty()); // nothing changed, nothing asked
+}
+
 struct SlotsRig : SettingsRig {
     TimeSlotsDialog& form() { return main->TimeSlots(); }
     QString Text(const char* name) { return Find<QLineEdit>(&form(), name)->displayText(); }
@@ -230,13 +282,13 @@ TEST(TimeSlotsDialog, MidnightShowsSlotThreeOfTheDayBefore) {
     EXPECT_EQ(rig.form().Days()->tabText(0), QStringLiteral("Sunday"));
     EXPECT_TRUE(rig.form().Days()->isEnabled());
     rig.Tab(0);
-    EXPECT_EQ(rig.Text("TS0Att"), QStringLiteral("-12dB"));
-    EXPECT_EQ(rig.Text("TS3Att"), QStringLiteral("- 5dB"));
+    EXPECT_EQ(rig.Text("TS0Att"), QStringLiteral("\u221212 dB"));
+    EXPECT_EQ(rig.Text("TS3Att"), QStringLiteral("\u22125 dB"));
     rig.Tab(1);
-    EXPECT_EQ(rig.Text("TS0Att"), QStringLiteral("- 5dB"));
+    EXPECT_EQ(rig.Text("TS0Att"), QStringLiteral("\u22125 dB"));
     EXPECT_EQ(rig.Text("TS1Time"), QStringLiteral("08:00"));
     EXPECT_EQ(rig.Text("TS3Time"), QStringLiteral("23:01")); // Monday's minute is its index
-    EXPECT_EQ(rig.Text("TS1Att"), QStringLiteral("- 6dB"));
+    EXPECT_EQ(rig.Text("TS1Att"), QStringLiteral("\u22126 dB"));
     // View mode: nothing to edit, nothing written.
     EXPECT_TRUE(rig.Find<QLineEdit>(&rig.form(), "TS1Time")->isReadOnly());
     EXPECT_FALSE(rig.Find<UpDownAdjuster>(&rig.form(), "TS1UpDown")->isVisible());
@@ -293,7 +345,7 @@ TEST(TimeSlotsDialog, OneChangedDayWritesTheWholeWeek) {
     auto* up = rig.Find<QToolButton>(rig.Find<UpDownAdjuster>(&rig.form(), "TS3UpDown"), "up");
     up->click();
     up->click();
-    EXPECT_EQ(rig.Text("TS3Att"), QStringLiteral("-12dB"));
+    EXPECT_EQ(rig.Text("TS3Att"), QStringLiteral("\u221212 dB"));
     rig.prompts.Script(Prompts::Yes);
     rig.prompts.Script(Prompts::Yes);
     ASSERT_TRUE(rig.CloseAndWait(rig.form()));

@@ -43,6 +43,13 @@ InternetUpdatesDialog::InternetUpdatesDialog(QWidget* parent) : QWidget(parent, 
     grid->addWidget(port_, 2, 1);
     grid->addWidget(proxyPort_, 2, 2);
     grid->addWidget(checkNow_, 3, 2);
+    // The settings are kept when the window closes; "Close" is the close box.
+    close_ = new QPushButton(this);
+    close_->setObjectName(QStringLiteral("CloseButton"));
+    grid->addWidget(close_, 4, 2);
+    grid->setRowMinimumHeight(4, close_->sizeHint().height() + 12);
+    grid->setAlignment(close_, Qt::AlignBottom);
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
     connect(autoCheck_, &QCheckBox::clicked, this, &InternetUpdatesDialog::FollowChecks);
     connect(useProxy_, &QCheckBox::clicked, this, &InternetUpdatesDialog::FollowChecks);
@@ -56,6 +63,7 @@ void InternetUpdatesDialog::SetLanguage(int language) {
     useProxy_->setText(lmt::SetLanguage(txt::UseProxy, language));
     port_->setText(lmt::SetLanguage(txt::Port, language));
     checkNow_->setText(lmt::SetLanguage(txt::CheckNow, language));
+    close_->setText(lmt::SetLanguage(txt::Close, language));
 }
 
 void InternetUpdatesDialog::Load(const InternetSettings& s) {

@@ -41,6 +41,7 @@ private:
     QLabel* port_;
     QLineEdit* proxyPort_;
     QPushButton* checkNow_;
+    QPushButton* close_;
 };
 
 } // namespace lmt::update

@@ -1,4 +1,4 @@
-#include <features/PrintChooser.h>
+#include <features/DialogPrintChooser.h>
 
 #include <QPrintDialog>
 #include <QPrinter>

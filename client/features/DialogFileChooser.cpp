@@ -1,4 +1,4 @@
-#include <features/FileChooser.h>
+#include <features/DialogFileChooser.h>
 
 #include <QFileDialog>
 
