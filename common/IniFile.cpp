@@ -70,22 +70,27 @@ bool IniFile::LoadBytes(const QByteArray& data) {
     // would look for a missing "]" on the lines below and take them into the
     // name, and reads odd names its own way: a save would then change the
     // file's meaning.
+    // The parser also ends a line at a lone CR, so each piece between CRs is
+    // a line of its own here too (a name checked across it would be read
+    // differently and saved as a file that no longer loads).
     int number = 0;
     for (const QByteArray& line : data.split('\n')) {
         ++number;
-        const QByteArray t = line.trimmed();
-        if (!t.startsWith('['))
-            continue;
-        const qsizetype close = t.indexOf(']');
-        if (close < 0)
-            return fail(
-                QStringLiteral("line %1: a section name without its closing ]").arg(number));
-        const QByteArray name = t.mid(1, close - 1);
-        const QByteArray rest = t.mid(close + 1).trimmed();
-        if (name.trimmed().isEmpty() || name.contains('[') || name.contains(';') ||
-            name.contains('#') ||
-            (!rest.isEmpty() && !rest.startsWith(';') && !rest.startsWith('#')))
-            return fail(QStringLiteral("line %1: not a section name").arg(number));
+        for (const QByteArray& piece : line.split('\r')) {
+            const QByteArray t = piece.trimmed();
+            if (!t.startsWith('['))
+                continue;
+            const qsizetype close = t.indexOf(']');
+            if (close < 0)
+                return fail(
+                    QStringLiteral("line %1: a section name without its closing ]").arg(number));
+            const QByteArray name = t.mid(1, close - 1);
+            const QByteArray rest = t.mid(close + 1).trimmed();
+            if (name.trimmed().isEmpty() || name.contains('[') || name.contains(';') ||
+                name.contains('#') ||
+                (!rest.isEmpty() && !rest.startsWith(';') && !rest.startsWith('#')))
+                return fail(QStringLiteral("line %1: not a section name").arg(number));
+        }
     }
     if (impl_->ini.LoadData(data.constData(), size_t(data.size())) < 0)
         return fail(QStringLiteral("not an ini file"));
