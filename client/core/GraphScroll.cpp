@@ -1,5 +1,7 @@
 #include <core/GraphScroll.h>
 
+#include <core/LevelFormat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +38,8 @@ std::pair<double, double> ScrolledRange(int position, int pageStep, double axisM
     return {start, start + hours};
 }
 
-std::optional<Readout> ReadoutAt(double x, double axisMin, double axisMax, const DayGraph& graph) {
+std::optional<Readout> ReadoutAt(double x, double axisMin, double axisMax, const DayGraph& graph,
+                                 int language) {
     if (!(x > axisMin && x < axisMax))
         return std::nullopt;
     const int minute = Round(x * 60);
@@ -46,11 +49,68 @@ std::optional<Readout> ReadoutAt(double x, double axisMin, double axisMax, const
     for (size_t k = 0; k < graph.average.size() && k < graph.peak.size(); ++k) {
         if (graph.average[k].minute == minute) {
             if (graph.peak[k].level > 0)
-                r.level = QString::number(Round(graph.peak[k].level)) + QStringLiteral("dBA");
+                r.level = SoundLevelText(Round(graph.peak[k].level), language);
             return r;
         }
     }
     return std::nullopt;
+}
+
+std::pair<double, double> LoggedHours(const DayGraph& graph) {
+    int first = -1;
+    int last = -1;
+    for (const GraphPoint& p : graph.average) {
+        if (p.level <= 0)
+            continue; // a gap point: the limiter was off
+        first = first < 0 ? p.minute : std::min(first, p.minute);
+        last = std::max(last, p.minute);
+    }
+    if (first < 0)
+        return {0, 24};
+    // The last logged minute runs to its end: 21:09 shows up to 22:00.
+    return {first / 60, (last + 60) / 60};
+}
+
+std::pair<double, double> ClampToDay(double from, double to, double dayEnd) {
+    if (!(dayEnd > 0))
+        return {0, 24};
+    if (!(from < to) || !std::isfinite(from) || !std::isfinite(to))
+        return {0, dayEnd};
+    double width = std::min(to - from, dayEnd);
+    if (width < ShortestView) {
+        const double middle = (from + to) / 2;
+        width = std::min(ShortestView, dayEnd);
+        from = middle - width / 2;
+    }
+    from = std::clamp(from, 0.0, dayEnd - width);
+    return {from, from + width};
+}
+
+std::vector<int> TimeTicks(double from, double to, int maxLabels) {
+    static constexpr int Steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 180, 240, 360};
+    std::vector<int> ticks;
+    if (!(from <= to) || !std::isfinite(from) || !std::isfinite(to) || maxLabels < 1)
+        return ticks;
+    // Minutes, a hair inside the range so an end on a whole minute keeps its label.
+    const double first = from * 60 - 1e-6;
+    const double last = to * 60 + 1e-6;
+    int step = Steps[std::size(Steps) - 1];
+    for (int s : Steps) {
+        if (std::floor(last / s) - std::ceil(first / s) + 1 <= maxLabels) {
+            step = s;
+            break;
+        }
+    }
+    for (double m = std::ceil(first / step) * step; m <= last && ticks.size() < 1000; m += step)
+        ticks.push_back(int(m));
+    return ticks;
+}
+
+QString ClockText(int minute) {
+    minute = std::max(minute, 0);
+    return QStringLiteral("%1:%2")
+        .arg(minute / 60, 2, 10, QLatin1Char('0'))
+        .arg(minute % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace lmt::client

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace lmt::client {
 
@@ -29,13 +30,37 @@ std::pair<double, double> ScrolledRange(int position, int pageStep, double axisM
                                         double largestX);
 
 // The readout under the mouse at hour x: the time ("h:mm") and the peak level
-// ("97dBA") of the logged minute there; nothing outside the axis range, and an
+// ("97 dBA") of the logged minute there; nothing outside the axis range, and an
 // empty level where nothing was logged.
 struct Readout {
     QString time;
     QString level;
     bool operator==(const Readout&) const = default;
 };
-std::optional<Readout> ReadoutAt(double x, double axisMin, double axisMax, const DayGraph& graph);
+std::optional<Readout> ReadoutAt(double x, double axisMin, double axisMax, const DayGraph& graph,
+                                 int language);
+
+// The hours a day opens on: from the whole hour of its first logged minute to
+// the whole hour after its last, so the logged evening fills the chart. The
+// whole day when nothing was logged.
+std::pair<double, double> LoggedHours(const DayGraph& graph);
+
+// The shortest stretch a zoom shows, in hours: a few minutes stay readable.
+inline constexpr double ShortestView = 5.0 / 60;
+
+// A view [from, to] kept inside the day [0, dayEnd]: a zoom out or a pan past
+// either end stops at it and keeps its width where the day allows; wider than
+// the day is the whole day, narrower than ShortestView is widened about its
+// middle.
+std::pair<double, double> ClampToDay(double from, double to, double dayEnd);
+
+// The minutes of the time axis labels in [from, to] hours: whole multiples of
+// the smallest step (1, 2, 5, 10, 15, 30 minutes, 1, 2, 3, 4, 6 hours) that
+// gives at most maxLabels of them.
+std::vector<int> TimeTicks(double from, double to, int maxLabels);
+// A time axis label: "hh:mm". The day's end reads "24:00" and a period logged
+// on past midnight goes on counting ("24:30"), so no two labels of one day
+// are alike.
+QString ClockText(int minute);
 
 } // namespace lmt::client

@@ -157,6 +157,21 @@ DayGraph DrawDay(const std::vector<Sample>& samples, const std::vector<ActivePer
     return g;
 }
 
+std::vector<std::vector<GraphPoint>> LineRuns(const std::vector<GraphPoint>& points,
+                                              size_t maxRuns) {
+    std::vector<std::vector<GraphPoint>> runs;
+    int previous = 0;
+    for (const GraphPoint& p : points) {
+        if (p.level <= 0)
+            continue;
+        if (runs.empty() || (p.minute != previous + 1 && runs.size() < maxRuns))
+            runs.emplace_back();
+        runs.back().push_back(p);
+        previous = p.minute;
+    }
+    return runs;
+}
+
 std::vector<ExportRow> ExportRows(const DayGraph& g) {
     std::vector<ExportRow> rows;
     for (size_t k = 0; k < g.average.size() && k < g.peak.size(); ++k) {

@@ -106,6 +106,14 @@ inline constexpr int MovingAverageLength = 15;
 DayGraph DrawDay(const std::vector<Sample>& samples, const std::vector<ActivePeriod>& periods,
                  const DayLimits& limits);
 
+// The unbroken stretches of a series as drawn: a line runs only between
+// logged minutes that follow each other, so it breaks where the limiter was
+// off (the zero points of a gap are left out) or a minute was not read. At
+// most maxRuns stretches: past that the rest is drawn as one, since a chart of
+// hundreds of broken pieces is no easier to read and far slower to draw.
+std::vector<std::vector<GraphPoint>> LineRuns(const std::vector<GraphPoint>& points,
+                                              size_t maxRuns = 200);
+
 // One logged minute of the export: gap points are left out.
 struct ExportRow {
     int minute = 0;

@@ -29,10 +29,15 @@ inline constexpr E PrintGraph = {"Print Graph", "Grafiek afdrukken", "Imprimer l
                                  "Grafik drucken"};
 inline constexpr E ExportData = {"Export data", "Gegevens exporteren", "Exporter les données",
                                  "Daten exportieren"};
-inline constexpr E ExportCsv = {"Export CSV", "CSV exporteren", "Exporter en CSV",
-                                "CSV exportieren"};
-inline constexpr E ExportImage = {"Save picture", "Afbeelding opslaan", "Enregistrer l'image",
-                                  "Bild speichern"};
+// The export button's choice of format.
+inline constexpr E ExportAsText = {"Text (.txt)...", "Tekst (.txt)...", "Texte (.txt)...",
+                                   "Text (.txt)..."};
+inline constexpr E ExportAsCsv = {"CSV table (.csv)...", "CSV-tabel (.csv)...",
+                                  "Tableau CSV (.csv)...", "CSV-Tabelle (.csv)..."};
+inline constexpr E ExportAsPng = {"Picture (.png)...", "Afbeelding (.png)...", "Image (.png)...",
+                                  "Bild (.png)..."};
+inline constexpr E ExportAsPdf = {"PDF document (.pdf)...", "PDF-document (.pdf)...",
+                                  "Document PDF (.pdf)...", "PDF-Dokument (.pdf)..."};
 // The file kinds of the export's save dialog.
 inline constexpr E TextFiles = {"Text (*.txt);;All files (*)", "Tekst (*.txt);;Alle bestanden (*)",
                                 "Texte (*.txt);;Tous les fichiers (*)",
@@ -40,14 +45,31 @@ inline constexpr E TextFiles = {"Text (*.txt);;All files (*)", "Tekst (*.txt);;A
 inline constexpr E CsvFiles = {"CSV (*.csv);;All files (*)", "CSV (*.csv);;Alle bestanden (*)",
                                "CSV (*.csv);;Tous les fichiers (*)",
                                "CSV (*.csv);;Alle Dateien (*)"};
+inline constexpr E PngFiles = {"PNG (*.png);;All files (*)", "PNG (*.png);;Alle bestanden (*)",
+                               "PNG (*.png);;Tous les fichiers (*)",
+                               "PNG (*.png);;Alle Dateien (*)"};
+inline constexpr E PdfFiles = {"PDF (*.pdf);;All files (*)", "PDF (*.pdf);;Alle bestanden (*)",
+                               "PDF (*.pdf);;Tous les fichiers (*)",
+                               "PDF (*.pdf);;Alle Dateien (*)"};
+// How the chart is zoomed and moved with the mouse.
+inline constexpr E ChartHint = {
+    "Drag with the left mouse button to zoom in, click the right button to zoom out, drag "
+    "with the right button to move along the day.",
+    "Sleep met de linkermuisknop om in te zoomen, klik met de rechterknop om uit te zoomen, "
+    "sleep met de rechterknop om langs de dag te schuiven.",
+    "Faites glisser avec le bouton gauche pour zoomer, cliquez avec le bouton droit pour "
+    "dézoomer, faites glisser avec le bouton droit pour parcourir la journée.",
+    "Mit der linken Maustaste ziehen zum Vergrößern, mit der rechten klicken zum Verkleinern, "
+    "mit der rechten ziehen zum Verschieben im Tag."};
 inline constexpr E AxisLevel = {"dBA", "dBA", "dBA", "dBA"};
 inline constexpr E AxisTime = {"Time", "Tijd", "Heure", "Zeit"};
 inline constexpr E MicrophoneDba = {"Microphone dBA", "Microfoon dBA", "Microphone dBA",
                                     "Mikrofon dBA"};
 inline constexpr E MicrophonePeak = {"Microphone peak", "Microfoon piek", "Crête microphone",
                                      "Mikrofon Spitze"};
-inline constexpr E Average = {"Average", "Gemiddelde", "Moyenne", "Mittelwert"};
-inline constexpr E Threshold = {"Thld", "Drempel", "Seuil", "Schwelle"};
+inline constexpr E MovingAverage = {"Average (15 min)", "Gemiddelde (15 min)", "Moyenne (15 min)",
+                                    "Mittelwert (15 min)"};
+inline constexpr E Limit = {"Limit", "Limiet", "Limite", "Grenzwert"};
 inline constexpr E DebugWarning = {"DEBUG WARNING", "DEBUG-WAARSCHUWING", "AVERTISSEMENT DEBUG",
                                    "DEBUG-WARNUNG"};
 inline constexpr E Inconsistency = {"Inconsistency in sample memory found!",

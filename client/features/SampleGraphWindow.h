@@ -9,9 +9,13 @@
 #include <core/SampleDay.h>
 
 #include <QLocale>
+#include <QPointF>
 
+#include <algorithm>
 #include <vector>
 
+class QAction;
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLabel;
@@ -23,15 +27,21 @@ class QValueAxis;
 
 namespace lmt::client {
 
+class FinishButtons;
+
 // The sample graph of one logged day: the level per minute (average and
 // peak), its 15-minute moving average and the limit in force, along the day.
-// Zoom by dragging over the chart, "Full view" back; the scroll bar moves a
-// zoomed view in quarter hours; the time and level under the mouse show below.
-// Prints landscape, exports the data as text or CSV, and saves the chart as a
-// PNG or PDF picture.
+// It opens on the logged hours; "Full view" shows the whole day. Dragging with
+// the left button zooms in, a right click zooms out, dragging with the right
+// (or middle) button moves along the day, as does the scroll bar; the view
+// never leaves the day. Lines break where nothing was logged. The time and
+// level under the mouse show below. Prints landscape; one export button
+// writes the data as text or CSV or the chart as a PNG or PDF picture.
 class SampleGraphWindow : public FeatureWindow {
     Q_OBJECT
 public:
+    enum class ExportFormat { Text, Csv, Png, Pdf };
+
     explicit SampleGraphWindow(FeatureContext& context);
     ~SampleGraphWindow() override;
 
@@ -45,13 +55,14 @@ public:
 
     void ZoomClick(); // "Full view"
     void PrintGraphClick();
-    void ExportDataClick();
-    void ExportCsvClick();
-    void ExportImageClick();
+    // One of the export button's choices: asks for a file and writes it.
+    void ExportClick(ExportFormat format);
     // Shows [from, to] hours as a zoom by the mouse would.
     void ZoomTo(double from, double to);
     // The readout for a point of the chart in hours.
     void ShowReadout(double x);
+    // Sizes and places the window inside a screen's free area.
+    void FitToScreen(const QRect& available);
 
     void SetLocale(const QLocale& locale) { locale_ = locale; }
     void SetFileChooser(FileChooser* chooser) { files_ = chooser ? chooser : &fileDialogs_; }
@@ -60,6 +71,7 @@ public:
     LogLoader& Loader() { return loader_; }
     const DayGraph& Graph() const { return graph_; }
     QChart* Chart() const { return chart_; }
+    QChartView* ChartView() const { return view_; }
     QScrollBar* ScrollBar() const { return scroll_; }
 
 Q_SIGNALS:
@@ -78,9 +90,14 @@ private:
     void UpdateGraph();
     void FullView();
     void OnAxisRange(double min, double max);
+    void UpdateTimeLabels();
+    void ShowLines(int kind, const std::vector<GraphPoint>& points);
+    bool Pan(QEvent* event);
+    double DayEnd() const { return std::max(24.0, LargestX()); }
     void OnScroll(int position);
     void SetReady(bool ready);
     bool Save(const QString& path, const QByteArray& bytes);
+    void Written(const QString& path, bool ok);
     double LargestX() const { return graph_.lastMinute / 60.0; }
 
     LogLoader loader_;
@@ -96,20 +113,28 @@ private:
     DayGraph graph_;
     bool silent_ = false;
     bool settingRange_ = false;
+    bool shownBefore_ = false;
+    // A drag with the right or middle button moves the view; a right click
+    // that did not move zooms out.
+    Qt::MouseButton panButton_ = Qt::NoButton;
+    QPointF panLast_;
+    double panDistance_ = 0;
 
     QLabel* reading_;
     QProgressBar* progress_;
     QChart* chart_;
     QChartView* view_;
-    QValueAxis* axisX_;
+    QCategoryAxis* axisX_;
     QValueAxis* axisY_;
+    // The first stretch of each line, in the legend; the further stretches
+    // after its breaks are series of their own, out of the legend.
     QLineSeries* series_[4]{};
+    std::vector<QLineSeries*> pieces_;
     QScrollBar* scroll_;
     QPushButton* zoom_;
     QPushButton* print_;
     QPushButton* export_;
-    QPushButton* exportCsv_;
-    QPushButton* exportImage_;
+    FinishButtons* finish_;
     QLabel* timeLabel_;
     QLabel* levelLabel_;
     QLabel* startCaption_;

@@ -11,13 +11,20 @@
 
 #include <support/Screenshots.h>
 
+#include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QValueAxis>
 
@@ -33,7 +40,10 @@ namespace {
 class OneFile : public FileChooser {
 public:
     QString name;
+    bool cancel = false;
     std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
+        if (cancel)
+            return std::nullopt;
         return name;
     }
     std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
@@ -183,6 +193,30 @@ TEST(EventLogWindow, ADayAcrossTheEventTablesEndListsInTimeOrder) {
                        "18:00 Powered-up")));
 }
 
+// The series of one line (its first stretch and those after its breaks).
+std::vector<QLineSeries*> Lines(SampleGraphWindow& graph, const char* name) {
+    std::vector<QLineSeries*> lines;
+    for (QAbstractSeries* s : graph.Chart()->series())
+        if (s->objectName() == QLatin1String(name))
+            lines.push_back(static_cast<QLineSeries*>(s));
+    return lines;
+}
+
+QValueAxis* TimeAxis(SampleGraphWindow& graph) {
+    return static_cast<QValueAxis*>(graph.Chart()->axes(Qt::Horizontal).front());
+}
+
+// One of the export button's formats, chosen from its menu.
+void ExportAs(EventLogRig& rig, const char* format) {
+    auto* button = rig.Find<QPushButton>(&rig.Graph(), "ExportData");
+    ASSERT_TRUE(button->isEnabled());
+    ASSERT_NE(button->menu(), nullptr);
+    for (QAction* a : button->menu()->actions())
+        if (a->objectName() == QLatin1String(format))
+            return a->trigger();
+    FAIL() << "no export as " << format;
+}
+
 TEST(SampleGraphWindow, TheEveningWithItsGapAndTheExportsOfTheSameNumbers) {
     EventLogRig rig;
     ASSERT_TRUE(rig.Open());
@@ -194,30 +228,72 @@ TEST(SampleGraphWindow, TheEveningWithItsGapAndTheExportsOfTheSameNumbers) {
     EXPECT_EQ(g.average.size(), 180u + 11u);
     EXPECT_EQ(g.average.front(), (GraphPoint{18 * 60, 70}));
     EXPECT_EQ(g.average.back().minute, 21 * 60 + 9);
-    const auto series = rig.Graph().Chart()->series();
-    ASSERT_EQ(series.size(), 4);
-    EXPECT_EQ(static_cast<QLineSeries*>(series[0])->count(), 191);
-    EXPECT_EQ(static_cast<QLineSeries*>(series[3])->count(), 1441);
+    // The lines break at the gap instead of dropping to the axis: two stretches
+    // each, 18:00-18:59 and 19:10-21:09, and no point at level 0 anywhere.
+    for (const char* name : {"Series1", "Series2", "Series3"}) {
+        const auto lines = Lines(rig.Graph(), name);
+        ASSERT_EQ(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[0]->count(), 60) << name;
+        EXPECT_DOUBLE_EQ(lines[0]->at(59).x(), 18 + 59.0 / 60) << name;
+        EXPECT_EQ(lines[1]->count(), 120) << name;
+        EXPECT_DOUBLE_EQ(lines[1]->at(0).x(), 19 + 10.0 / 60) << name;
+        for (QLineSeries* l : lines)
+            for (const QPointF& p : l->points())
+                EXPECT_GT(p.y(), 0) << name;
+    }
+    ASSERT_EQ(Lines(rig.Graph(), "Series4").size(), 1u);
+    EXPECT_EQ(Lines(rig.Graph(), "Series4")[0]->count(), 1441);
+    // Each line once in the legend, with its own name and colour.
+    QStringList legend;
+    std::vector<QColor> colours;
+    for (QLegendMarker* m : rig.Graph().Chart()->legend()->markers())
+        if (m->isVisible()) {
+            legend << m->label();
+            colours.push_back(static_cast<QLineSeries*>(m->series())->pen().color());
+        }
+    EXPECT_EQ(legend,
+              (QStringList{"Microphone dBA", "Microphone peak", "Average (15 min)", "Limit"}));
+    ASSERT_EQ(colours.size(), 4u);
+    for (size_t a = 0; a < 4; ++a)
+        for (size_t b = a + 1; b < 4; ++b)
+            EXPECT_NE(colours[a], colours[b]) << legend[qsizetype(a)].toStdString() << " / "
+                                              << legend[qsizetype(b)].toStdString();
     EXPECT_EQ(rig.Graph().Chart()->title(), QStringLiteral("Sunday 9 March 2025"));
-    EXPECT_FALSE(rig.Button(&rig.Graph(), "Zoom"));
+    // The day opens on its logged hours, 18:00 to 22:00, labelled as clock times.
+    auto* x = TimeAxis(rig.Graph());
+    EXPECT_EQ(x->min(), 18);
+    EXPECT_EQ(x->max(), 22);
+    const QStringList times = static_cast<QCategoryAxis*>(x)->categoriesLabels();
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_TRUE(times.contains(QStringLiteral("18:00"))) << times.join(' ').toStdString();
+    EXPECT_TRUE(times.contains(QStringLiteral("22:00"))) << times.join(' ').toStdString();
+    EXPECT_TRUE(rig.Button(&rig.Graph(), "Zoom"));
+    EXPECT_TRUE(rig.Graph().ScrollBar()->isEnabled());
     EXPECT_TRUE(rig.Button(&rig.Graph(), "ExportData"));
     // While the graph is open the event log's buttons wait.
     EXPECT_FALSE(rig.Button(&rig.Log(), "ShowSamples"));
 
-    // The evening, then the whole day again.
-    rig.Graph().ZoomTo(18, 22);
-    EXPECT_TRUE(rig.Button(&rig.Graph(), "Zoom"));
-    EXPECT_TRUE(rig.Graph().ScrollBar()->isEnabled());
-    EXPECT_EQ(rig.Graph().ScrollBar()->pageStep(), 17);
+    // The readout under the mouse: the time and the peak level with its unit.
     rig.Graph().ShowReadout(20.0 + 41.0 / 60);
     EXPECT_EQ(rig.Find<QLabel>(&rig.Graph(), "TimeLabel")->text(), QStringLiteral("20:41"));
+    EXPECT_EQ(rig.Find<QLabel>(&rig.Graph(), "LevelLabel")->text(), QStringLiteral("97 dBA"));
+    rig.Graph().ShowReadout(19.05); // in the gap: a time, no level
+    EXPECT_EQ(rig.Find<QLabel>(&rig.Graph(), "LevelLabel")->text(), QString());
+
+    // The evening, then the whole day.
+    rig.Graph().ZoomTo(18, 22);
+    EXPECT_EQ(rig.Graph().ScrollBar()->pageStep(), 17);
     rig.Find<QPushButton>(&rig.Graph(), "Zoom")->click();
-    auto* x = static_cast<QValueAxis*>(rig.Graph().Chart()->axes(Qt::Horizontal).front());
     EXPECT_EQ(x->min(), 0);
     EXPECT_EQ(x->max(), 24);
+    EXPECT_FALSE(rig.Button(&rig.Graph(), "Zoom"));
     EXPECT_FALSE(rig.Graph().ScrollBar()->isEnabled());
+    const QStringList day = static_cast<QCategoryAxis*>(x)->categoriesLabels();
+    EXPECT_TRUE(day.contains(QStringLiteral("00:00"))) << day.join(' ').toStdString();
+    EXPECT_TRUE(day.contains(QStringLiteral("24:00"))) << day.join(' ').toStdString();
 
-    rig.Find<QPushButton>(&rig.Graph(), "ExportData")->click();
+    // The text and CSV exports keep their formats, and the same numbers.
+    ExportAs(rig, "ExportText");
     QFile text(rig.files.name);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = text.readAll().split('\n');
@@ -230,29 +306,151 @@ TEST(SampleGraphWindow, TheEveningWithItsGapAndTheExportsOfTheSameNumbers) {
     EXPECT_EQ(lines[65].left(5), QByteArray("1150 ")); // the gap is left out
 
     rig.files.name = rig.dir.filePath(QStringLiteral("export.csv"));
-    rig.Find<QPushButton>(&rig.Graph(), "ExportCsv")->click();
+    ExportAs(rig, "ExportCsv");
     QFile csv(rig.files.name);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = csv.readAll().split('\n');
     ASSERT_EQ(rows.size(), 1 + 180 + 1);
+    EXPECT_EQ(rows[0], QByteArray("minute,time,average_dba,peak_dba,limit_dba"));
     EXPECT_EQ(rows[1], QByteArray("1080,18:00,70,76,86"));
     for (int r = 1; r <= 180; ++r)
         EXPECT_EQ(QByteArray(rows[r]).replace(',', ' '), lines[r + 4].simplified()) << r;
 
-    for (const char* name : {"graph.png", "graph.pdf"}) {
-        rig.files.name = rig.dir.filePath(QString::fromLatin1(name));
-        rig.Find<QPushButton>(&rig.Graph(), "ExportImage")->click();
-        QFile picture(rig.files.name);
-        ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << name;
-        EXPECT_GT(picture.size(), 1000) << name;
-    }
+    // The pictures: a PNG that loads as the chart, a PDF.
+    bool written = false;
+    QObject::connect(&rig.Graph(), &SampleGraphWindow::OutputFinished,
+                     [&](bool ok) { written = ok; });
+    rig.files.name = rig.dir.filePath(QStringLiteral("graph.png"));
+    ExportAs(rig, "ExportPng");
+    EXPECT_TRUE(written);
+    const QImage png(rig.files.name, "PNG");
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.size(), rig.Graph().ChartView()->grab().size());
+    written = false;
+    rig.files.name = rig.dir.filePath(QStringLiteral("graph.pdf"));
+    ExportAs(rig, "ExportPdf");
+    EXPECT_TRUE(written);
+    QFile pdf(rig.files.name);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(5), QByteArray("%PDF-"));
+    EXPECT_GT(pdf.size(), 1000);
+    // Cancelling the file choice writes nothing.
+    written = true;
+    rig.files.name.clear();
+    rig.files.cancel = true;
+    ExportAs(rig, "ExportPng");
+    EXPECT_TRUE(written);
+    rig.files.cancel = false;
+
     rig.printer.name = rig.dir.filePath(QStringLiteral("graph-print.pdf"));
     rig.Find<QPushButton>(&rig.Graph(), "PrintGraph")->click();
     EXPECT_TRUE(QFile::exists(rig.printer.name));
 
     // Closing the graph gives the event log its buttons back.
-    rig.Graph().close();
+    rig.Find<QPushButton>(&rig.Graph(), "CloseButton")->click();
+    EXPECT_FALSE(rig.Graph().isVisible());
     EXPECT_TRUE(rig.Button(&rig.Log(), "ShowSamples"));
+}
+
+TEST(SampleGraphWindow, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile) {
+    EventLogRig rig;
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.Choose(1));
+    ASSERT_TRUE(rig.ShowGraph());
+    for (const char* format : {"ExportText", "ExportCsv", "ExportPng", "ExportPdf"}) {
+        bool written = true;
+        auto c = QObject::connect(&rig.Graph(), &SampleGraphWindow::OutputFinished,
+                                  [&](bool ok) { written = ok; });
+        rig.files.name = rig.dir.filePath(QStringLiteral("missing/folder/out"));
+        rig.prompts.Script(Prompts::Ok);
+        ExportAs(rig, format);
+        QObject::disconnect(c);
+        EXPECT_FALSE(written) << format;
+        EXPECT_FALSE(QFile::exists(rig.files.name)) << format;
+        ASSERT_FALSE(rig.prompts.Log().isEmpty()) << format;
+        EXPECT_TRUE(rig.prompts.Log().back().text.startsWith(
+            QStringLiteral("The file could not be written: ")))
+            << format;
+    }
+}
+
+// The chart's own zoom out (a right click) and dragging with the right button
+// never take the view past the day's ends, and keep its width.
+TEST(SampleGraphWindow, ZoomOutAndDraggingStopAtTheDaysEnds) {
+    EventLogRig rig;
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.Choose(1));
+    ASSERT_TRUE(rig.ShowGraph());
+    SampleGraphWindow& graph = rig.Graph();
+    auto* x = TimeAxis(graph);
+    graph.ZoomTo(20, 23.5);
+    graph.Chart()->zoomOut(); // 18.25 to 25.25 would pass midnight
+    EXPECT_DOUBLE_EQ(x->max(), 24);
+    EXPECT_DOUBLE_EQ(x->min(), 17);
+    // The level axis stays as it is: only time zooms.
+    auto* y = static_cast<QValueAxis*>(graph.Chart()->axes(Qt::Vertical).front());
+    EXPECT_EQ(y->min(), 50);
+    EXPECT_EQ(y->max(), 140);
+
+    QWidget* chart = graph.ChartView()->viewport();
+    const QPoint middle = chart->rect().center();
+    QTest::mouseClick(chart, Qt::RightButton, {}, middle);
+    EXPECT_DOUBLE_EQ(x->max(), 24); // 13.5 to 27.5, moved back into the day
+    EXPECT_DOUBLE_EQ(x->min(), 10);
+    EXPECT_TRUE(graph.ScrollBar()->isEnabled());
+
+    // Dragged to the right: earlier times come into view, until midnight.
+    QTest::mousePress(chart, Qt::RightButton, {}, middle);
+    QTest::mouseMove(chart, middle + QPoint(60, 0));
+    EXPECT_LT(x->max(), 24);
+    EXPECT_NEAR(x->max() - x->min(), 14, 1e-6);
+    for (int i = 2; i <= 20; ++i)
+        QTest::mouseMove(chart, middle + QPoint(i % 2 ? 200 : -40, 0));
+    QTest::mouseRelease(chart, Qt::RightButton, {}, middle + QPoint(200, 0));
+    for (int i = 0; i < 20; ++i) {
+        QTest::mousePress(chart, Qt::RightButton, {}, middle);
+        QTest::mouseMove(chart, middle + QPoint(200, 0));
+        QTest::mouseRelease(chart, Qt::RightButton, {}, middle + QPoint(200, 0));
+    }
+    EXPECT_DOUBLE_EQ(x->min(), 0);
+    EXPECT_NEAR(x->max(), 14, 1e-6);
+    // A drag is not a click: the width stayed.
+    for (int i = 0; i < 20; ++i) {
+        QTest::mousePress(chart, Qt::MiddleButton, {}, middle);
+        QTest::mouseMove(chart, middle - QPoint(200, 0));
+        QTest::mouseRelease(chart, Qt::MiddleButton, {}, middle - QPoint(200, 0));
+    }
+    EXPECT_DOUBLE_EQ(x->max(), 24);
+    EXPECT_NEAR(x->min(), 10, 1e-6);
+
+    // Zoomed out as far as it goes: the whole day, and no further.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(chart, Qt::RightButton, {}, middle);
+    EXPECT_DOUBLE_EQ(x->min(), 0);
+    EXPECT_DOUBLE_EQ(x->max(), 24);
+    EXPECT_FALSE(rig.Button(&graph, "Zoom"));
+}
+
+// On a small screen the window, its buttons included, opens inside the free
+// area.
+TEST(SampleGraphWindow, FitsASmallScreen) {
+    EventLogRig rig;
+    ASSERT_TRUE(rig.Open());
+    ASSERT_TRUE(rig.Choose(1));
+    ASSERT_TRUE(rig.ShowGraph());
+    SampleGraphWindow& graph = rig.Graph();
+    // On the screen it opened on.
+    const QRect screen = graph.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(graph.frameGeometry())) << graph.frameGeometry().width();
+    const QRect small(100, 50, 800, 520);
+    graph.FitToScreen(small);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(small.contains(graph.frameGeometry()));
+    for (const char* name : {"Zoom", "PrintGraph", "ExportData", "CloseButton"}) {
+        QWidget* button = rig.Find<QPushButton>(&graph, name);
+        EXPECT_TRUE(graph.rect().contains(QRect(button->mapTo(&graph, QPoint()), button->size())))
+            << name;
+    }
 }
 
 TEST(EventLogScreenshots, TheEventLogAndTheGraphOfAnEvening) {

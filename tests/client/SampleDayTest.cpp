@@ -106,6 +106,32 @@ TEST(SampleDay, ATenMinuteGapIsElevenZeroPoints) {
     EXPECT_TRUE(DrawDay(Flat(90, 90, 96), {{500, 18 * 60}, {560, 18 * 60 + 30}}, {}).inconsistent);
 }
 
+TEST(SampleDay, LinesBreakAtGapsAndMissingMinutesInsteadOfDroppingToZero) {
+    const DayGraph g = DrawDay(Flat(90, 90, 96), {{500, 18 * 60}, {560, 19 * 60 + 10}}, {});
+    for (const auto* points : {&g.average, &g.peak, &g.moving}) {
+        const auto runs = LineRuns(*points);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].size(), 60u);
+        EXPECT_EQ(runs[0].back().minute, 18 * 60 + 59);
+        EXPECT_EQ(runs[1].size(), 30u);
+        EXPECT_EQ(runs[1].front().minute, 19 * 60 + 10);
+        for (const auto& run : runs)
+            EXPECT_EQ(Zeros(run), 0);
+    }
+    // A minute that was not read breaks the line too.
+    std::vector<Sample> holed = Flat(10, 80, 85);
+    holed[4].valid = false;
+    EXPECT_EQ(LineRuns(DrawDay(holed, {{0, 600}}, {}).average).size(), 2u);
+    EXPECT_TRUE(LineRuns({}).empty());
+    // Past the most stretches, the rest is drawn as one.
+    std::vector<GraphPoint> comb;
+    for (int m = 0; m < 40; m += 2)
+        comb.push_back({m, 70});
+    const auto capped = LineRuns(comb, 5);
+    ASSERT_EQ(capped.size(), 5u);
+    EXPECT_EQ(capped.back().size(), 16u);
+}
+
 TEST(SampleDay, LimitFollowsTheSlotsFromThePreviousDaysLast) {
     DayLimits limits;
     for (const MemoryBlock& b :
