@@ -106,11 +106,4 @@ std::vector<int> TimeTicks(double from, double to, int maxLabels) {
     return ticks;
 }
 
-QString ClockText(int minute) {
-    minute = std::max(minute, 0);
-    return QStringLiteral("%1:%2")
-        .arg(minute / 60, 2, 10, QLatin1Char('0'))
-        .arg(minute % 60, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace lmt::client

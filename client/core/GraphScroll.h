@@ -56,11 +56,8 @@ std::pair<double, double> ClampToDay(double from, double to, double dayEnd);
 
 // The minutes of the time axis labels in [from, to] hours: whole multiples of
 // the smallest step (1, 2, 5, 10, 15, 30 minutes, 1, 2, 3, 4, 6 hours) that
-// gives at most maxLabels of them.
+// gives at most maxLabels of them. Each reads as ClockText ("hh:mm", the
+// day's end "24:00", a period logged past midnight counting on: "24:30").
 std::vector<int> TimeTicks(double from, double to, int maxLabels);
-// A time axis label: "hh:mm". The day's end reads "24:00" and a period logged
-// on past midnight goes on counting ("24:30"), so no two labels of one day
-// are alike.
-QString ClockText(int minute);
 
 } // namespace lmt::client

@@ -9,12 +9,14 @@
 #include <core/ClientTexts.h>
 #include <core/GraphScroll.h>
 #include <core/LogTexts.h>
+#include <core/ReportDay.h>
 #include <core/WindowFit.h>
 
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegendMarker>
@@ -264,13 +266,15 @@ void SampleGraphWindow::SetReloading(bool reloading) {
 
 void SampleGraphWindow::FitToScreen(const QRect& available) {
     // The desktop's frame is known once the window was shown; before that a
-    // title bar's height is kept free above it.
-    const QMargins frame = shownBefore_
-                               ? QMargins(geometry().left() - frameGeometry().left(),
-                                          geometry().top() - frameGeometry().top(),
-                                          frameGeometry().right() - geometry().right(),
-                                          frameGeometry().bottom() - geometry().bottom())
-                               : QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    // title bar and borders of a generous width are kept free around it.
+    const int border = 8;
+    const QMargins frame =
+        shownBefore_ ? QMargins(geometry().left() - frameGeometry().left(),
+                                geometry().top() - frameGeometry().top(),
+                                frameGeometry().right() - geometry().right(),
+                                frameGeometry().bottom() - geometry().bottom())
+                     : QMargins(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                                border, border);
     QRect wanted = geometry();
     if (!shownBefore_) {
         wanted.setSize(WantedSize);
@@ -400,6 +404,13 @@ void SampleGraphWindow::UpdateTimeLabels() {
     axisX_->setStartValue(axisX_->min());
     for (int minute : TimeTicks(axisX_->min(), axisX_->max(), room))
         axisX_->append(ClockText(minute), minute / 60.0);
+    // The axis takes its new labels at the chart's next layout; done now, so
+    // a picture or print made right after a zoom never shows the old ones.
+    if (!layingOut_ && chart_->layout()) {
+        layingOut_ = true;
+        chart_->layout()->activate();
+        layingOut_ = false;
+    }
 }
 
 void SampleGraphWindow::OnScroll(int position) {

@@ -114,6 +114,7 @@ private:
     bool silent_ = false;
     bool settingRange_ = false;
     bool shownBefore_ = false;
+    bool layingOut_ = false;
     // A drag with the right or middle button moves the view; a right click
     // that did not move zooms out.
     Qt::MouseButton panButton_ = Qt::NoButton;

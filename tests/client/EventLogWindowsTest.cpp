@@ -243,7 +243,8 @@ TEST(SampleGraphWindow, TheEveningWithItsGapAndTheExportsOfTheSameNumbers) {
     }
     ASSERT_EQ(Lines(rig.Graph(), "Series4").size(), 1u);
     EXPECT_EQ(Lines(rig.Graph(), "Series4")[0]->count(), 1441);
-    // Each line once in the legend, with its own name and colour.
+    // Each line once in the legend, with its own name and colour (as drawn).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QStringList legend;
     std::vector<QColor> colours;
     for (QLegendMarker* m : rig.Graph().Chart()->legend()->markers())

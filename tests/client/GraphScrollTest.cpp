@@ -2,6 +2,7 @@
 // view kept inside the day, the time labels and the readout under the mouse.
 
 #include <core/GraphScroll.h>
+#include <core/ReportDay.h>
 
 #include <Language.h>
 
