@@ -5,6 +5,8 @@
 #include <MemoryMap.h>
 #include <Wait.h>
 
+#include <support/DuplexLimit.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -12,19 +14,15 @@ namespace lmt::bench {
 
 using client::ClientCore;
 
-constexpr double kBaud = 38400.0;
-constexpr double kBitsPerByte = 10.0; // 8N1
-
 double WireMs(int bytes) {
-    return bytes * kBitsPerByte * 1000.0 / kBaud;
+    return LineMs(bytes);
 }
 
-int ExchangeBytes(const client::MemoryBlock& block) {
-    const auto wire = mem::ToWire(block.area, block.address);
+namespace {
+
+LimiterMessage AnswerFrame(const client::MemoryBlock& block, const mem::WireAddress& wire) {
     const uint8_t count = uint8_t(block.Count());
-    const LimiterMessage request =
-        LimiterMessage::Make({Cmd::Read, count, wire->bank, wire->high, wire->low});
-    std::vector<uint8_t> answer = {Cmd::ReadAnswer, count, wire->bank, wire->high, wire->low};
+    std::vector<uint8_t> answer = {Cmd::ReadAnswer, count, wire.bank, wire.high, wire.low};
     for (char b : block.bytes)
         answer.push_back(uint8_t(b));
     LimiterMessage a;
@@ -32,7 +30,22 @@ int ExchangeBytes(const client::MemoryBlock& block) {
     for (size_t i = 0; i < answer.size(); ++i)
         a.Data[1 + i] = answer[i];
     CalculateCRC(a);
-    return int(EncodeFrame(request).size()) + 1 + int(EncodeFrame(a).size()) + 1;
+    return a;
+}
+
+} // namespace
+
+int ExchangeBytes(const client::MemoryBlock& block) {
+    const auto wire = mem::ToWire(block.area, block.address);
+    const uint8_t count = uint8_t(block.Count());
+    const LimiterMessage request =
+        LimiterMessage::Make({Cmd::Read, count, wire->bank, wire->high, wire->low});
+    return int(EncodeFrame(request).size()) + 1 + AnswerFrameBytes(block) + 1;
+}
+
+int AnswerFrameBytes(const client::MemoryBlock& block) {
+    const auto wire = mem::ToWire(block.area, block.address);
+    return int(EncodeFrame(AnswerFrame(block, *wire)).size());
 }
 
 bool LogInAndWaitForLimiter(ClientCore& core) {

@@ -23,6 +23,8 @@ public:
 // Bytes on the line for one read: the request frame, its ACK, the answer
 // frame and its ACK, each frame with its stuffing.
 int ExchangeBytes(const client::MemoryBlock& block);
+// The answer frame alone, with its stuffing.
+int AnswerFrameBytes(const client::MemoryBlock& block);
 
 // Connects `core` to 127.0.0.1 (retrying while the server starts), then waits
 // for the limiter and its serial number. False, with the reason printed on

@@ -1,8 +1,10 @@
 // The event log's loads on the client core against lmtserver --headless and
 // lmtsim paced like a 38400-baud line: a full day of 1440 samples (360 reads
-// and the four limit reads) and a day of 64 events, each against the wire time
-// of its exchanges (request, ACK, answer, ACK); then the drawing of the day.
+// and the four limit reads) and a day of 64 events, each as its share of the
+// full-duplex limit (per read the device's ACK and answer on the wire, and
+// its working time: none here), then the drawing of the day.
 //   lmt_logday_bench [--bin DIR] [--runs N] [--max-ratio R]
+// R: exit 1 when a median load takes longer than R times its limit.
 
 #include <core/ClientCore.h>
 #include <core/LogLoader.h>
@@ -15,6 +17,7 @@
 #include <Prompts.h>
 #include <Wait.h>
 
+#include <support/DuplexLimit.h>
 #include <support/RelayRig.h>
 
 #include "ClientBench.h"
@@ -36,28 +39,37 @@ namespace {
 using namespace lmt;
 using namespace lmt::client;
 
+using lmt::bench::AnswerFrameBytes;
 using lmt::bench::DefaultPrompts;
+using lmt::bench::DuplexLimit;
 using lmt::bench::ExchangeBytes;
 using lmt::bench::WireMs;
 
+// lmtsim runs without --answer-delay: the device answers at once.
+constexpr double kWorkMs = 0;
+
 struct Figures {
     std::vector<double> ms;
-    int wireBytes = 0;
+    int wireBytes = 0; // both directions
     int reads = 0;
+    DuplexLimit limit;
 };
 
 // Runs one load `runs` times; false when one did not complete.
 bool Measure(LogLoader& loader, int runs, const std::function<void()>& start, Figures& f) {
     int bytes = 0;
     int reads = 0;
+    DuplexLimit limit;
     const auto count =
         QObject::connect(&loader.Reader(), &BlockReader::BlockArrived, [&](const MemoryBlock& b) {
             bytes += ExchangeBytes(b);
+            limit.AddRead(AnswerFrameBytes(b), kWorkMs);
             ++reads;
         });
     for (int run = 0; run < runs; ++run) {
         bytes = 0;
         reads = 0;
+        limit = {};
         bool finished = false;
         BlockReader::Result result = BlockReader::Result::Lost;
         const auto conn = QObject::connect(&loader, &LogLoader::Finished,
@@ -75,22 +87,27 @@ bool Measure(LogLoader& loader, int runs, const std::function<void()>& start, Fi
             return false;
         f.wireBytes = bytes;
         f.reads = reads;
+        f.limit = limit;
     }
     QObject::disconnect(count);
     std::sort(f.ms.begin(), f.ms.end());
     return true;
 }
 
+// The median's share of the full-duplex limit; returns the median's multiple
+// of the limit.
 double Report(const char* what, const Figures& f) {
-    const double wireMs = WireMs(f.wireBytes);
+    const double limitMs = f.limit.Ms();
     const double median = f.ms[f.ms.size() / 2];
-    std::printf("%s: %d reads (%d bytes on a 38400 baud 8N1 line with ACKs) = %.1f ms of wire "
-                "time\n",
-                what, f.reads, f.wireBytes, wireMs);
-    std::printf("  runs: %zu; median %.1f ms, fastest %.1f ms, slowest %.1f ms; median / wire "
-                "%.3f\n",
-                f.ms.size(), median, f.ms.front(), f.ms.back(), median / wireMs);
-    return median / wireMs;
+    std::printf("%s: %d reads; full-duplex limit %.1f ms (the device's ACK and answer of each "
+                "read at 38400 baud 8N1, %.0f ms work; both directions together %d bytes = %.1f "
+                "ms)\n",
+                what, f.reads, limitMs, kWorkMs, f.wireBytes, WireMs(f.wireBytes));
+    std::printf("  runs: %zu; median %.1f ms, fastest %.1f ms, slowest %.1f ms; share of the "
+                "full-duplex limit %.3f (fastest %.3f)\n",
+                f.ms.size(), median, f.ms.front(), f.ms.back(), f.limit.ShareOf(median),
+                f.limit.ShareOf(f.ms.front()));
+    return limitMs > 0 ? median / limitMs : 0;
 }
 
 } // namespace
@@ -105,7 +122,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption runsOpt("runs", "How many times to load each day.", "N", "5");
     const QCommandLineOption maxRatioOpt("max-ratio",
                                          "Exit 1 when a median load takes longer than this "
-                                         "multiple of its wire time.",
+                                         "multiple of its full-duplex limit.",
                                          "R", "0");
     p.addOptions({binOpt, runsOpt, maxRatioOpt});
     p.process(app);

@@ -2,6 +2,7 @@
 #include "Frame.h"
 #include "Wait.h"
 
+#include <support/DuplexLimit.h>
 #include <support/LineTraceStats.h>
 #include <support/RelayRig.h>
 
@@ -23,12 +24,7 @@
 
 namespace {
 
-constexpr double kBaud = 38400.0;
-constexpr double kBitsPerByte = 10.0; // 8N1
-
-double WireMs(int bytes) {
-    return bytes * kBitsPerByte * 1000.0 / kBaud;
-}
+using lmt::bench::LineMs;
 
 // The clock lmtsim's trace is written in.
 double MonotonicUs() {
@@ -125,8 +121,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption readsOpt("reads", "Pipelined reads.", "N", "1000");
     const QCommandLineOption samplesOpt("samples", "Round trips for the latency.", "N", "200");
     const QCommandLineOption idleOpt("idle-secs", "Idle CPU window.", "N", "60");
-    const QCommandLineOption delayOpt("answer-delay", "lmtsim answers MS after its ACK.", "MS",
-                                      "0");
+    const QCommandLineOption delayOpt(
+        "answer-delay", "lmtsim works MS on each read between its ACK and its answer.", "MS", "0");
     const QCommandLineOption minRatioOpt("min-ratio",
                                          "Exit 1 when a pipelined run falls below this share of "
                                          "the full-duplex limit, or three clients differ by more "
@@ -199,9 +195,8 @@ int main(int argc, char** argv) {
     const int requestBytes = int(request.count('$'));
     const double delayMs = answerDelay.toDouble();
     // An answer's size depends on its data (stuffing): measured for each
-    // client's address. What the device's direction must carry for one read
-    // is its ACK and that answer, after its own working time: the limit of
-    // pipelined reads on a full-duplex line.
+    // client's address. The device's time for one read (its ACK, its work,
+    // its answer) is the limit of pipelined reads on the full-duplex line.
     std::vector<double> deviceMs;
     int answerBytes = 0;
     for (int k = 0; k < 3; ++k) {
@@ -214,7 +209,7 @@ int main(int argc, char** argv) {
         }
         if (k == 0)
             answerBytes = int(answer.count('$'));
-        deviceMs.push_back(WireMs(1 + int(answer.count('$'))) + delayMs);
+        deviceMs.push_back(lmt::bench::DeviceReadMs(int(answer.count('$')), delayMs));
     }
 
     // 1. Pipelined reads: each client writes all its requests in one go.
@@ -283,12 +278,12 @@ int main(int argc, char** argv) {
         const qint64 endNs = *std::max_element(doneNs.begin(), doneNs.end());
         const double elapsedMs = double(endNs > 0 ? endNs : t.nsecsElapsed()) / 1e6;
         run.toUs = run.fromUs + elapsedMs * 1000;
-        double needMs = 0;
+        lmt::bench::DuplexLimit limit;
         for (int k = 0; k < count; ++k) {
             run.rates.push_back(got[size_t(k)] * 1000.0 / elapsedMs);
-            needMs += got[size_t(k)] * deviceMs[size_t(k)];
+            limit.AddReads(got[size_t(k)], deviceMs[size_t(k)]);
         }
-        run.share = needMs / elapsedMs;
+        run.share = limit.ShareOf(elapsedMs);
         const auto [lo, hi] = std::minmax_element(run.rates.begin(), run.rates.end());
         run.spread = *hi > 0 ? (*hi - *lo) / *hi : 1.0;
         return run;
@@ -299,7 +294,7 @@ int main(int argc, char** argv) {
 
     // 2. Round trip of single requests.
     std::vector<double> extra;
-    const double oneWayWire = WireMs(requestBytes + 1 + answerBytes);
+    const double oneWayWire = LineMs(requestBytes + 1 + answerBytes);
     for (int i = 0; i < samples; ++i) {
         c.lines.clear();
         QElapsedTimer rt;
@@ -327,8 +322,8 @@ int main(int argc, char** argv) {
     std::printf("line: 38400 baud 8N1, full duplex; read of 11 bytes = request %d + ACK 1 bytes "
                 "one way, ACK 1 + answer %d bytes the other\n",
                 requestBytes, answerBytes);
-    std::printf("device: answers %s ms after its ACK; its direction carries a read in %.2f ms: "
-                "the limit is %.1f reads/s\n",
+    std::printf("device: one command at a time, working %s ms between its ACK and its answer; "
+                "its direction carries a read in %.2f ms: the limit is %.1f reads/s\n",
                 qPrintable(answerDelay), deviceMs[0], 1000.0 / deviceMs[0]);
     bool failed = false;
     for (const Run& run : results) {

@@ -30,7 +30,8 @@ ClientUpdates::ClientUpdates(FeatureContext& context, QAction* updatesMenu, QObj
       firmwareNotice_(
           std::make_unique<update::UpdateNoticeWindow>(QStringLiteral("TFirmwUpdatesAvail"))),
       whatsNew_(std::make_unique<update::ReleaseNotesWindow>(QStringLiteral("TWhatsNewForm"))),
-      downloadWindow_(std::make_unique<update::DownloadWindow>(true)),
+      downloadWindow_(
+          std::make_unique<update::DownloadWindow>(update::DownloadWindow::Kind::Client)),
       client_(update::UpdateProfile::Client(context.settings.Path(), context.Language())) {
     connect(settings_.get(), &update::InternetUpdatesDialog::Closed, this, [this] {
         SaveSettings();

@@ -59,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& line : lines)
         CheckLine(line);
 
+    // A version named is three digits with dots between, from an "FWV: " line.
+    const QString version = LatestVersionText(reply);
+    Check(version.isEmpty() || (version.size() == 5 && version[1] == u'.' && version[3] == u'.'));
+    Check(version.isEmpty() || text.contains(QLatin1String(LatestFirmwarePrefix)));
+
     Check(ConfigUpToDate(reply) == (reply == QByteArray(ConfigUpToDateReply)));
     return 0;
 }

@@ -157,15 +157,20 @@ bool UpdateService::Check(bool manual) {
                   else
                       ++nothingNew;
               }
-              if (found) {
-                  serverPending_ = true;
-                  SetEntries(true, updateFirmwareEnabled_);
-                  monitors_.AddNetworkLine(1, QStringLiteral("Server updates available!"));
-                  Q_EMIT ServerUpdateFound();
-              }
               if (manual)
                   TellRepeated(NoServerUpdates, nothingNew);
-              FirmwareCheck(manual);
+              if (!found) {
+                  FirmwareCheck(manual);
+                  return;
+              }
+              serverPending_ = true;
+              SetEntries(true, updateFirmwareEnabled_);
+              monitors_.AddNetworkLine(1, QStringLiteral("Server updates available!"));
+              AskLatestVersion(update::LatestServerVersionPath(),
+                               [this, manual](const QString& version) {
+                                   Q_EMIT ServerUpdateFound(version);
+                                   FirmwareCheck(manual);
+                               });
           });
     return true;
 }
@@ -194,15 +199,28 @@ void UpdateService::FirmwareCheck(bool manual) {
                       SetEntries(informationEnabled_, false);
                   }
               }
-              if (found) {
-                  firmwarePending_ = true;
-                  monitors_.AddNetworkLine(1, QStringLiteral("Firmware updates available!"));
-                  Q_EMIT FirmwareUpdateFound();
-              }
               if (manual)
                   TellRepeated(NoFirmwareUpdates, nothingNew);
-              CheckDone();
+              if (!found) {
+                  CheckDone();
+                  return;
+              }
+              firmwarePending_ = true;
+              monitors_.AddNetworkLine(1, QStringLiteral("Firmware updates available!"));
+              AskLatestVersion(update::LatestFirmwareVersionPath(), [this](const QString& version) {
+                  Q_EMIT FirmwareUpdateFound(version);
+                  CheckDone();
+              });
           });
+}
+
+void UpdateService::AskLatestVersion(const QString& path,
+                                     std::function<void(const QString&)> done) {
+    // The notice names the version when the update server says which; a
+    // failure here only leaves it unnamed.
+    client_.Fetch(Request::LatestVersion, path, [done](const update::UpdateResult& r) {
+        done(r.Ok() ? update::LatestVersionText(r.body) : QString());
+    });
 }
 
 void UpdateService::CheckDone() {

@@ -105,8 +105,9 @@ public:
     update::UpdateClient& Client() { return client_; }
 
 Q_SIGNALS:
-    void ServerUpdateFound();
-    void FirmwareUpdateFound();
+    // version: "h.l.b" as the update server names it; empty when it does not.
+    void ServerUpdateFound(const QString& version);
+    void FirmwareUpdateFound(const QString& version);
     // The menu entries' state changed.
     void EntriesChanged();
     void CheckFinished();
@@ -130,6 +131,8 @@ private:
     void TellEach(Prompts::Kind kind, const QString& caption, const QStringList& texts);
     void Failed(const update::FailureReaction& reaction);
     void FirmwareCheck(bool manual);
+    // The version a found update brings, asked at `path`.
+    void AskLatestVersion(const QString& path, std::function<void(const QString&)> done);
     void CheckDone();
     void OnFirmwareInfo(const FirmwareInfo& info, bool first);
     void OnLinkConnected();

@@ -4,6 +4,7 @@
 #include <core/SerialNumberService.h>
 #include <core/Server.h>
 #include <core/UpdateService.h>
+#include <ui/AppIcons.h>
 #include <ui/MainWindow.h>
 #include <ui/UploadController.h>
 
@@ -27,7 +28,7 @@ ServerUpdateMenus::ServerUpdateMenus(Server& server, MainWindow& window, Prompts
       firmwareNotice_(
           std::make_unique<update::UpdateNoticeWindow>(QStringLiteral("TFirmwareUpdateWindow"))),
       information_(std::make_unique<update::ReleaseNotesWindow>(QStringLiteral("TUpdateInfo"))),
-      download_(std::make_unique<update::DownloadWindow>(false)) {
+      download_(std::make_unique<update::DownloadWindow>(update::DownloadWindow::Kind::Server)) {
     serverNotice_->SetTexts(QStringLiteral("Updates available"),
                             QStringLiteral("LMT9 server updates available!"),
                             QStringLiteral("Close"));
@@ -35,6 +36,10 @@ ServerUpdateMenus::ServerUpdateMenus(Server& server, MainWindow& window, Prompts
                               QStringLiteral("LMT9 firmware updates available!"),
                               QStringLiteral("Close"));
     information_->SetTexts(QStringLiteral("Update information"), QStringLiteral("Close"));
+    // The program's windows all carry its icon, these too.
+    for (QWidget* w : std::initializer_list<QWidget*>{serverNotice_.get(), firmwareNotice_.get(),
+                                                      information_.get(), download_.get()})
+        w->setWindowIcon(ApplicationIcon());
 
     const MainMenu& m = window_.Menu();
     for (QAction* a : {m.whatIsMyIp, m.enableAutoUpdate, m.checkForUpdates, m.getNewSerial})
@@ -52,10 +57,17 @@ ServerUpdateMenus::ServerUpdateMenus(Server& server, MainWindow& window, Prompts
     connect(m.getNewSerial, &QAction::triggered, this, &ServerUpdateMenus::GetNewSerial);
 
     connect(&service_, &UpdateService::EntriesChanged, this, &ServerUpdateMenus::RefreshEntries);
-    connect(&service_, &UpdateService::ServerUpdateFound, serverNotice_.get(),
-            &update::UpdateNoticeWindow::Present);
-    connect(&service_, &UpdateService::FirmwareUpdateFound, firmwareNotice_.get(),
-            &update::UpdateNoticeWindow::Present);
+    // The notice's own text stays as it is; the version found goes on a line
+    // of its own below it.
+    const auto present = [](update::UpdateNoticeWindow& notice, const QString& version) {
+        notice.SetVersionLine(version.isEmpty() ? QString()
+                                                : QStringLiteral("Version found: ") + version);
+        notice.Present();
+    };
+    connect(&service_, &UpdateService::ServerUpdateFound, this,
+            [this, present](const QString& version) { present(*serverNotice_, version); });
+    connect(&service_, &UpdateService::FirmwareUpdateFound, this,
+            [this, present](const QString& version) { present(*firmwareNotice_, version); });
     connect(&service_, &UpdateService::ReleaseNotes, this, [this](const QString& text) {
         information_->SetNotes(text);
         information_->show();
@@ -71,8 +83,10 @@ ServerUpdateMenus::ServerUpdateMenus(Server& server, MainWindow& window, Prompts
     connect(&service_, &UpdateService::SerialRequestChanged, this,
             [this](bool running) { window_.Menu().eraseSerial->setEnabled(!running); });
 
-    connect(&service_, &UpdateService::DownloadConnected, this,
-            [this] { download_->SetStatus(QStringLiteral("Downloading file")); });
+    connect(&service_, &UpdateService::DownloadConnected, this, [this] {
+        download_->SetStatus(QStringLiteral("Downloading file"));
+        download_->Connected(); // the speed counts from here, as the client's
+    });
     connect(&service_, &UpdateService::DownloadProgress, download_.get(),
             &update::DownloadWindow::SetProgress);
     connect(download_.get(), &update::DownloadWindow::CancelClicked, &service_,
@@ -116,7 +130,6 @@ void ServerUpdateMenus::DownloadNext() {
             continue; // the flag stays set for another time
         download_->SetStatus(QStringLiteral("Connecting to server"));
         download_->show();
-        download_->Connected();
         if (server)
             service_.DownloadServer(path);
         else

@@ -38,6 +38,9 @@ public:
     // Bytes still waiting are lost (the cable was pulled).
     void Clear();
     qsizetype Pending() const { return pending_; }
+    // When the last byte queued so far arrives (MonotonicNs()): the line is
+    // busy until then. 0 when nothing was queued since the start or Clear().
+    qint64 BusyUntilNs() const { return lastArrivalNs_; }
 
 private:
     // Bytes that follow each other on the wire; byte k arrives at

@@ -48,6 +48,8 @@ public:
         inbound_.Clear();
     }
     qsizetype Pending() const { return pacer_.Pending(); }
+    // When what the device has sent so far will all have left it.
+    qint64 SendBusyUntilNs() const { return pacer_.BusyUntilNs(); }
 
 signals:
     // Bytes from the program; the last of them arrived at arrivalNs. Paced,

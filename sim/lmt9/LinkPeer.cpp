@@ -75,8 +75,13 @@ void LinkPeer::Handle(const FrameEvent& event) {
         return;
     }
     ++stats_.framesIn;
-    emit Output(QByteArray(1, char(ACK)));
+    if (!holdAcks_)
+        Ack();
     emit Received(event.message);
+}
+
+void LinkPeer::Ack() {
+    emit Output(QByteArray(1, char(ACK)));
 }
 
 bool LinkPeer::Send(const LimiterMessage& message) {

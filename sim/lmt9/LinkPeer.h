@@ -39,6 +39,12 @@ public:
     explicit LinkPeer(FaultInjector& faults, QObject* parent = nullptr);
 
     void SetTiming(const Timing& timing) { timing_ = timing; }
+    // A device that handles one command at a time reads the next frame off
+    // its input only when it is done with the one before, and ACKs it then:
+    // with this set a good frame is handed on without its ACK, which the
+    // owner sends with Ack() when it takes the frame up.
+    void SetHoldAcks(bool hold) { holdAcks_ = hold; }
+    void Ack();
     void Feed(const QByteArray& bytes);
     // Queues a frame (its CRC must be computed). False when the queue is full.
     bool Send(const LimiterMessage& message);
@@ -65,6 +71,7 @@ private:
     QTimer ackTimer_;
     std::deque<LimiterMessage> queue_;
     int tries_ = 0; // transmissions of queue_.front() so far
+    bool holdAcks_ = false;
     Stats stats_;
 };
 

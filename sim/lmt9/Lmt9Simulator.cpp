@@ -5,6 +5,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace lmt::sim {
 
 Q_LOGGING_CATEGORY(lcSim, "lmt.sim", QtInfoMsg)
@@ -56,6 +58,7 @@ Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject
         device_ = std::move(limiter);
     }
 
+    link_.SetHoldAcks(config.answerDelayMs > 0);
     connect(&link_, &LinkPeer::Output, this, &Lmt9Simulator::Send);
     connect(&link_, &LinkPeer::Received, this, &Lmt9Simulator::Take);
     connect(&thinkTimer_, &PreciseTimer::Fired, this, &Lmt9Simulator::TakeDue);
@@ -64,6 +67,7 @@ Lmt9Simulator::Lmt9Simulator(const SimConfig& config, const Clock& host, QObject
     connect(device_.get(), &DeviceModel::Notice, this, &Lmt9Simulator::Notice);
     connect(device_.get(), &DeviceModel::ResetRequested, this, [this] {
         link_.Reset();
+        ForgetCommands();
         boot_.Enter();
     });
     connect(&boot_, &Bootloader::Output, this, &Lmt9Simulator::Send);
@@ -88,33 +92,64 @@ void Lmt9Simulator::Feed(const QByteArray& bytes, qint64 arrivalNs) {
         link_.Feed(taken ? bytes.mid(taken) : bytes);
 }
 
-// A good frame was ACKed. The device acts on it at once, or after the answer
-// delay; frames keep their order either way.
+// A good frame came in. Without an answer delay it was ACKed and the device
+// acts on it at once. With one, the device handles one command at a time, as
+// a controller that polls its input between commands does: the frame waits
+// in its input until the answer before it has left, is ACKed then, worked on
+// for the delay, and answered; frames keep their order.
 void Lmt9Simulator::Take(const LimiterMessage& message) {
     if (config_.answerDelayMs <= 0) {
         if (!boot_.Active())
             device_->Handle(message);
         return;
     }
-    const qint64 from = eventNs_ >= 0 ? eventNs_ : MonotonicNs();
-    thinking_.emplace_back(from + qint64(config_.answerDelayMs) * 1000000, message);
-    if (!thinkTimer_.IsActive())
-        thinkTimer_.StartAt(thinking_.front().first);
+    inbox_.emplace_back(eventNs_ >= 0 ? eventNs_ : MonotonicNs(), message);
+    if (!working_)
+        StartNext();
 }
 
-// Each frame is handled at the moment its thinking is over, even when the
-// wake-up came a little later.
+// The next frame in the input: its ACK goes out when both it and the device
+// are there, and the work starts once the ACK has left.
+void Lmt9Simulator::StartNext() {
+    if (working_ || inbox_.empty())
+        return;
+    const auto [arrivedNs, message] = inbox_.front();
+    inbox_.pop_front();
+    const qint64 startNs = std::max(arrivedNs, freeNs_);
+    {
+        const EventMoment moment(eventNs_, startNs);
+        link_.Ack();
+    }
+    working_ = message;
+    workDueNs_ = LineFreeNs(startNs) + qint64(config_.answerDelayMs) * 1000000;
+    thinkTimer_.StartAt(workDueNs_);
+}
+
+// The work is over: the device answers at the moment it ended, even when the
+// wake-up came a little later, and is free again once the answer has left.
 void Lmt9Simulator::TakeDue() {
-    const qint64 now = MonotonicNs();
-    while (!thinking_.empty() && thinking_.front().first <= now) {
-        const auto [due, m] = thinking_.front();
-        thinking_.pop_front();
-        const EventMoment moment(eventNs_, due);
+    if (!working_)
+        return;
+    const LimiterMessage m = *working_;
+    working_.reset();
+    {
+        const EventMoment moment(eventNs_, workDueNs_);
         if (!boot_.Active() && !unplugged_ && !silent_)
             device_->Handle(m);
     }
-    if (!thinking_.empty())
-        thinkTimer_.StartAt(thinking_.front().first);
+    freeNs_ = LineFreeNs(workDueNs_);
+    StartNext();
+}
+
+qint64 Lmt9Simulator::LineFreeNs(qint64 atLeast) const {
+    return lineClock_ ? std::max(atLeast, lineClock_()) : atLeast;
+}
+
+void Lmt9Simulator::ForgetCommands() {
+    inbox_.clear();
+    working_.reset();
+    freeNs_ = 0;
+    thinkTimer_.Stop();
 }
 
 void Lmt9Simulator::Send(const QByteArray& bytes) {
@@ -128,8 +163,7 @@ void Lmt9Simulator::SetSilent(bool silent) {
         return;
     silent_ = silent;
     link_.Reset();
-    thinking_.clear();
-    thinkTimer_.Stop();
+    ForgetCommands();
     if (silent)
         emit LineCut();
 }
@@ -144,8 +178,7 @@ bool Lmt9Simulator::SetCoverOpen(bool open) {
 void Lmt9Simulator::Unplug(int seconds) {
     unplugged_ = true;
     link_.Reset();
-    thinking_.clear();
-    thinkTimer_.Stop();
+    ForgetCommands();
     boot_.PowerUp(); // the window or a half-read block does not survive
     emit LineCut();
     emit Notice(QStringLiteral("UNPLUGGED for %1 s").arg(seconds));

@@ -15,7 +15,9 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace lmt::sim {
@@ -29,10 +31,12 @@ struct SimConfig {
     double corrupt = 0.0;
     int days = 0;
     uint32_t serialNumber = DefaultSerialNumber;
-    QString imageOut;      // where an uploaded firmware image is saved
-    QDateTime clockStart;  // device clock at start; invalid: the host's
-    int answerDelayMs = 0; // the device thinks this long after its ACK
-    double noiseDb = 0.0;  // peak noise on the limiter's microphone readings
+    QString imageOut;     // where an uploaded firmware image is saved
+    QDateTime clockStart; // device clock at start; invalid: the host's
+    // The device works this long on each command between its ACK and its
+    // answer, one command at a time (0: it answers at once).
+    int answerDelayMs = 0;
+    double noiseDb = 0.0; // peak noise on the limiter's microphone readings
 };
 
 // The whole simulated device without its transport: bytes from the line go in
@@ -49,6 +53,12 @@ public:
     // (MonotonicNs(); -1: now). What the device sends in answer is sent from
     // that moment.
     void Feed(const QByteArray& bytes, qint64 arrivalNs = -1);
+
+    // When the bytes the device has sent so far will all have left it
+    // (MonotonicNs()): the transport's byte clock. Without one the line
+    // counts as free at once.
+    using LineClock = std::function<qint64()>;
+    void SetLineClock(LineClock busyUntilNs) { lineClock_ = std::move(busyUntilNs); }
 
     // Live controls.
     void SetSilent(bool silent);
@@ -83,7 +93,10 @@ private:
     void Send(const QByteArray& bytes);
     void PlugIn();
     void Take(const LimiterMessage& message);
+    void StartNext();
     void TakeDue();
+    void ForgetCommands();
+    qint64 LineFreeNs(qint64 atLeast) const;
 
     SimConfig config_;
     FaultInjector faults_;
@@ -95,10 +108,16 @@ private:
     Lmt9Device* limiter_ = nullptr;
     DisplayDevice* display_ = nullptr;
     QTimer plugTimer_;
-    // Frames ACKed and waiting out the answer delay, with the moment each is
-    // due (MonotonicNs()).
-    std::deque<std::pair<qint64, LimiterMessage>> thinking_;
+    // With an answer delay the device is a single worker: frames in its
+    // input, not yet ACKed, with the moment each arrived (MonotonicNs()); the
+    // one it works on, due at workDueNs_; and when it is free for the next
+    // one: once the answer before has left it.
+    std::deque<std::pair<qint64, LimiterMessage>> inbox_;
+    std::optional<LimiterMessage> working_;
+    qint64 workDueNs_ = 0;
+    qint64 freeNs_ = 0;
     PreciseTimer thinkTimer_;
+    LineClock lineClock_;
     // The moment of the event being handled: what is sent now is sent then.
     qint64 eventNs_ = -1;
     bool silent_ = false;

@@ -74,7 +74,10 @@ std::optional<int> ParseLmt9Options(const QStringList& arguments, Lmt9Options& o
         QStringLiteral("Save each uploaded firmware image to PATH (8192 little-endian 16-bit "
                        "words)."));
     line.AddNumber(QStringLiteral("answer-delay"), QStringLiteral("MS"),
-                   QStringLiteral("Answer a request MS milliseconds after its ACK."), 0, 1000, 0);
+                   QStringLiteral("Work MS milliseconds on each request between its ACK and "
+                                  "the answer, one request at a time: the next is ACKed once "
+                                  "the answer before it has left."),
+                   0, 1000, 0);
     line.AddValue(QStringLiteral("trace"), QStringLiteral("FILE"),
                   QStringLiteral("Write a time-stamped record of both directions of the line to "
                                  "FILE: START_US END_US dev|pc HEX per run of bytes."));

@@ -47,6 +47,7 @@ int RunLmt9(int argc, char** argv) {
         return 1;
     }
     Lmt9Simulator sim(options.sim, lmt::SystemClock::Instance());
+    sim.SetLineClock([&pty] { return pty.SendBusyUntilNs(); });
     QObject::connect(&pty, &PtyPort::Received, &sim, &Lmt9Simulator::Feed);
     QObject::connect(&sim, &Lmt9Simulator::Output, &pty, &PtyPort::Send);
     QObject::connect(&sim, &Lmt9Simulator::LineCut, &pty, &PtyPort::Clear);

@@ -63,6 +63,10 @@ int RunUpdates(int argc, char** argv) {
                                  "firmware.txt."));
     line.AddFlag(QStringLiteral("client"), QStringLiteral("Announce a client update."));
     line.AddFlag(QStringLiteral("server"), QStringLiteral("Announce a server update."));
+    line.AddValue(QStringLiteral("server-version"), QStringLiteral("H.L.B"),
+                  QStringLiteral("The server version a found server update brings (default "
+                                 "1.0.3)."),
+                  QStringLiteral("1.0.3"));
     line.AddValue(QStringLiteral("fwv"), QStringLiteral("H.L.B"),
                   QStringLiteral("The latest limiter firmware; older limiters get a firmware "
                                  "update."));
@@ -84,6 +88,7 @@ int RunUpdates(int argc, char** argv) {
     options.clientUpdate = line.IsSet(QStringLiteral("client"));
     options.serverUpdate = line.IsSet(QStringLiteral("server"));
     options.latestFirmware = line.Value(QStringLiteral("fwv"));
+    options.serverVersion = line.Value(QStringLiteral("server-version"));
     options.configUpdate = line.IsSet(QStringLiteral("config"));
     options.nextSerial = line.Number(QStringLiteral("serial"));
     if (line.IsSet(QStringLiteral("serial-reply")))

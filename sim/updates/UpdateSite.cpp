@@ -81,6 +81,8 @@ SiteReply UpdateSite::ServerSoftware(const QUrlQuery& q) const {
     if (Is(q, "ShowWhatsNew"))
         return Text(
             Notes(QStringLiteral("server.txt"), "LMT9 server 1.0.3\r\n- Sturdier serial link\r\n"));
+    if (Is(q, "GetLatestVersion"))
+        return Text("FWV: " + options_.serverVersion.toLatin1() + "\r\n");
     if (Is(q, "RequestIP"))
         return Text("YourIP: " + options_.externalAddress.toLatin1() + "\r\n");
     return Text("");

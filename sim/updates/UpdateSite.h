@@ -8,13 +8,14 @@ namespace lmt::sim {
 
 // What the stand-in of the maker's update web server announces and serves.
 struct UpdateSiteOptions {
-    QString dir;                // files and release notes (below); empty: none
-    bool clientUpdate = false;  // request 1 says "Updates available!"
-    bool serverUpdate = false;  // request 5 says "Server updates available!"
-    QString latestFirmware;     // "h.l.b"; empty: none (FWV: 0.0.0)
-    bool configUpdate = false;  // lmtconfig's check finds an update
-    qint64 nextSerial = 100000; // handed out by "RequestNewSerial"
-    QString serialReply;        // replaces the serial-number reply when set
+    QString dir;                                     // files and release notes (below); empty: none
+    bool clientUpdate = false;                       // request 1 says "Updates available!"
+    bool serverUpdate = false;                       // request 5 says "Server updates available!"
+    QString serverVersion = QStringLiteral("1.0.3"); // the server's "GetLatestVersion"
+    QString latestFirmware;                          // "h.l.b"; empty: none (FWV: 0.0.0)
+    bool configUpdate = false;                       // lmtconfig's check finds an update
+    qint64 nextSerial = 100000;                      // handed out by "RequestNewSerial"
+    QString serialReply;                             // replaces the serial-number reply when set
     QString externalAddress = QStringLiteral("203.0.113.7");
 };
 

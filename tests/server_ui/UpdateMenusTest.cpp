@@ -6,6 +6,7 @@
 #include "QtSerialLine.h"
 #include <core/SerialNumberService.h>
 #include <core/UpdateService.h>
+#include <ui/AppIcons.h>
 #include <ui/ServerUpdateMenus.h>
 
 #include <ui/DownloadWindow.h>
@@ -96,6 +97,10 @@ TEST(UpdateMenus, CheckDownloadAndUpdateTheFirmwareFromTheUpdateServer) {
     EXPECT_TRUE(menus.ServerNotice().isVisible());
     EXPECT_TRUE(menus.FirmwareNotice().isVisible());
     EXPECT_EQ(menus.FirmwareNotice().Notice(), QString("LMT9 firmware updates available!"));
+    EXPECT_EQ(menus.ServerNotice().Notice(), QString("LMT9 server updates available!"));
+    // The version found, on a line of its own under the notice.
+    EXPECT_EQ(menus.ServerNotice().VersionLine(), QString("Version found: 1.0.3"));
+    EXPECT_EQ(menus.FirmwareNotice().VersionLine(), QString("Version found: 2.1.9"));
     EXPECT_TRUE(m.showUpdateInformation->isEnabled());
     EXPECT_TRUE(m.downloadNewUpdates->isEnabled());
     EXPECT_TRUE(m.updatesUpdateFirmware->isEnabled());
@@ -238,11 +243,27 @@ TEST(UpdateMenus, EnableAutoUpdateWritesEnabledAndDisabled) {
     EXPECT_FALSE(h.server->Updates().AutoUpdate());
 }
 
-// Cancel in the server's download window: nothing replaced, the server
-// update still pending, and the next download (none here) offered as usual.
-TEST(UpdateMenus, CancelInTheDownloadWindowKeepsTheFileAndTheUpdate) {
+TEST(UpdateMenus, UpdateWindowsCarryTheProgramIcon) {
+    DesktopHarness h;
+    h.Create();
+    ServerUpdateMenus& menus = h.windows->Updates();
+    const QImage icon = ApplicationIcon().pixmap(32).toImage();
+    const std::pair<QWidget*, const char*> windows[] = {
+        {&menus.ServerNotice(), "server notice"},
+        {&menus.FirmwareNotice(), "firmware notice"},
+        {&menus.Information(), "information"},
+        {&menus.Download(), "download"}};
+    for (auto [window, name] : windows)
+        EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), icon) << name;
+}
+
+// The server's download window counts the speed as the client's does while
+// the data comes in. Cancel in it: nothing replaced, the server update still
+// pending, and the next download (none here) offered as usual.
+TEST(UpdateMenus, DownloadWindowShowsTheSpeedAndCancelKeepsTheFileAndTheUpdate) {
     test::HostileHttpPeer peer;
     peer.Route("software.php", test::HostileHttpPeer::Plain("Server updates available!\n"));
+    peer.Route("GetLatestVersion", test::HostileHttpPeer::Plain("FWV: 1.0.7\n"));
     peer.Route("install.zip", {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n",
                                QByteArray(1000, 'i'), 0, true});
     test::TempDir saved;
@@ -254,13 +275,25 @@ TEST(UpdateMenus, CancelInTheDownloadWindowKeepsTheFileAndTheUpdate) {
     ASSERT_TRUE(service.Check(false));
     ASSERT_TRUE(WaitForSignal(&service, &UpdateService::CheckFinished, 10000));
     ASSERT_TRUE(service.ServerUpdatePending());
-
     ServerUpdateMenus& menus = h.windows->Updates();
-    QSignalSpy progress(&service, &UpdateService::DownloadProgress);
+    EXPECT_EQ(menus.ServerNotice().VersionLine(), QString("Version found: 1.0.7"));
+
     QSignalSpy done(&menus, &ServerUpdateMenus::DownloadsDone);
     h.Menu().downloadNewUpdates->trigger();
-    ASSERT_TRUE(progress.wait(10000));
+    // 1000 bytes arrive and the transfer then stalls: the first tick after
+    // them counts them over four ticks of half a second, 1000 / 4 * 2.
+    qint64 received = 0;
+    QSignalSpy progress(&service, &UpdateService::DownloadProgress);
+    ASSERT_TRUE(WaitForSignal(&service, &UpdateService::DownloadProgress, 10000, [&] {
+        if (!progress.isEmpty())
+            received = progress.last().at(0).toLongLong();
+        return received == 1000;
+    }));
     ASSERT_TRUE(menus.Download().isVisible());
+    EXPECT_EQ(menus.Download().Status(), QString("Downloading file"));
+    QSignalSpy tick(&menus.Download().SpeedTimer(), &QTimer::timeout);
+    ASSERT_TRUE(tick.wait(2000));
+    EXPECT_EQ(menus.Download().SpeedText(), QString("500 bytes/sec"));
     h.Find<QPushButton>(menus.Download(), "CancelButn")->click();
     ASSERT_TRUE(done.wait(10000));
     EXPECT_FALSE(menus.Download().isVisible());

@@ -9,6 +9,9 @@
 
 #include <support/Screenshots.h>
 
+#include <QSignalSpy>
+#include <QTimer>
+
 using namespace lmt;
 using namespace lmt::server;
 using lmt::test::Screenshots;
@@ -26,12 +29,21 @@ TEST(UpdateScreenshots, EveryUpdateWindowFitsItsTexts) {
     menus.Information().SetNotes(QStringLiteral(
         "LMT9 server 1.0.3\n- Sturdier serial link\n- Faster start-up\n\nLMT9 firmware 2.1.9\n"
         "- Quicker start after a power cut"));
-    menus.Download().show();
-    menus.Download().SetStatus(QStringLiteral("Downloading file"));
-    menus.Download().SetProgress(120000, 300000);
+    menus.ServerNotice().SetVersionLine(QStringLiteral("Version found: 1.0.3"));
+    menus.FirmwareNotice().SetVersionLine(QStringLiteral("Version found: 2.1.9"));
+    // The download window with its speed after a tick.
+    update::DownloadWindow& d = menus.Download();
+    d.show();
+    d.SetStatus(QStringLiteral("Downloading file"));
+    d.Connected();
+    d.SetProgress(120000, 300000);
+    QSignalSpy tick(&d.SpeedTimer(), &QTimer::timeout);
+    ASSERT_TRUE(tick.wait(2000));
+    EXPECT_TRUE(d.SpeedText().endsWith(" kb/sec")) << d.SpeedText().toStdString();
     for (auto [window, name] : windows) {
         window->show();
         EXPECT_EQ(Screenshots::CutOff(*window), QStringList()) << name;
         shots.Save(*window, QString::fromLatin1(name));
     }
+    d.Finished();
 }

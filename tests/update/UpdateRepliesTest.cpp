@@ -42,6 +42,20 @@ TEST(UpdateReplies, LatestFirmwareLineAndComparison) {
     EXPECT_EQ(LatestFirmwareFromLine("FWV: 2.1").high, 0);
 }
 
+// The version a notice names: the first "FWV: " line of the reply, nothing
+// when there is none or it says 0.0.0.
+TEST(UpdateReplies, LatestVersionTextFromTheFirstVersionLine) {
+    const std::pair<QByteArray, QString> rows[] = {
+        {"FWV: 2.1.9\r\n", "2.1.9"},
+        {"Server updates available!\nFWV: 1.0.3\nFWV: 4.0.0\n", "1.0.3"},
+        {"FWV: x.1.7\n", ""},
+        {"FWV: 0.0.0\n", ""},
+        {"Firmware updates available!\n", ""},
+        {"", ""}};
+    for (const auto& [reply, version] : rows)
+        EXPECT_EQ(LatestVersionText(reply), version) << reply.toStdString();
+}
+
 TEST(UpdateReplies, SerialNumberLines) {
     struct Row {
         QString line;

@@ -23,6 +23,8 @@ TEST(UpdateRequests, PathsAndQueries) {
          "&CurrentVersionLow=1&CurrentVersionBuild=7"},
         {LatestFirmwarePath(std::nullopt, fw),
          "/Updates/LMT9/Firmware/software.php?GetLatestVersion=TRUE"},
+        {LatestFirmwareVersionPath(), "/Updates/LMT9/Firmware/software.php?GetLatestVersion=TRUE"},
+        {LatestServerVersionPath(), "/Updates/LMT9/Server/software.php?GetLatestVersion=TRUE"},
         {ClientWhatsNewPath(3), "/Updates/LMT9/Client/software.php?ShowWhatsNew=TRUE"
                                 "&CurrentVersionHigh=1&CurrentVersionLow=0&CurrentVersionBuild=3"
                                 "&Lang=3"},

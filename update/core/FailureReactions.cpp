@@ -43,6 +43,9 @@ FailureReaction ReactionToFailure(Request request, const QString& failure, int l
                 {},
                 K::Information,
                 {}};
+    case Request::LatestVersion:
+        // Only a detail of a notice: without it the notice names no version.
+        return {};
     case Request::ConfigCheck:
         return {{}, QStringLiteral("Error"), failure, K::Error, {}};
     }

@@ -7,7 +7,8 @@
 
 namespace lmt::update {
 
-// The thirteen requests, numbered as the update server knows them.
+// The thirteen requests, numbered as the update server knows them, and our
+// own question for the version a found update brings.
 enum class Request {
     ClientCheck = 1,
     LatestFirmware,
@@ -21,7 +22,8 @@ enum class Request {
     FirmwareFile,
     NewSerial,
     ExternalAddress,
-    ConfigCheck
+    ConfigCheck,
+    LatestVersion
 };
 
 inline constexpr LanguageEntry FailureCaption{"Failure", "Mislukt", "Échec", "Fehler"};

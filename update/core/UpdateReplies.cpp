@@ -32,6 +32,18 @@ LimiterFirmware LatestFirmwareFromLine(const QString& line) {
     return {uint8_t(h.unicode() - '0'), uint8_t(l.unicode() - '0'), uint8_t(b.unicode() - '0'), 0};
 }
 
+QString LatestVersionText(const QByteArray& reply) {
+    for (const QString& line : ReplyLines(reply)) {
+        if (!line.startsWith(QLatin1String(LatestFirmwarePrefix)))
+            continue;
+        const LimiterFirmware v = LatestFirmwareFromLine(line);
+        if (v.high == 0 && v.low == 0 && v.build == 0)
+            return {};
+        return QStringLiteral("%1.%2.%3").arg(v.high).arg(v.low).arg(v.build);
+    }
+    return {};
+}
+
 bool IsNewerFirmware(const LimiterFirmware& latest, const LimiterFirmware& limiter) {
     if (latest.high != limiter.high)
         return latest.high > limiter.high;

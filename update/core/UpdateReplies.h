@@ -33,6 +33,10 @@ QString ReplyText(const QByteArray& reply);
 // decimal digit; anything else gives 0.0.0 (never newer).
 LimiterFirmware LatestFirmwareFromLine(const QString& line);
 
+// The version a "GetLatestVersion" reply names: its first "FWV: " line as
+// "h.l.b"; empty when there is none or it names 0.0.0 (nothing known).
+QString LatestVersionText(const QByteArray& reply);
+
 // Newer when high, then low, then build is above the limiter's; the fourth
 // byte does not count.
 bool IsNewerFirmware(const LimiterFirmware& latest, const LimiterFirmware& limiter);

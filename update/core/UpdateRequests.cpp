@@ -103,6 +103,14 @@ QString ExternalAddressPath() {
     return QStringLiteral("/Updates/LMT9/Server/software.php?RequestIP=TRUE");
 }
 
+QString LatestServerVersionPath() {
+    return QStringLiteral("/Updates/LMT9/Server/software.php?GetLatestVersion=TRUE");
+}
+
+QString LatestFirmwareVersionPath() {
+    return LatestFirmwarePath(std::nullopt, std::nullopt);
+}
+
 QString ConfigCheckPath(bool dutch) {
     return QStringLiteral("/Updates/LMT67/software.php?version_h=%1&version_l=%2&version_b=%3")
                .arg(ConfigVersion.high)

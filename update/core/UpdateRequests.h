@@ -47,6 +47,10 @@ QString FirmwareFilePath();                                                     
 QString NewSerialPath(const LimiterFirmware& firmware);                                    // 11
 QString ExternalAddressPath();                                                             // 12
 QString ConfigCheckPath(bool dutch);                                                       // 13
+// The version a found server or firmware update brings: the update server's
+// "GetLatestVersion" question (the firmware's is request 2 without Info).
+QString LatestServerVersionPath();
+QString LatestFirmwareVersionPath();
 
 // The base URL a setting holds, checked: http or https with a host. Empty
 // (unset) gives the built-in server; anything else unusable gives nothing.

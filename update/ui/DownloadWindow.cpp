@@ -8,7 +8,7 @@
 
 namespace lmt::update {
 
-DownloadWindow::DownloadWindow(bool withSpeed, QWidget* parent)
+DownloadWindow::DownloadWindow(Kind kind, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("TDownloadWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -18,7 +18,7 @@ DownloadWindow::DownloadWindow(bool withSpeed, QWidget* parent)
     QFont bold = status_->font();
     bold.setBold(true);
     layout->addWidget(status_);
-    if (!withSpeed) {
+    if (kind == Kind::Server) {
         status_->setFont(bold);
         auto* label = new QLabel(QStringLiteral("Progress"), this);
         label->setObjectName(QStringLiteral("ProgressLabel"));
@@ -35,11 +35,9 @@ DownloadWindow::DownloadWindow(bool withSpeed, QWidget* parent)
     progress_->setRange(0, 100);
     progress_->setValue(0);
     layout->addWidget(progress_);
-    if (withSpeed) {
-        speed_ = new QLabel(this);
-        speed_->setObjectName(QStringLiteral("Label1"));
-        layout->addWidget(speed_);
-    }
+    speed_ = new QLabel(this);
+    speed_->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(speed_);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("CancelButn"));
     connect(cancel_, &QPushButton::clicked, this, [this] {
@@ -57,8 +55,7 @@ DownloadWindow::DownloadWindow(bool withSpeed, QWidget* parent)
 }
 
 void DownloadWindow::showEvent(QShowEvent* event) {
-    if (speed_)
-        speed_->clear();
+    speed_->clear();
     progress_->setValue(0);
     received_ = 0;
     cancel_->setEnabled(true);
@@ -75,8 +72,7 @@ QString DownloadWindow::Status() const {
 
 void DownloadWindow::Connected() {
     samples_.Reset();
-    if (speed_)
-        xferSpeed_.start();
+    xferSpeed_.start();
 }
 
 void DownloadWindow::SetProgress(qint64 received, qint64 total) {
@@ -94,8 +90,7 @@ void DownloadWindow::Finished() {
 
 void DownloadWindow::XferSpeedTimer() {
     samples_.Tick(received_);
-    if (speed_)
-        speed_->setText(update::SpeedText(samples_.BytesPerSecond()));
+    speed_->setText(update::SpeedText(samples_.BytesPerSecond()));
 }
 
 void DownloadWindow::SetCancelText(const QString& text) {
@@ -103,7 +98,7 @@ void DownloadWindow::SetCancelText(const QString& text) {
 }
 
 QString DownloadWindow::SpeedText() const {
-    return speed_ ? speed_->text() : QString();
+    return speed_->text();
 }
 
 } // namespace lmt::update

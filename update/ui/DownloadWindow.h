@@ -11,15 +11,17 @@ class QPushButton;
 
 namespace lmt::update {
 
-// "TDownloadWindow": what a download is doing, how far it is and (for the
-// client) how fast it goes. No close button: it goes when the download ends;
-// Cancel gives the download up (the owner ends it, and the window with it).
+// "TDownloadWindow": what a download is doing, how far it is and how fast it
+// goes. No close button: it goes when the download ends; Cancel gives the
+// download up (the owner ends it, and the window with it).
 class DownloadWindow : public QWidget {
     Q_OBJECT
 public:
-    // withSpeed: the client's window, with the speed label and its timer;
-    // without: the server's, with a bold "Progress" label instead.
-    explicit DownloadWindow(bool withSpeed, QWidget* parent = nullptr);
+    // The client's window has the status, the bar and the speed; the
+    // server's puts its status and a "Progress" label in bold above the bar,
+    // and its own caption. Both count the speed the same way.
+    enum class Kind { Client, Server };
+    explicit DownloadWindow(Kind kind, QWidget* parent = nullptr);
 
     void SetStatus(const QString& text);
     QString Status() const;
@@ -43,7 +45,7 @@ private:
 
     QLabel* status_;
     QProgressBar* progress_;
-    QLabel* speed_ = nullptr;
+    QLabel* speed_;
     QPushButton* cancel_;
     QTimer xferSpeed_;
     TransferSpeed samples_;

@@ -17,12 +17,18 @@ UpdateNoticeWindow::UpdateNoticeWindow(const QString& objectName, QWidget* paren
     bold.setBold(true);
     label_->setFont(bold);
     label_->setAlignment(Qt::AlignCenter);
+    version_ = new QLabel(this);
+    version_->setObjectName(QStringLiteral("VersionLabel"));
+    version_->setTextFormat(Qt::PlainText);
+    version_->setAlignment(Qt::AlignCenter);
+    version_->hide();
     close_ = new QPushButton(this);
     close_->setObjectName(QStringLiteral("CloseButn"));
     connect(close_, &QPushButton::clicked, this, &QWidget::hide);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->addWidget(label_);
+    layout->addWidget(version_);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(close_);
@@ -39,8 +45,17 @@ void UpdateNoticeWindow::SetTexts(const QString& caption, const QString& notice,
     close_->setText(close);
 }
 
+void UpdateNoticeWindow::SetVersionLine(const QString& text) {
+    version_->setText(text);
+    version_->setVisible(!text.isEmpty());
+}
+
 QString UpdateNoticeWindow::Notice() const {
     return label_->text();
+}
+
+QString UpdateNoticeWindow::VersionLine() const {
+    return version_->text();
 }
 
 void UpdateNoticeWindow::Present() {

@@ -15,12 +15,17 @@ class UpdateNoticeWindow : public QWidget {
 public:
     UpdateNoticeWindow(const QString& objectName, QWidget* parent = nullptr);
     void SetTexts(const QString& caption, const QString& notice, const QString& close);
+    // A line under the notice naming the version found ("Version found:
+    // 1.0.3"); empty hides it.
+    void SetVersionLine(const QString& text);
     // Shows the window in front of the others.
     void Present();
     QString Notice() const;
+    QString VersionLine() const;
 
 private:
     QLabel* label_;
+    QLabel* version_;
     QPushButton* close_;
 };
 
