@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.addHelpOption();
     const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
-                                    LMT_BENCH_BIN_DIR);
+                                    QCoreApplication::applicationDirPath());
     const QCommandLineOption runsOpt("runs", "Openings of the dialog.", "N", "9");
     const QCommandLineOption ratioOpt("max-ratio",
                                       "Exit 1 when the median run is above this share of the "

@@ -12,9 +12,14 @@ option(LMT_PRECOMPILED_HEADERS "Precompile Qt's headers once per build" ON)
 # (it cannot see __TIME__ or #defines through one; the suite uses neither).
 # Then it also caches the header itself, so a fresh clone gets the same bytes
 # and every compile that reuses them is a hit as well.
+# A precompiled header is some 200 MB, and ccache hashes every file a compile
+# reads: without its inode cache that costs about a second per compile, hit or
+# miss, more than a hit itself. The inode cache keeps the header's hash for as
+# long as the file is unchanged (inode, size, times).
 if(LMT_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$")
   set(CMAKE_CXX_COMPILER_LAUNCHER
-      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_INODECACHE=true
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
 # Whether `target` links `wanted`, directly or through our own libraries.

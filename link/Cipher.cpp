@@ -25,22 +25,11 @@ int RoundHalfEven(int n, int d) {
     return q;
 }
 
-int HexDigit(QChar c) {
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 // Two characters to a byte; a pair that is not a hexadecimal number reads as 0.
 uint8_t HexPair(QChar high, QChar low) {
-    const int h = HexDigit(high);
-    const int l = HexDigit(low);
-    return (h < 0 || l < 0) ? 0 : uint8_t(h * 16 + l);
+    const auto h = HexDigitValue(high);
+    const auto l = HexDigitValue(low);
+    return (!h || !l) ? 0 : uint8_t(*h * 16 + *l);
 }
 
 QByteArray HexUpper(const QByteArray& bytes) {

@@ -27,15 +27,6 @@ int DigitValue(QChar c) {
     return int(u) - '0';
 }
 
-std::optional<int> HexDigit(QChar c) {
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if ((u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f'))
-        return DigitValue(c);
-    return std::nullopt;
-}
-
 // The one token walk: every "$" among the first `positions` characters that has two characters
 // after it. `take` gets each value and answers whether to go on.
 template <typename Take> void WalkTokens(QStringView line, qsizetype positions, Take take) {
@@ -114,6 +105,15 @@ QString FrameText(const LimiterMessage& message, bool transmitTrace) {
 
 } // namespace
 
+std::optional<int> HexDigitValue(QChar c) {
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if ((u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f'))
+        return DigitValue(c);
+    return std::nullopt;
+}
+
 QString HexToString(uint8_t b) {
     QString token;
     AppendToken(token, b);
@@ -168,8 +168,8 @@ uint8_t DataStringToHex(const QString& line, uint8_t n) {
 std::optional<uint8_t> TokenAt(QStringView text, qsizetype pos) {
     if (pos < 0 || pos + 2 >= text.size() || text[pos] != QLatin1Char('$'))
         return std::nullopt;
-    const auto high = HexDigit(text[pos + 1]);
-    const auto low = HexDigit(text[pos + 2]);
+    const auto high = HexDigitValue(text[pos + 1]);
+    const auto low = HexDigitValue(text[pos + 2]);
     if (!high || !low)
         return std::nullopt;
     return uint8_t(*high * 16 + *low);

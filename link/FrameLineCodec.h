@@ -38,6 +38,8 @@ inline constexpr int MaxLineTokens = 50;
 
 // "$8A " for 0x8A.
 QString HexToString(uint8_t b);
+// 0-9, A-F, a-f to its value; anything else has none.
+std::optional<int> HexDigitValue(QChar c);
 // The tokens of count bytes, each with its blank: "$FD $01 ".
 QString TokenDump(const uint8_t* bytes, int count);
 QString TokenDump(const QByteArray& bytes);

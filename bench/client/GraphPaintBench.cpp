@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.addHelpOption();
     const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
-                                    LMT_BENCH_BIN_DIR);
+                                    QCoreApplication::applicationDirPath());
     const QCommandLineOption runsOpt("runs", "Drawings of each view.", "N", "20");
     const QCommandLineOption maxOpt("max-ms",
                                     "Exit 1 when the median drawing of the whole day takes "

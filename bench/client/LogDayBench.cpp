@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.addHelpOption();
     const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
-                                    LMT_BENCH_BIN_DIR);
+                                    QCoreApplication::applicationDirPath());
     const QCommandLineOption runsOpt("runs", "How many times to load each day.", "N", "5");
     const QCommandLineOption maxRatioOpt("max-ratio",
                                          "Exit 1 when a median load takes longer than this "

@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.addHelpOption();
     const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
-                                    LMT_BENCH_BIN_DIR);
+                                    QCoreApplication::applicationDirPath());
     const QCommandLineOption runsOpt("runs", "How many times to read the 14 days.", "N", "3");
     const QCommandLineOption maxRatioOpt(
         "max-ratio",

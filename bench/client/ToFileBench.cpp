@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.addHelpOption();
     const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
-                                    LMT_BENCH_BIN_DIR);
+                                    QCoreApplication::applicationDirPath());
     const QCommandLineOption runsOpt("runs", "How many times to read the settings.", "N", "20");
     const QCommandLineOption maxRatioOpt("max-ratio",
                                          "Exit 1 when the median run takes longer than this "

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption binOpt(QStringLiteral("bin"),
                                     QStringLiteral("Folder of lmtsim and lmtconfig."),
-                                    QStringLiteral("DIR"), QStringLiteral(LMT_BENCH_BIN_DIR));
+                                    QStringLiteral("DIR"), QCoreApplication::applicationDirPath());
     const QCommandLineOption runsOpt(QStringLiteral("runs"),
                                      QStringLiteral("Runs of each (default 1)."),
                                      QStringLiteral("N"), QStringLiteral("1"));

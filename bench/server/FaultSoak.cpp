@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("bin"), QStringLiteral("Folder of lmtserver and lmtsim."),
-         QStringLiteral("DIR"), QStringLiteral(LMT_BENCH_BIN_DIR)},
+         QStringLiteral("DIR"), QCoreApplication::applicationDirPath()},
         {QStringLiteral("seconds"), QStringLiteral("Length of the run."), QStringLiteral("N"),
          QStringLiteral("60")},
         {QStringLiteral("minutes"), QStringLiteral("Length of the run (instead of --seconds)."),

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.addHelpOption();
     const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
-                                    LMT_BENCH_BIN_DIR);
+                                    QCoreApplication::applicationDirPath());
     const QCommandLineOption readsOpt("reads", "Pipelined reads.", "N", "1000");
     const QCommandLineOption samplesOpt("samples", "Round trips for the latency.", "N", "200");
     const QCommandLineOption idleOpt("idle-secs", "Idle CPU window.", "N", "60");

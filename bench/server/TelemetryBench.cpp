@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.addHelpOption();
     const QCommandLineOption binOpt("bin", "Folder of lmtsim and lmtserver.", "DIR",
-                                    LMT_BENCH_BIN_DIR);
+                                    QCoreApplication::applicationDirPath());
     const QCommandLineOption secondsOpt("seconds", "Measuring window.", "N", "300");
     const QCommandLineOption pollOpt("poll", "PollSeconds of the server with telemetry.", "S", "2");
     const QCommandLineOption cpuOpt(

@@ -48,7 +48,7 @@ bool WriteFile(const QString& path, qint64 bytes) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString bin = QStringLiteral(LMT_BENCH_BIN_DIR);
+    QString bin = QCoreApplication::applicationDirPath();
     qint64 mb = 64;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {

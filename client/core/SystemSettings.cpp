@@ -18,7 +18,7 @@ struct FieldInfo {
 
 // Ranges as the adjusters step them; the level codes' ranges are -40.0 to
 // +18.0 dB (microphone), -50.0 to +18.0 dB (output) and -50.0 to 0.0 dB.
-const FieldInfo kFields[SettingFieldCount] = {
+const FieldInfo kSettingFields[SettingFieldCount] = {
     {{70, 120, 70}, &S::Threshold, &txt::settings::Threshold},
     {{92, 228, 112}, &S::OutputLevel, &txt::settings::OutputLevel},
     {{112, 228, 112}, &S::MicCorrection, &txt::settings::MicCorrection},
@@ -29,7 +29,7 @@ const FieldInfo kFields[SettingFieldCount] = {
 };
 
 const FieldInfo& Info(SettingField f) {
-    return kFields[size_t(f)];
+    return kSettingFields[size_t(f)];
 }
 } // namespace
 

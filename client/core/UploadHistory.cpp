@@ -26,7 +26,7 @@ struct Field {
     int width;
 };
 // The identity's fields in the order the entry stores them.
-constexpr Field kFields[] = {
+constexpr Field kHistoryFields[] = {
     {&InstallerIdentity::company, InstallerIdentity::CompanyLength},
     {&InstallerIdentity::contact, InstallerIdentity::ContactLength},
     {&InstallerIdentity::address, InstallerIdentity::AddressLength},
@@ -71,7 +71,7 @@ HistoryEntry DecodeHistoryEntry(QByteArrayView b) {
                         At(b, H::Installer + 2);
     e.marks = At(b, H::Flags) & HistoryMark::All;
     int at = H::Identity;
-    for (const Field& f : kFields) {
+    for (const Field& f : kHistoryFields) {
         const QByteArrayView field =
             at + f.width <= b.size() ? b.sliced(at, f.width) : QByteArrayView();
         e.identity.*f.text = LimiterFieldText(field);
@@ -85,7 +85,7 @@ HistoryEntry DecodeHistoryEntry(QByteArrayView b) {
 QByteArray HistoryIdentityBytes(const InstallerIdentity& identity) {
     QByteArray bytes;
     bytes.reserve(HistoryIdentitySize);
-    for (const Field& f : kFields)
+    for (const Field& f : kHistoryFields)
         bytes += LimiterFieldBytes(identity.*f.text, f.width, ' ');
     return bytes;
 }

@@ -13,6 +13,10 @@
 
 namespace lmt::client::ctl {
 
+QString IsoDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 std::optional<long long> ParseNumber(const QString& text) {
     return lmt::ParseWholeNumber(text.trimmed());
 }

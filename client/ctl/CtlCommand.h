@@ -10,6 +10,9 @@
 
 namespace lmt::client::ctl {
 
+// A date as lmtctl writes and reads it: 2026-12-14.
+QString IsoDate(const QDate& d);
+
 // One lmtctl command, checked against the memory map before anything is sent.
 struct Command {
     enum class Kind {

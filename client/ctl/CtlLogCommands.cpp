@@ -17,10 +17,6 @@ QLocale English() {
     return QLocale(QLocale::English, QLocale::UnitedKingdom);
 }
 
-QString Iso(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 QStringList Lines(const QByteArray& text) {
     QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty())
@@ -98,7 +94,7 @@ void LogCommand::OnLoaded(LogLoader::What what, BlockReader::Result result) {
         if (command_.kind == Command::Kind::Days) {
             for (const TocEntry& e : toc)
                 output_ << QStringLiteral("%1 %2 events %3 samples")
-                               .arg(Iso(e.date))
+                               .arg(IsoDate(e.date))
                                .arg(e.eventCount)
                                .arg(e.sampleCount);
             Finish(true);
@@ -107,7 +103,7 @@ void LogCommand::OnLoaded(LogLoader::What what, BlockReader::Result result) {
         const auto it = std::find_if(toc.begin(), toc.end(),
                                      [this](const TocEntry& e) { return e.date == command_.date; });
         if (it == toc.end()) {
-            Finish(false, QStringLiteral("no log of %1").arg(Iso(command_.date)));
+            Finish(false, QStringLiteral("no log of %1").arg(IsoDate(command_.date)));
             return;
         }
         day_ = *it;

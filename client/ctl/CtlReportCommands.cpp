@@ -12,13 +12,7 @@
 
 namespace lmt::client::ctl {
 
-namespace {
-
-QString Iso(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-} // namespace
+namespace {} // namespace
 
 bool IsReportVerb(const QString& verb) {
     return verb == QLatin1String("report");
@@ -99,10 +93,10 @@ void ReportCommand::OnToc(LogLoader::What what, BlockReader::Result result) {
             continue;
         QStringList days;
         for (const TocEntry& e : toc)
-            if (!days.contains(Iso(e.date)))
-                days << Iso(e.date);
+            if (!days.contains(IsoDate(e.date)))
+                days << IsoDate(e.date);
         Finish(2, QStringLiteral("%1 is not a logged day; the logged days are: %2")
-                      .arg(Iso(d), days.isEmpty() ? QStringLiteral("none") : days.join(' ')));
+                      .arg(IsoDate(d), days.isEmpty() ? QStringLiteral("none") : days.join(' ')));
         return;
     }
     timeout_.start();

@@ -20,7 +20,7 @@ namespace lmt::client::ctl {
 
 namespace {
 // lmtctl speaks English: its output is for scripts.
-QString En(const LanguageEntry& entry) {
+QString InEnglish(const LanguageEntry& entry) {
     return SetLanguage(entry, English);
 }
 
@@ -29,7 +29,7 @@ const char* const kLoad = "load-settings";
 const char* const kShow = "show-settings";
 const char* const kDiff = "diff-settings";
 
-std::optional<Command> Fail(QString* error, const QString& why) {
+std::optional<Command> NoCommand(QString* error, const QString& why) {
     if (error)
         *error = why;
     return std::nullopt;
@@ -72,7 +72,7 @@ std::vector<Item> Items(const SettingsFile& f) {
     std::vector<Item> items;
     const SystemSettings s = f.Settings();
     for (SettingField field : AllSettingFields) {
-        const QString key = En(LabelOf(field));
+        const QString key = InEnglish(LabelOf(field));
         items.push_back({key, key, SettingValueText(field, s[field])});
     }
     const auto& g = f.graduation;
@@ -82,7 +82,7 @@ std::vector<Item> Items(const SettingsFile& f) {
                          : GraduationText(g[0], g[1], g[2], QLocale::c(), English)});
     for (int d = 0; d < DaysPerWeek; ++d) {
         const DayRecord& day = f.week[size_t(d)];
-        const QString key = En(*txt::settings::Days[d]);
+        const QString key = InEnglish(*txt::settings::Days[d]);
         items.push_back({key, key,
                          SlotText(day, 0) + QStringLiteral(", ") + SlotText(day, 1) +
                              QStringLiteral(", ") + SlotText(day, 2)});
@@ -116,19 +116,19 @@ std::optional<Command> ParseSettingsCommand(const QStringList& words, QString* e
         c.kind = Command::Kind::LoadSettings;
         c.activate = args.removeAll(QStringLiteral("--activate")) > 0;
         if (args.size() != 1)
-            return Fail(error, QStringLiteral("usage: load-settings FILE [--activate]"));
+            return NoCommand(error, QStringLiteral("usage: load-settings FILE [--activate]"));
     } else if (verb == QLatin1String(kDiff)) {
         c.kind = Command::Kind::DiffSettings;
         if (args.size() != 2)
-            return Fail(error, QStringLiteral("usage: diff-settings FILE1 FILE2"));
+            return NoCommand(error, QStringLiteral("usage: diff-settings FILE1 FILE2"));
     } else {
         c.kind = verb == QLatin1String(kSave) ? Command::Kind::SaveSettings
                                               : Command::Kind::ShowSettings;
         if (args.size() != 1)
-            return Fail(error, QStringLiteral("usage: %1 FILE").arg(verb));
+            return NoCommand(error, QStringLiteral("usage: %1 FILE").arg(verb));
     }
     if (args.contains(QString()))
-        return Fail(error, QStringLiteral("FILE must not be empty"));
+        return NoCommand(error, QStringLiteral("FILE must not be empty"));
     c.files = args;
     return c;
 }
@@ -235,28 +235,28 @@ QString BlockList(const std::vector<MemoryBlock>& blocks) {
     }
     auto days = [](const LanguageEntry& block, const std::vector<int>& list) {
         if (int(list.size()) == DaysPerWeek)
-            return En(block);
+            return InEnglish(block);
         QStringList names;
         for (int d : list)
-            names << En(*txt::settings::Days[d]);
-        return En(block) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+            names << InEnglish(*txt::settings::Days[d]);
+        return InEnglish(block) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
                QLatin1Char(')');
     };
     QStringList parts;
     if (marker)
         parts << QStringLiteral("configuration marker");
     if (settings)
-        parts << En(T::SettingsBlock);
+        parts << InEnglish(T::SettingsBlock);
     if (!times.empty())
         parts << days(T::SlotTimesBlock, times);
     if (!attenuations.empty())
         parts << days(T::SlotAttenuationsBlock, attenuations);
     if (!records.empty())
-        parts << En(T::DaylightSavingRecord) +
+        parts << InEnglish(T::DaylightSavingRecord) +
                      (records.size() > 1 ? QStringLiteral("s ") : QStringLiteral(" ")) +
                      Ranges(records);
     if (graduation)
-        parts << En(T::GraduationBlock);
+        parts << InEnglish(T::GraduationBlock);
     parts << others;
     return parts.join(QStringLiteral(", "));
 }

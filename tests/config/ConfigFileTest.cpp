@@ -5,17 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ConfigTestData.h"
+
 using namespace lmt::config;
+using namespace lmt::config::testdata;
 
 namespace {
-
-const QDate Today(2025, 6, 10);
-
-ConfigImage Defaults() {
-    ConfigImage image;
-    ResetToDefaults(image, Today, QStringLiteral("LUMOR Default settings"));
-    return image;
-}
 
 void PutPeriod(QByteArray& b, int p, int sy, int sm, int sd, int ey, int em, int ed, char enabled) {
     const int at = 88 + 20 * p;

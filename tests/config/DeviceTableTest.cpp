@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ConfigTestData.h"
+
 using namespace lmt::config;
+using namespace lmt::config::testdata;
 
 namespace {
-
-const QDate Today(2025, 6, 10);
-
-ConfigImage Defaults() {
-    ConfigImage image;
-    ResetToDefaults(image, Today, QStringLiteral("LUMOR Default settings"));
-    return image;
-}
 
 // The 120 bypass numbers of a table with `period` (0-based) set to `six`.
 DeviceTable TableWithPeriod(int period, std::array<std::uint8_t, 6> six) {

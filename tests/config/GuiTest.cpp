@@ -33,17 +33,17 @@
 
 #include <gtest/gtest.h>
 
+#include "ConfigTestData.h"
+
 using namespace lmt::config;
 using lmt::test::Find;
 
 namespace {
 
-const QDateTime Now(QDate(2025, 6, 15), QTime(9, 5, 7));
-
 // The main window over an in-memory limiter, with scripted prompts.
 struct Gui {
     QTemporaryDir dir;
-    lmt::ManualClock clock{Now};
+    lmt::ManualClock clock{testdata::SundayMorning};
     lmt::test67::DeviceLine line{[this] { return clock.Now(); }};
     lmt::ScriptedPrompts prompts;
     QStringList ports;

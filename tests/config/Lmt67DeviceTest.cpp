@@ -12,12 +12,12 @@ QByteArray Framed(const QByteArray& body) {
            QByteArray::number(Lmt67Device::Checksum(body), 16).rightJustified(2, '0').toUpper();
 }
 
-const QDateTime Now(QDate(2026, 3, 2), QTime(10, 0, 0)); // a Monday
+const QDateTime MondayMorning(QDate(2026, 3, 2), QTime(10, 0, 0)); // a Monday
 
 } // namespace
 
 TEST(Lmt67Device, AnswersTheReadCommands) {
-    Lmt67Device device([] { return Now; });
+    Lmt67Device device([] { return MondayMorning; });
     const QList<QByteArray> replies = device.Feed("noise:I7D:RT20:RD30", 0);
     ASSERT_EQ(replies.size(), 3);
     EXPECT_EQ(replies[0].size(), 69);
@@ -29,7 +29,7 @@ TEST(Lmt67Device, AnswersTheReadCommands) {
 }
 
 TEST(Lmt67Device, StoresWritesOnlyWithAGoodChecksum) {
-    Lmt67Device device([] { return Now; });
+    Lmt67Device device([] { return MondayMorning; });
     QByteArray payload;
     for (int i = 0; i < 183; ++i)
         payload += "07";
@@ -51,14 +51,14 @@ TEST(Lmt67Device, StoresWritesOnlyWithAGoodChecksum) {
 }
 
 TEST(Lmt67Device, StalledCommandIsDropped) {
-    Lmt67Device device([] { return Now; });
+    Lmt67Device device([] { return MondayMorning; });
     EXPECT_TRUE(device.Feed(":WT0102", 0).isEmpty());
     // The rest never comes; a second later the limiter listens afresh.
     EXPECT_EQ(device.Feed(":I7D", 1500).size(), 1);
 }
 
 TEST(Lmt67Device, Faults) {
-    Lmt67Device device([] { return Now; });
+    Lmt67Device device([] { return MondayMorning; });
     QString error;
     EXPECT_FALSE(device.SetFaults(QStringLiteral("loud:I"), &error));
     EXPECT_FALSE(device.SetFaults(QStringLiteral("silent:XX"), &error));
@@ -73,7 +73,7 @@ TEST(Lmt67Device, Faults) {
 
 // The console a trainer types into: each line's reply, and what it changed.
 TEST(Lmt67Console, CommandsReplyAndChangeTheDevice) {
-    Lmt67Device device([] { return Now; });
+    Lmt67Device device([] { return MondayMorning; });
     lmt::sim::Lmt67Console console;
     struct Case {
         const char* line;

@@ -70,7 +70,7 @@ TEST(Screenshots, EveryWindow) {
         w->close();
     };
     auto* progress = Find<ProgressWindow>(&form, "TProg");
-    for (const QString suffix : {QString(), QStringLiteral("-nl")}) {
+    for (const QString& suffix : {QString(), QStringLiteral("-nl")}) {
         save(form, QStringLiteral("main") + suffix);
         shot("ConfigTimeSlots", "TTimeSlots", QStringLiteral("timeslots") + suffix);
         shot("ConfigBypass", "TBypass", QStringLiteral("bypass") + suffix);

@@ -14,14 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ConfigTestData.h"
+
 using namespace lmt::config;
 
 namespace {
 
-const QDateTime Now(QDate(2025, 6, 15), QTime(9, 5, 7)); // a Sunday
-
 struct Fixture {
-    lmt::ManualClock clock{Now};
+    lmt::ManualClock clock{testdata::SundayMorning};
     lmt::test67::DeviceLine line{[this] { return clock.Now(); }};
     CommandLink link{line};
     ConfigImage image;
@@ -32,7 +32,8 @@ struct Fixture {
     QSignalSpy advanced{&transfer, &ConfigTransfer::ProgressAdvanced};
 
     Fixture() {
-        ResetToDefaults(image, Now.toUTC().date(), QStringLiteral("LUMOR Default settings"));
+        ResetToDefaults(image, testdata::SundayMorning.toUTC().date(),
+                        QStringLiteral("LUMOR Default settings"));
         link.SetTiming({150, 0}); // unpaced; short read windows keep the failure paths quick
         transfer.SetTimeouts({300, 300, 300, 300, 300});
     }
@@ -183,7 +184,7 @@ TEST(Transfer, DownloadNamesTableValuesOutOfRange) {
     EXPECT_EQ(file.mid(4 + 12 * 2, 4), QByteArray::fromHex("0000074b"));
     ConfigImage loaded = f.image;
     QString error;
-    EXPECT_FALSE(DecodeConfigFile(file, loaded, Now.date(), &error));
+    EXPECT_FALSE(DecodeConfigFile(file, loaded, testdata::SundayMorning.date(), &error));
     EXPECT_EQ(error,
               QStringLiteral("Monday time slot 1: attenuation 105 is out of range (0 to 20)"));
 }

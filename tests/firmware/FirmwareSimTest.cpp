@@ -8,6 +8,7 @@
 #include <core/firmware/FirmwareUpload.h>
 #include <core/firmware/HexImage.h>
 
+#include <support/BuildPaths.h>
 #include <support/Process.h>
 #include <support/ScriptedPrompts.h>
 
@@ -66,7 +67,7 @@ TEST(FirmwareSim, UploadIntoTheSimulatorsBootloader) {
     ASSERT_TRUE(line.Open(sim.Pty(), 38400)) << line.ErrorString().toStdString();
     ASSERT_TRUE(LogIn(line));
 
-    const QString path = QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex");
+    const QString path = lmt::test::FirmwareFixture(QStringLiteral("full.hex"));
     ScriptedPrompts prompts;
     FirmwareUpload upload(prompts);
     std::optional<bool> finished;
@@ -109,7 +110,7 @@ TEST(FirmwareSim, LmtserverUploadsFromTheCommandLine) {
                            QStringLiteral("--image-out"), stored}))
         << sim.ErrorOutput().toStdString();
 
-    const QString path = QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex");
+    const QString path = lmt::test::FirmwareFixture(QStringLiteral("full.hex"));
     test::ChildProcess upload;
     ASSERT_TRUE(upload.Start(
         server, {QStringLiteral("--port"), sim.Pty(), QStringLiteral("--upload-firmware"), path}));

@@ -2,6 +2,7 @@
 #include "Wait.h"
 #include <core/firmware/FirmwareUpload.h>
 
+#include <support/BuildPaths.h>
 #include <support/ScriptedPrompts.h>
 #include <support/TempDir.h>
 
@@ -17,7 +18,7 @@ using Step = FirmwareUpload::Step;
 
 namespace {
 
-const QString SmallHex = QStringLiteral(LMT_FIRMWARE_FIXTURES "/small.hex");
+const QString SmallHex = lmt::test::FirmwareFixture(QStringLiteral("small.hex"));
 
 FirmwareImage ImageOf(const QString& path) {
     QFile file(path);

@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <support/BuildPaths.h>
+
 #include <gtest/gtest.h>
 
 using namespace lmt;
@@ -42,7 +44,7 @@ HexReadResult Read(const QByteArray& content) {
 }
 
 HexReadResult ReadFixture(const char* name) {
-    QFile file(QStringLiteral(LMT_FIRMWARE_FIXTURES "/") + QLatin1String(name));
+    QFile file(lmt::test::FirmwareFixture(QLatin1String(name)));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return ReadHexImage(file);
 }
@@ -235,7 +237,7 @@ TEST(HexImageReader, WhatLandsInTheImage) {
 }
 
 TEST(HexImageReader, ReadsInSlicesLikeAtOnce) {
-    QFile whole(QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex"));
+    QFile whole(lmt::test::FirmwareFixture(QStringLiteral("full.hex")));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     HexImageReader reader;
     int slices = 0;
@@ -276,7 +278,7 @@ TEST(HexFixture, DataAbove64KiBStaysOutOfTheImage) {
 // objcopy's file cut at a line boundary, as a broken copy or download leaves
 // it: every line is a correct record, only the end record is missing.
 TEST(HexFixture, FileCutAtALineBoundaryIsRefused) {
-    QFile file(QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex"));
+    QFile file(lmt::test::FirmwareFixture(QStringLiteral("full.hex")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_GT(lines.size(), 1000);
@@ -292,7 +294,7 @@ TEST(HexFixture, FileCutAtALineBoundaryIsRefused) {
 TEST(HexFixture, AnyLineEndGivesTheSameImage) {
     const HexReadResult crlf = ReadFixture("full.hex");
     ASSERT_TRUE(crlf.Ok);
-    QFile file(QStringLiteral(LMT_FIRMWARE_FIXTURES "/full.hex"));
+    QFile file(lmt::test::FirmwareFixture(QStringLiteral("full.hex")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
     ASSERT_TRUE(content.contains("\r\n"));

@@ -3,6 +3,7 @@
 // packages (no file of the build tree in reach) serving the simulated limiter
 // with the service's own command line. The PackageBuild step of ctest builds
 // the packages first.
+#include <support/BuildPaths.h>
 #include <support/Process.h>
 #include <support/TempDir.h>
 
@@ -55,12 +56,16 @@ ToolRun RunTool(const QString& program, const QStringList& args, int timeoutMs =
     return run;
 }
 
+// The fixture's folder of packages (ctest's PackageBuild makes them there).
+QString PackageDir() {
+    return lmt::test::BuildPath(QStringLiteral("tests/package/debs"));
+}
+
 // The one .deb of a package in the fixture's folder.
 QString DebFile(const QString& package) {
-    const QStringList found = QDir(QStringLiteral(LMT_PACKAGE_DIR))
-                                  .entryList({package + QStringLiteral("_*.deb")}, QDir::Files);
-    return found.size() == 1 ? QDir(QStringLiteral(LMT_PACKAGE_DIR)).filePath(found.first())
-                             : QString();
+    const QStringList found =
+        QDir(PackageDir()).entryList({package + QStringLiteral("_*.deb")}, QDir::Files);
+    return found.size() == 1 ? QDir(PackageDir()).filePath(found.first()) : QString();
 }
 
 // The packages unpacked with dpkg -x, each into its own root, as dpkg would
@@ -70,8 +75,9 @@ protected:
     void SetUp() override {
         for (const QString& package : Packages) {
             const QString deb = DebFile(package);
-            ASSERT_FALSE(deb.isEmpty()) << "no " << package.toStdString() << " in "
-                                        << LMT_PACKAGE_DIR << " (ctest's PackageBuild makes it)";
+            ASSERT_FALSE(deb.isEmpty())
+                << "no " << package.toStdString() << " in " << PackageDir().toStdString()
+                << " (ctest's PackageBuild makes it)";
             const ToolRun run = RunTool(QStringLiteral("dpkg"), {"-x", deb, Root(package)});
             ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         }
@@ -290,8 +296,8 @@ TEST_F(Unpacked, InstalledProgramsServeTheSimulatedLimiterWithTheServiceCommandL
 // Nothing installed names the folders it was built in: no run path, no
 // source path, no test-only setting.
 TEST_F(Unpacked, NoFileNamesTheBuildOrSourceFolder) {
-    const QByteArray build = QByteArrayLiteral(LMT_BUILD_DIR);
-    const QByteArray source = QByteArrayLiteral(LMT_SOURCE_DIR);
+    const QByteArray build = lmt::test::BuildPath().toUtf8();
+    const QByteArray source = lmt::test::SourcePath().toUtf8();
     int files = 0;
     for (const QString& package : Packages) {
         QDirIterator it(Root(package), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -303,9 +309,10 @@ TEST_F(Unpacked, NoFileNamesTheBuildOrSourceFolder) {
             else
                 bytes = lmt::test::ReadFile(path);
             ++files;
-            EXPECT_FALSE(bytes.contains(build)) << path.toStdString() << " names " << LMT_BUILD_DIR;
+            EXPECT_FALSE(bytes.contains(build))
+                << path.toStdString() << " names " << build.toStdString();
             EXPECT_FALSE(bytes.contains(source))
-                << path.toStdString() << " names " << LMT_SOURCE_DIR;
+                << path.toStdString() << " names " << source.toStdString();
         }
     }
     EXPECT_GT(files, 0);

@@ -4,6 +4,7 @@
 #include <core/audit/AuditLog.h>
 #include <core/audit/AuditVerifier.h>
 
+#include <support/BuildPaths.h>
 #include <support/TempDir.h>
 
 #include <QFile>
@@ -250,7 +251,8 @@ TEST(AuditLog, TheDocumentedPythonCheckAgrees) {
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty())
         GTEST_SKIP() << "no python3";
-    const QString doc = QString::fromUtf8(ReadFile(QStringLiteral(LMT_DOCS_DIR "/audit-log.md")));
+    const QString doc =
+        QString::fromUtf8(ReadFile(lmt::test::SourcePath(QStringLiteral("docs/audit-log.md"))));
     const qsizetype begin = doc.indexOf("```python\n");
     const qsizetype end = doc.indexOf("```", begin + 10);
     ASSERT_GE(begin, 0);

@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "FrameLineCodec.h"
 
+#include <support/BuildPaths.h>
 #include <support/Process.h>
 #include <support/RawClient.h>
 
@@ -336,7 +337,7 @@ TEST(TelemetryE2E, PrometheusScrapesTheLevelFromMetrics) {
     EXPECT_GT(series.value("value").toArray().at(1).toString().toDouble(), 30);
 
     // Every query of the Grafana dashboard in docs/ runs on what was scraped.
-    QFile dashboard(QStringLiteral(LMT_SOURCE_DIR "/docs/grafana-lmt-dashboard.json"));
+    QFile dashboard(lmt::test::SourcePath(QStringLiteral("docs/grafana-lmt-dashboard.json")));
     ASSERT_TRUE(dashboard.open(QIODevice::ReadOnly));
     int queries = 0;
     for (const QJsonValue panel :

@@ -8,6 +8,7 @@
 #include <ui/FirmwareUploadWindow.h>
 #include <ui/ServiceMode.h>
 
+#include <support/BuildPaths.h>
 #include <support/RawClient.h>
 
 #include <QFileInfo>
@@ -22,7 +23,7 @@ using Step = FirmwareUpload::Step;
 
 namespace {
 
-const QString kSmallHex = QStringLiteral(LMT_FIRMWARE_FIXTURES "/small.hex");
+const QString kSmallHex = lmt::test::FirmwareFixture(QStringLiteral("small.hex"));
 
 FirmwareImage FixtureImage() {
     QFile f(kSmallHex);

@@ -13,6 +13,7 @@
 #include <ui/ReleaseNotesWindow.h>
 #include <ui/UpdateNoticeWindow.h>
 
+#include <support/BuildPaths.h>
 #include <support/HostileHttpPeer.h>
 #include <support/UpdateSiteProcess.h>
 
@@ -27,7 +28,7 @@ using namespace lmt::server;
 
 namespace {
 
-const QString kSmallHex = QStringLiteral(LMT_FIRMWARE_FIXTURES "/small.hex");
+const QString kSmallHex = lmt::test::FirmwareFixture(QStringLiteral("small.hex"));
 
 QString UpdatesIni(const QString& base) {
     return QStringLiteral("[LMT9 server]\nInit=TRUE\n[Network]\nBindToIP1=127.0.0.1\n"
