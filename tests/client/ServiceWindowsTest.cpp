@@ -34,7 +34,7 @@ using lmt::test::WritesOf;
 
 namespace {
 
-constexpr int32_t kNotes = 0x2400;
+constexpr int32_t kNoteSlotsStart = 0x2400;
 
 struct ServiceRig : WindowRig {
     FakeLimiter limiter{server};
@@ -82,7 +82,7 @@ TEST(ServiceDialog, TheServiceCodeOpensItOnTheNotesAndAddNewStopsAtFifteen) {
     box->setCurrentIndex(3);
     rig.limiter.received.clear();
     rig.Get<QPushButton>("Remove")->click();
-    EXPECT_EQ(rig.Writes(), (std::vector<StoredWrite>{{1, kNotes + 3 * 200, QByteArray(1, 0)}}));
+    EXPECT_EQ(rig.Writes(), (std::vector<StoredWrite>{{1, kNoteSlotsStart + 3 * 200, QByteArray(1, 0)}}));
     EXPECT_TRUE(rig.Get<QPushButton>("AddNew")->isEnabled());
     EXPECT_EQ(box->count(), 14);
 }
@@ -101,8 +101,8 @@ TEST(ServiceDialog, ANoteAddedIsWrittenAndReadBack) {
     ASSERT_TRUE(rig.WaitListed());
     const auto writes = rig.Writes();
     ASSERT_GE(writes.size(), 4u);
-    EXPECT_EQ(writes[0].address, kNotes + 200); // the first free slot
-    EXPECT_EQ(writes[3], (StoredWrite{1, kNotes + 200 + 17, QByteArray("oved\0", 5)}));
+    EXPECT_EQ(writes[0].address, kNoteSlotsStart + 200); // the first free slot
+    EXPECT_EQ(writes[3], (StoredWrite{1, kNoteSlotsStart + 200 + 17, QByteArray("oved\0", 5)}));
     auto* box = rig.Get<QComboBox>("NoteBox");
     ASSERT_EQ(box->count(), 2);
     EXPECT_EQ(box->itemText(1), QStringLiteral("Amplifier rack moved"));
