@@ -82,7 +82,8 @@ TEST(ServiceDialog, TheServiceCodeOpensItOnTheNotesAndAddNewStopsAtFifteen) {
     box->setCurrentIndex(3);
     rig.limiter.received.clear();
     rig.Get<QPushButton>("Remove")->click();
-    EXPECT_EQ(rig.Writes(), (std::vector<StoredWrite>{{1, kNoteSlotsStart + 3 * 200, QByteArray(1, 0)}}));
+    EXPECT_EQ(rig.Writes(),
+              (std::vector<StoredWrite>{{1, kNoteSlotsStart + 3 * 200, QByteArray(1, 0)}}));
     EXPECT_TRUE(rig.Get<QPushButton>("AddNew")->isEnabled());
     EXPECT_EQ(box->count(), 14);
 }
