@@ -125,7 +125,10 @@ public:
                     opening ? EventsPlace{eventsLeft, content_.width() - eventsLeft, tableHeight,
                                           OpeningPairs}
                             : EventsPlace{0, content_.width(), below, ContinuedPairs};
-                auto [events, taken] = FitEvents(d, first, lines - first, place);
+                auto fitted = FitEvents(d, first, lines - first, place);
+                // A named copy: clang 14 (the fuzz build) cannot capture a structured binding.
+                const auto events = fitted.first;
+                const int taken = fitted.second;
                 pages_.push_back(
                     [this, figures, events, d, opening, chartHeight, place](QPainter& p) {
                         DrawDayTitle(p, d, !opening);
