@@ -146,7 +146,8 @@ void SettingsDialog::Open(Mode mode) {
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {
-    arrived_ = 0;
+    firstIn_ = false;
+    secondIn_ = false;
     uploading_ = false;
     setEnabled(true);
     reading_.Begin(2);
@@ -164,7 +165,7 @@ void SettingsDialog::Show(SettingField field, uint8_t value) {
 
 void SettingsDialog::OnFirstBlock(const MemoryAnswer& a) {
     // The settings file's read of the whole block is not this dialog's.
-    if (a.count != mem::settings::FirstBlock.size || !reading_.PanelVisible())
+    if (a.count != mem::settings::FirstBlock.size || !reading_.PanelVisible() || firstIn_)
         return;
     SystemSettings s;
     s.TakeFirstBlock(a.data);
@@ -173,19 +174,19 @@ void SettingsDialog::OnFirstBlock(const MemoryAnswer& a) {
         Show(f, s[f]);
     asRead_.configMarker = s.configMarker;
     confValid_->setText(ConfigValidText(s.configMarker, ctx_.Language()));
-    ++arrived_;
+    firstIn_ = true;
     reading_.Step();
 }
 
 void SettingsDialog::OnSecondBlock(const MemoryAnswer& a) {
-    if (a.count != mem::settings::SecondBlock.size || !reading_.PanelVisible())
+    if (a.count != mem::settings::SecondBlock.size || !reading_.PanelVisible() || secondIn_)
         return;
     SystemSettings s;
     s.TakeSecondBlock(a.data);
     for (SettingField f : {SettingField::SanctionDuration, SettingField::TimeBeforeSanction,
                            SettingField::PowerUpMute})
         Show(f, s[f]);
-    ++arrived_;
+    secondIn_ = true;
     reading_.Step();
 }
 

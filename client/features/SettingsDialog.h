@@ -34,7 +34,7 @@ public:
 
     Mode CurrentMode() const { return mode_; }
     const SystemSettings& AsRead() const { return asRead_; }
-    bool ValuesArrived() const { return arrived_ == 2; }
+    bool ValuesArrived() const { return firstIn_ && secondIn_; }
     ReadingData& Reading() { return reading_; }
     UpDownAdjuster* Adjuster(SettingField field) const { return adjusters_[size_t(field)]; }
     QLabel* ValueLabel(SettingField field) const { return values_[size_t(field)]; }
@@ -63,7 +63,10 @@ private:
 
     Mode mode_ = Mode::View;
     SystemSettings asRead_;
-    int arrived_ = 0; // blocks in since the dialog opened
+    // Each block counts once: the main window's live view reads the first
+    // block too, and its answer reaches every consumer of that block.
+    bool firstIn_ = false;
+    bool secondIn_ = false;
     bool uploading_ = false;
     std::array<QLabel*, SettingFieldCount> values_{};
     std::array<UpDownAdjuster*, SettingFieldCount> adjusters_{};

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -188,6 +189,36 @@ TEST(SettingsDialog, ClosingWhileReadingAsksAndNoKeepsItOpen) {
     EXPECT_TRUE(rig.main->isEnabled());
     EXPECT_EQ(rig.prompts.Log().size(), 2);
     EXPECT_TRUE(rig.Sent().isEmpty());
+}
+
+// The main window's live view reads the first block as well, and its answer
+// reaches the dialog too: two first blocks are not both blocks, and a change
+// never writes the second block's fields before the limiter's values are in.
+TEST(SettingsDialog, AFirstBlockReadElsewhereDoesNotStandInForTheSecond) {
+    SettingsFormRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.limiter.silent = true;
+    rig.MenuAction("Systemsettings1")->trigger();
+    QSignalSpy answers(rig.core.get(), &ClientCore::MemoryAnswerArrived);
+    const LimiterMessage first =
+        LimiterMessage::Make({0x89, 6, 1, 0, 0, 100, 192, 0, 74, 185, 132});
+    rig.server.SendFrame(first);
+    rig.server.SendFrame(first);
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000,
+                              [&] { return answers.count() >= 2; }));
+    EXPECT_FALSE(rig.form().ValuesArrived());
+    EXPECT_TRUE(rig.Find<QLabel>(&rig.form(), "Readingdata")->isVisible());
+
+    rig.limiter.silent = false;
+    rig.server.SendFrame(LimiterMessage::Make({0x89, 3, 1, 0, 7, 30, 20, 10}));
+    ASSERT_TRUE(WaitForSignal(rig.core.get(), &ClientCore::MemoryAnswerArrived, 3000,
+                              [&] { return rig.form().ValuesArrived(); }));
+    EXPECT_EQ(rig.Label("SancDur"), QStringLiteral("30 s"));
+    rig.Click("THLDUpDown", true);
+    rig.prompts.Script(Prompts::Yes); // upload
+    rig.prompts.Script(Prompts::No);  // activate
+    ASSERT_TRUE(rig.CloseAndWait(rig.form()));
+    EXPECT_EQ(rig.SentPayloads().value(2), QStringLiteral("87 06 01 00 04 B9 84 00 1E 14 0A"));
 }
 
 TEST(SettingsDialog, OwnerInfoAsksForTheOwnersDialog) {
