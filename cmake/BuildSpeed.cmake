@@ -151,3 +151,38 @@ function(lmt_test_code_optimisation)
     endif()
   endforeach()
 endfunction()
+
+# moc follows every #include it can find in the directories it is given, and
+# CMake gives it the compiler's own ones too: reading the C++ library's
+# headers is most of moc's time (about 0.5 s a header instead of 0.15 s) and
+# changes nothing it writes (the same output for all of this tree's headers
+# when it was checked). A small wrapper drops those directories before moc
+# runs. LMT_QUICK_MOC=OFF runs moc as CMake calls it. Call once every target
+# is known.
+option(LMT_QUICK_MOC "Run moc without the compiler's own include directories" ON)
+function(lmt_quick_moc)
+  if(NOT LMT_QUICK_MOC OR NOT UNIX OR NOT TARGET Qt6::moc)
+    return()
+  endif()
+  get_target_property(LMT_MOC_REAL Qt6::moc IMPORTED_LOCATION)
+  if(NOT LMT_MOC_REAL)
+    return()
+  endif()
+  set(LMT_MOC_SKIPPED "")
+  foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    if(NOT dir MATCHES "[ '\"]")
+      string(APPEND LMT_MOC_SKIPPED " ${dir}")
+    endif()
+  endforeach()
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-wrapper.sh)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-wrapper.sh.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  lmt_compiled_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    endif()
+  endforeach()
+endfunction()
