@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,7 +50,7 @@ bool PtyPort::Open(QString* error) {
     slavePath_ = QString::fromLocal8Bit(name);
 
     // Holding the slave open keeps the master from reporting a hang-up (and
-    // its notifier from firing without end) while no program uses the line.
+    // its reader from waking without end) while no program uses the line.
     slave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave_ < 0) {
         *error = Errno("open slave");
@@ -64,8 +66,13 @@ bool PtyPort::Open(QString* error) {
         ::cfsetospeed(&tio, B38400);
         ::tcsetattr(slave_, TCSANOW, &tio);
     }
-    notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &PtyPort::ReadAvailable);
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        *error = Errno("eventfd");
+        Close();
+        return false;
+    }
+    reader_ = std::thread([this] { ReadLoop(); });
     return true;
 }
 
@@ -89,7 +96,7 @@ void PtyPort::Close() {
     trace_.Close();
     pacer_.Clear();
     inbound_.Clear();
-    notifier_.reset();
+    StopReader();
     if (!linkPath_.isEmpty()) {
         // Only our own link: another simulator may have taken the name since.
         if (QFileInfo(linkPath_).symLinkTarget() == slavePath_)
@@ -103,21 +110,48 @@ void PtyPort::Close() {
     slave_ = master_ = -1;
 }
 
-void PtyPort::ReadAvailable() {
+void PtyPort::StopReader() {
+    if (reader_.joinable()) {
+        const uint64_t one = 1;
+        if (::write(wake_, &one, sizeof one) < 0)
+            qCWarning(lcPty).noquote() << Errno("eventfd write");
+        reader_.join();
+    }
+    if (wake_ >= 0)
+        ::close(wake_);
+    wake_ = -1;
+}
+
+void PtyPort::ReadLoop() {
     char buffer[4096];
+    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
     for (;;) {
+        // No time-out: Close() wakes the loop through the eventfd.
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            qCWarning(lcPty).noquote() << Errno("poll");
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n > 0) {
-            inbound_.Send(QByteArray(buffer, int(n)));
+            const qint64 at = MonotonicNs();
+            const QByteArray bytes(buffer, int(n));
+            QMetaObject::invokeMethod(
+                this,
+                [this, bytes, at] {
+                    if (master_ >= 0)
+                        inbound_.Send(bytes, at);
+                },
+                Qt::QueuedConnection);
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        // EOF or an error: the line is gone; stop watching instead of spinning.
+        // EOF or an error: the line is gone; stop reading instead of spinning.
         qCWarning(lcPty).noquote() << Errno("read");
-        notifier_->setEnabled(false);
         return;
     }
 }

@@ -5,10 +5,11 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QSocketNotifier>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace lmt::sim {
 
@@ -57,7 +58,10 @@ signals:
     void Received(const QByteArray& bytes, qint64 arrivalNs);
 
 private:
-    void ReadAvailable();
+    // The reader thread: waits on the master, stamps each read with the
+    // moment it came in and hands it to the object's own thread.
+    void ReadLoop();
+    void StopReader();
     void WriteNow(const QByteArray& bytes, qint64 lastArrivalNs);
     void Arrived(const QByteArray& bytes, qint64 lastArrivalNs);
 
@@ -65,7 +69,11 @@ private:
     int slave_ = -1;
     QString slavePath_;
     QString linkPath_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    // A thread of its own reads the line, so that when the program's bytes
+    // came in does not depend on what this thread's event loop is busy with
+    // (pacing the other direction): the device answers from that moment.
+    std::thread reader_;
+    int wake_ = -1;     // eventfd that ends the reader
     LinePacer pacer_;   // device -> program
     LinePacer inbound_; // program -> device
     LineTrace trace_;

@@ -1,5 +1,6 @@
 // The pseudo-terminal every simulated device talks on: paced output, input as
 // it comes, and the --link symlink.
+#include <common/PreciseTimer.h>
 #include <common/PtyPort.h>
 
 #include "Wait.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,24 @@ TEST(PtyPort, PacedOutputAndInputAsItComes) {
     far.got.clear();
     ASSERT_TRUE(far.WaitFor(1));
     EXPECT_EQ(far.got, QByteArray("!"));
+}
+
+// The device answers from the moment the program's byte came in, whatever the
+// simulator's own thread was busy with then (pacing the other direction).
+TEST(PtyPort, InputKeepsTheMomentItCameInWhileTheLoopIsBusy) {
+    OpenLine line(38400);
+    ASSERT_TRUE(line.Open());
+    qint64 arrival = 0;
+    QObject::connect(&line.pty, &PtyPort::Received,
+                     [&](const QByteArray&, qint64 at) { arrival = at; });
+    const qint64 written = MonotonicNs();
+    line.far.port.write(QByteArray(1, char(0xF9)));
+    line.far.port.flush();
+    QThread::msleep(50);
+    ASSERT_TRUE(WaitForSignal(&line.pty, &PtyPort::Received, 3000));
+    // One byte at 38400 baud (260 µs) after it was written, not 50 ms later.
+    EXPECT_GE(arrival - written, 260'000);
+    EXPECT_LT(arrival - written, 20'000'000);
 }
 
 TEST(PtyPort, UnpacedWritesAtOnce) {
