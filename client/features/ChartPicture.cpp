@@ -1,9 +1,11 @@
 #include <features/ChartPicture.h>
 
+#include <features/PdfOutput.h>
+
 #include <QChartView>
 #include <QImageWriter>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 namespace lmt::client {
@@ -25,16 +27,7 @@ bool SaveChartPng(QChartView& view, const QString& path) {
 }
 
 bool SaveChartPdf(QChartView& view, const QString& path, const QPageLayout& layout) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        // The writer ends the document when it goes, before the commit.
-        QPdfWriter pdf(&file);
-        pdf.setPageLayout(layout);
-        RenderChart(view, pdf);
-    }
-    return file.commit();
+    return SavePdf(path, layout, 0, [&](QPagedPaintDevice& page) { RenderChart(view, page); });
 }
 
 } // namespace lmt::client

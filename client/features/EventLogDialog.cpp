@@ -1,6 +1,7 @@
 #include <features/EventLogDialog.h>
 
 #include <features/EventLogTexts.h>
+#include <features/PdfOutput.h>
 #include <features/SampleGraphWindow.h>
 #include <features/UploadTexts.h>
 
@@ -16,10 +17,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -61,25 +60,6 @@ void AppendLines(QTextCursor& cursor, const std::vector<EventLine>& lines) {
                l.meaning.isEmpty() ? l.text
                                    : l.text + QStringLiteral("  (") + l.meaning + QLatin1Char(')'),
                l.error ? QColor(0xC6, 0x28, 0x28) : Colour(l.colour), l.size, l.bold);
-}
-
-// Prints a document, or writes it as a PDF when the printer prints to a file:
-// the whole file or none of it.
-bool PrintDocument(QTextDocument& document, QPrinter& printer) {
-    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
-        document.print(&printer);
-        return true;
-    }
-    QSaveFile file(printer.outputFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setPageLayout(printer.pageLayout());
-        pdf.setResolution(printer.resolution());
-        document.print(&pdf);
-    }
-    return file.commit();
 }
 
 } // namespace
@@ -314,7 +294,8 @@ void EventLogDialog::OnOwnerRead(BlockReader::Result result) {
     for (const QString& f : fields)
         owner << f;
     const auto document = Printout(owner);
-    const bool printed = PrintDocument(*document, *printer);
+    const bool printed =
+        PrintOrSavePdf(*printer, [&document](QPagedPaintDevice& page) { document->print(&page); });
     if (!printed)
         ctx_.prompts.Error(Text(txt::Error),
                            Text(txt::eventlog::SaveFailed) + printer->outputFileName());

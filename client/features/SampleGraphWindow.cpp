@@ -3,6 +3,7 @@
 #include <features/ChartPicture.h>
 #include <features/EventLogTexts.h>
 #include <features/FinishButtons.h>
+#include <features/PdfOutput.h>
 #include <features/UploadTexts.h>
 
 #include <core/ClientCore.h>
@@ -534,12 +535,8 @@ void SampleGraphWindow::PrintGraphClick() {
         return;
     }
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        Q_EMIT OutputFinished(SaveChartPdf(*view_, printer.outputFileName(), printer.pageLayout()));
-        return;
-    }
-    RenderChart(*view_, printer);
-    Q_EMIT OutputFinished(true);
+    Q_EMIT OutputFinished(
+        PrintOrSavePdf(printer, [this](QPagedPaintDevice& page) { RenderChart(*view_, page); }));
 }
 
 void SampleGraphWindow::CloseSilently() {
