@@ -21,6 +21,12 @@ std::optional<long long> ParseNumber(const QString& text) {
     return lmt::ParseWholeNumber(text.trimmed());
 }
 
+std::optional<Command> Refused(QString* error, const QString& why) {
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
 namespace {
 using mem::AreaSize;
 

@@ -53,6 +53,8 @@ inline constexpr int MaxWriteCount = 1024;
 
 // A number in decimal, or hexadecimal after "0x" or "$".
 std::optional<long long> ParseNumber(const QString& text);
+// A command line not taken: says why in *error (when given) and gives no command.
+std::optional<Command> Refused(QString* error, const QString& why);
 
 // The command words after the options; on failure `error` says why.
 std::optional<Command> ParseCommand(const QStringList& words, QString* error);

@@ -36,11 +36,7 @@ bool IsLogVerb(const QString& verb) {
 
 std::optional<Command> ParseLogCommand(const QStringList& words, QString* error) {
     const QString verb = words.value(0);
-    auto fail = [error](const QString& why) -> std::optional<Command> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
+    auto fail = [error](const QString& why) { return Refused(error, why); };
     if (!IsLogVerb(verb))
         return std::nullopt;
     Command c;

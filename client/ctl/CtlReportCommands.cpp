@@ -12,18 +12,12 @@
 
 namespace lmt::client::ctl {
 
-namespace {} // namespace
-
 bool IsReportVerb(const QString& verb) {
     return verb == QLatin1String("report");
 }
 
 std::optional<Command> ParseReportCommand(const QStringList& words, QString* error) {
-    auto fail = [error](const QString& why) -> std::optional<Command> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
+    auto fail = [error](const QString& why) { return Refused(error, why); };
     if (words.size() != 3)
         return fail(
             QStringLiteral("usage: report FROM TO --out DIR [--pdf] [--csv] [--name NAME]"));

@@ -29,12 +29,6 @@ const char* const kLoad = "load-settings";
 const char* const kShow = "show-settings";
 const char* const kDiff = "diff-settings";
 
-std::optional<Command> NoCommand(QString* error, const QString& why) {
-    if (error)
-        *error = why;
-    return std::nullopt;
-}
-
 QString InvalidFile(const QString& path) {
     return path + QStringLiteral(": Invalid configuration file!");
 }
@@ -116,19 +110,19 @@ std::optional<Command> ParseSettingsCommand(const QStringList& words, QString* e
         c.kind = Command::Kind::LoadSettings;
         c.activate = args.removeAll(QStringLiteral("--activate")) > 0;
         if (args.size() != 1)
-            return NoCommand(error, QStringLiteral("usage: load-settings FILE [--activate]"));
+            return Refused(error, QStringLiteral("usage: load-settings FILE [--activate]"));
     } else if (verb == QLatin1String(kDiff)) {
         c.kind = Command::Kind::DiffSettings;
         if (args.size() != 2)
-            return NoCommand(error, QStringLiteral("usage: diff-settings FILE1 FILE2"));
+            return Refused(error, QStringLiteral("usage: diff-settings FILE1 FILE2"));
     } else {
         c.kind = verb == QLatin1String(kSave) ? Command::Kind::SaveSettings
                                               : Command::Kind::ShowSettings;
         if (args.size() != 1)
-            return NoCommand(error, QStringLiteral("usage: %1 FILE").arg(verb));
+            return Refused(error, QStringLiteral("usage: %1 FILE").arg(verb));
     }
     if (args.contains(QString()))
-        return NoCommand(error, QStringLiteral("FILE must not be empty"));
+        return Refused(error, QStringLiteral("FILE must not be empty"));
     c.files = args;
     return c;
 }
