@@ -38,19 +38,11 @@ inline constexpr E ExportAsPng = {"Picture (.png)...", "Afbeelding (.png)...", "
                                   "Bild (.png)..."};
 inline constexpr E ExportAsPdf = {"PDF document (.pdf)...", "PDF-document (.pdf)...",
                                   "Document PDF (.pdf)...", "PDF-Dokument (.pdf)..."};
-// The file kinds of the export's save dialog.
-inline constexpr E TextFiles = {"Text (*.txt);;All files (*)", "Tekst (*.txt);;Alle bestanden (*)",
-                                "Texte (*.txt);;Tous les fichiers (*)",
-                                "Text (*.txt);;Alle Dateien (*)"};
-inline constexpr E CsvFiles = {"CSV (*.csv);;All files (*)", "CSV (*.csv);;Alle bestanden (*)",
-                               "CSV (*.csv);;Tous les fichiers (*)",
-                               "CSV (*.csv);;Alle Dateien (*)"};
-inline constexpr E PngFiles = {"PNG (*.png);;All files (*)", "PNG (*.png);;Alle bestanden (*)",
-                               "PNG (*.png);;Tous les fichiers (*)",
-                               "PNG (*.png);;Alle Dateien (*)"};
-inline constexpr E PdfFiles = {"PDF (*.pdf);;All files (*)", "PDF (*.pdf);;Alle bestanden (*)",
-                               "PDF (*.pdf);;Tous les fichiers (*)",
-                               "PDF (*.pdf);;Alle Dateien (*)"};
+// The export's save dialog offers the kind it writes, then any file:
+// "Text (*.txt);;All files (*)".
+inline constexpr E TextKind = {"Text", "Tekst", "Texte", "Text"};
+inline constexpr E AllFiles = {"All files (*)", "Alle bestanden (*)", "Tous les fichiers (*)",
+                               "Alle Dateien (*)"};
 // How the chart is zoomed and moved with the mouse.
 inline constexpr E ChartHint = {
     "Drag with the left mouse button to zoom in, click the right button to zoom out, drag "

@@ -491,15 +491,19 @@ bool SampleGraphWindow::Save(const QString& path, const QByteArray& bytes) {
 void SampleGraphWindow::ExportClick(ExportFormat format) {
     struct Kind {
         const char* proposed;
-        const LanguageEntry* filter;
+        const char* pattern;
+        const char* name; // the same in every language, or:
+        const LanguageEntry* translated;
     };
-    static const Kind kinds[] = {{"LMT9Samples.txt", &txt::eventlog::TextFiles},
-                                 {"LMT9Samples.csv", &txt::eventlog::CsvFiles},
-                                 {"LMT9Graph.png", &txt::eventlog::PngFiles},
-                                 {"LMT9Graph.pdf", &txt::eventlog::PdfFiles}};
+    static const Kind kinds[] = {{"LMT9Samples.txt", "*.txt", nullptr, &txt::eventlog::TextKind},
+                                 {"LMT9Samples.csv", "*.csv", "CSV", nullptr},
+                                 {"LMT9Graph.png", "*.png", "PNG", nullptr},
+                                 {"LMT9Graph.pdf", "*.pdf", "PDF", nullptr}};
     const Kind& kind = kinds[int(format)];
-    const auto path =
-        files_->SaveFileName(this, QString::fromLatin1(kind.proposed), Text(*kind.filter));
+    const QString filter =
+        (kind.translated ? Text(*kind.translated) : QString::fromLatin1(kind.name)) +
+        QStringLiteral(" (%1);;").arg(QLatin1String(kind.pattern)) + Text(txt::eventlog::AllFiles);
+    const auto path = files_->SaveFileName(this, QString::fromLatin1(kind.proposed), filter);
     if (!path)
         return;
     switch (format) {

@@ -40,8 +40,10 @@ namespace {
 class OneFile : public FileChooser {
 public:
     QString name;
+    QString filter; // the kinds the last save dialog offered
     bool cancel = false;
-    std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> SaveFileName(QWidget*, const QString&, const QString& kinds) override {
+        filter = kinds;
         if (cancel)
             return std::nullopt;
         return name;
@@ -295,6 +297,7 @@ TEST(SampleGraphWindow, TheEveningWithItsGapAndTheExportsOfTheSameNumbers) {
 
     // The text and CSV exports keep their formats, and the same numbers.
     ExportAs(rig, "ExportText");
+    EXPECT_EQ(rig.files.filter, QStringLiteral("Text (*.txt);;All files (*)"));
     QFile text(rig.files.name);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = text.readAll().split('\n');
@@ -330,6 +333,7 @@ TEST(SampleGraphWindow, TheEveningWithItsGapAndTheExportsOfTheSameNumbers) {
     written = false;
     rig.files.name = rig.dir.filePath(QStringLiteral("graph.pdf"));
     ExportAs(rig, "ExportPdf");
+    EXPECT_EQ(rig.files.filter, QStringLiteral("PDF (*.pdf);;All files (*)"));
     EXPECT_TRUE(written);
     QFile pdf(rig.files.name);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
